@@ -1,0 +1,27 @@
+# ov_test(NAME LABEL SOURCES... LIBS...): one GoogleTest binary whose cases carry one ctest label.
+function(ov_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT OV_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main ov_warnings)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${T_LABEL}
+    ENVIRONMENT "OV_SOURCE_DIR=${PROJECT_SOURCE_DIR};OV_BINARY_DIR=${PROJECT_BINARY_DIR};OV_CLIENT_LIB=${OV_CLIENT_OUTPUT_DIR}/libov_client.so")
+endfunction()
+
+# Every folder below ROOT is one test binary whose cases carry the folder's name as their label
+# (engine, core, protocol, net, visuals, widgets, world, ui, scenario).
+function(ov_test_folders root)
+  cmake_parse_arguments(T "" "PREFIX" "LIBS" ${ARGN})
+  file(GLOB folders LIST_DIRECTORIES true ${root}/*)
+  foreach(folder ${folders})
+    if(IS_DIRECTORY ${folder})
+      get_filename_component(label ${folder} NAME)
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+      if(sources)
+        ov_test(${T_PREFIX}_${label}_tests LABEL ${label} SOURCES ${sources} LIBS ${T_LIBS})
+      endif()
+    endif()
+  endforeach()
+endfunction()

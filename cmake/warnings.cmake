@@ -1,0 +1,6 @@
+# One set of warnings for every target of ours; a warning is an error.
+add_library(ov_warnings INTERFACE)
+target_compile_options(ov_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
+  # Game arithmetic is exact: no fused multiply-add contraction, no fast-math.
+  -ffp-contract=off -fno-fast-math)
