@@ -11,7 +11,8 @@ function(ov_test name)
 endfunction()
 
 # Every folder below ROOT is one test binary whose cases carry the folder's name as their label
-# (engine, core, protocol, net, visuals, widgets, world, ui, scenario).
+# (engine, core, protocol, net, visuals, widgets, world, ui, scenario). OV_TEST_LIBS_<label>, where set, replaces LIBS
+# for that folder.
 function(ov_test_folders root)
   cmake_parse_arguments(T "" "PREFIX" "LIBS" ${ARGN})
   file(GLOB folders LIST_DIRECTORIES true ${root}/*)
@@ -19,8 +20,12 @@ function(ov_test_folders root)
     if(IS_DIRECTORY ${folder})
       get_filename_component(label ${folder} NAME)
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+      set(libs ${T_LIBS})
+      if(DEFINED OV_TEST_LIBS_${label})
+        set(libs ${OV_TEST_LIBS_${label}})
+      endif()
       if(sources)
-        ov_test(${T_PREFIX}_${label}_tests LABEL ${label} SOURCES ${sources} LIBS ${T_LIBS})
+        ov_test(${T_PREFIX}_${label}_tests LABEL ${label} SOURCES ${sources} LIBS ${libs})
       endif()
     endif()
   endforeach()
