@@ -9,16 +9,33 @@
 //     };
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #define OV_FIELDS(...)                                                    \
     static constexpr std::string_view ov_field_list = #__VA_ARGS__;       \
     constexpr auto ov_fields() noexcept { return std::tie(__VA_ARGS__); } \
     constexpr auto ov_fields() const noexcept { return std::tie(__VA_ARGS__); }
 
+// A payload-free enum whose variant names are known: OV_ENUM(ErrorCode, TooManyUsers, Kicked, ...). Index order is
+// declared order. Use at namespace scope.
+#define OV_ENUM(Name, ...)                          \
+    enum class Name : std::uint8_t { __VA_ARGS__ }; \
+    [[maybe_unused]] constexpr std::string_view ov_enum_list(Name) noexcept { return #__VA_ARGS__; }
+
+// One alternative of a tagged union (a std::variant of such structs): its shown name and its shape, which only the
+// JSON form cares about. Unit carries nothing, Newtype one value, Tuple several unnamed values, Record named fields.
+#define OV_VARIANT(name, shape)                       \
+    static constexpr std::string_view ov_name = name; \
+    static constexpr ::ov::Shape ov_shape = ::ov::Shape::shape;
+
 namespace ov {
+
+enum class Shape : std::uint8_t { Unit, Newtype, Tuple, Record };
 
 template <class T>
 concept Described = requires(T& t) {
@@ -65,6 +82,36 @@ inline constexpr std::size_t field_count = detail::count_names(T::ov_field_list)
 template <Described T>
 inline constexpr std::array<std::string_view, field_count<T>> field_names =
     detail::split_names<field_count<T>>(T::ov_field_list);
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    ov_enum_list(e);
+};
+
+template <NamedEnum E>
+inline constexpr std::size_t enum_count = detail::count_names(ov_enum_list(E{}));
+
+template <NamedEnum E>
+inline constexpr std::array<std::string_view, enum_count<E>> enum_names =
+    detail::split_names<enum_count<E>>(ov_enum_list(E{}));
+
+template <NamedEnum E>
+constexpr std::string_view enum_name(E e) noexcept {
+    const auto i = static_cast<std::size_t>(e);
+    return i < enum_count<E> ? enum_names<E>[i] : std::string_view{};
+}
+
+// Tagged unions are std::variant, or a struct deriving from one (to carry helpers): variant_base_t finds it.
+template <class... Ts>
+std::variant<Ts...> as_variant_base(const std::variant<Ts...>&);
+
+template <class T>
+concept VariantLike = requires(const T& t) {
+    as_variant_base(t);
+};
+
+template <VariantLike T>
+using variant_base_t = decltype(as_variant_base(std::declval<const T&>()));
 
 // Calls f(name, field) for each field in declared order; works on const and mutable records.
 template <class T, class F>

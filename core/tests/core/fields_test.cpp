@@ -44,3 +44,14 @@ TEST(Fields, WritesThroughTheList) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+OV_ENUM(Colour, Red, Green, Blue)
+namespace {
+TEST(Fields, NamedEnumsKnowTheirNames) {
+    static_assert(enum_count<Colour> == 3);
+    EXPECT_EQ(enum_name(Colour::Blue), "Blue");
+    EXPECT_EQ(enum_name(static_cast<Colour>(7)), "");
+}
+}  // namespace
+}  // namespace ov
