@@ -208,10 +208,10 @@ struct Ship {
               shield_hp, structure_hp, energy, guns, turrets, missiles, specials, cloak_def_id, stealth_active,
               cloak_active, detector_active, rapid_missile_active, cloak_period_left, cloak_time_left, cloak_period,
               detector_period_left, detector_period, rapid_missile_period_left, rapid_missile_period, decloak_pending,
-              hardshield_time_left, cloak_slot, detector_slot, rapid_missile_slot, target, frozen_timer,
-              disabled_timer, invuln_timer, missile_fire_held, next_missile_bank, hit_timer, ai, controller,
-              drone_owner, drone_computer, drone_mode, orbit_phase, drone_index, drone_count, death_timer,
-              last_attacker, fire_seq, input, label, aux_pair, jump_point)
+              hardshield_time_left, cloak_slot, detector_slot, rapid_missile_slot, target, frozen_timer, disabled_timer,
+              invuln_timer, missile_fire_held, next_missile_bank, hit_timer, ai, controller, drone_owner,
+              drone_computer, drone_mode, orbit_phase, drone_index, drone_count, death_timer, last_attacker, fire_seq,
+              input, label, aux_pair, jump_point)
 
     // In play: not marked dead and with structure left. Every pass looking for live ships uses this test.
     bool alive() const noexcept { return ai.state != AiState::Dead && structure_hp > 0; }
@@ -461,7 +461,7 @@ struct World {
 
 // What the client world keeps beside its world: not part of the snapshot.
 struct LocalPlayerState {
-    std::optional<std::uint64_t> local_player_id;  // once the zone server has confirmed the login
+    std::optional<std::uint64_t> local_player_id;   // once the zone server has confirmed the login
     std::unordered_set<std::int64_t> own_fire_ids;  // packed fire ids of our own shots and missiles
     std::int64_t selected_target = -1;              // the interface's target encoding; -1 none
     std::uint64_t refire_fx_count = 0;

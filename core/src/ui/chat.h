@@ -1,0 +1,120 @@
+#pragma once
+// The chat log's rules: what a submitted line means, and how a line of the log is written.
+//
+// The chat log widget is a shell over these: on submit it calls `plan_chat_submission`, then does what the outcome
+// says (call the socket's send method of the route, or add the notice line) and closes the input in every case.
+// Rows go to the rich-text log with `chat_row`, after `kChatTableHeader` written once by clearing.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ui/color.h"
+
+namespace ov {
+
+// --- Commands -----------------------------------------------------------------------------------------------------
+
+struct ChatGlobal {
+    std::string text;
+    friend bool operator==(const ChatGlobal&, const ChatGlobal&) = default;
+};
+struct ChatTeam {
+    std::string text;
+    friend bool operator==(const ChatTeam&, const ChatTeam&) = default;
+};
+struct ChatSquad {
+    std::string text;
+    friend bool operator==(const ChatSquad&, const ChatSquad&) = default;
+};
+struct ChatArena {
+    std::string text;
+    friend bool operator==(const ChatArena&, const ChatArena&) = default;
+};
+// "/w name message": the name exactly as typed (it may be empty: "/w  Bob hi").
+struct ChatWhisper {
+    std::string name, text;
+    friend bool operator==(const ChatWhisper&, const ChatWhisper&) = default;
+};
+// "/w" with too few parts.
+struct ChatUsage {
+    friend bool operator==(const ChatUsage&, const ChatUsage&) = default;
+};
+using ChatCommand = std::variant<ChatGlobal, ChatTeam, ChatSquad, ChatArena, ChatWhisper, ChatUsage>;
+
+// The command of a submitted line, or none when only white space was typed. Prefixes ("/team ", "/squad ",
+// "/*arena ", "/w ") are matched on the lower-cased trimmed line; what follows keeps its case.
+std::optional<ChatCommand> parse_chat_command(std::string_view submitted);
+
+// --- What a submission does ---------------------------------------------------------------------------------------
+
+enum class ChatRoute : std::uint8_t { Global, Team, Squad, Arena, Private };
+
+// Hand `text` to the socket's send method of `route`; `target_id` is the player for Private.
+struct ChatSend {
+    ChatRoute route = ChatRoute::Global;
+    std::string text;
+    std::int64_t target_id = -1;
+    friend bool operator==(const ChatSend&, const ChatSend&) = default;
+};
+// Show `text` as a "HOST" line in `kChatNoticeColor`, bold.
+struct ChatNotice {
+    std::string text;
+    friend bool operator==(const ChatNotice&, const ChatNotice&) = default;
+};
+// Nothing to send or show (a blank line).
+struct ChatIgnored {
+    friend bool operator==(const ChatIgnored&, const ChatIgnored&) = default;
+};
+using ChatOutcome = std::variant<ChatIgnored, ChatSend, ChatNotice>;
+
+// The world's player lookup by name (case-insensitive), -1 when nobody has that name. An empty function stands
+// for an absent world.
+using PlayerIdByName = std::function<std::int64_t(std::string_view name)>;
+
+inline constexpr std::string_view kWhisperUsage = "Usage: /w <player_name> <message>";
+inline constexpr Rgba kChatNoticeColor{1.0F, 0.0F, 0.0F, 1.0F};
+
+// "No player named 'Bob' is online." with the name as typed.
+std::string not_online_text(std::string_view name);
+
+// A whisper to an empty name never asks the world: a nameless entry could otherwise receive it.
+ChatOutcome resolve_chat_command(const ChatCommand& command, const PlayerIdByName& player_id_by_name);
+ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByName& player_id_by_name);
+
+// --- Rows of the log ----------------------------------------------------------------------------------------------
+
+inline constexpr std::string_view kChatTableHeader = "[table=2]\n";
+// The sender of the program's own lines.
+inline constexpr std::string_view kHostSender = "HOST";
+
+// "#RRGGBB" from the channel bytes (see `channel_byte`); alpha is not used.
+std::string chat_color_code(Rgba color);
+
+// One two-column row, ending in a line feed. Sender and message are both escaped, so a player name can forge no tag.
+std::string chat_row(std::string_view sender, std::string_view message, Rgba color, bool bold);
+
+struct ChatStyle {
+    Rgba color;
+    bool bold = false;
+    friend bool operator==(const ChatStyle&, const ChatStyle&) = default;
+};
+
+// Style of a server chat message by its channel number on the wire (Global 0, Private 1, Team 2, Squad 3,
+// Arena 4, War 5, Staff 6); any other number is plain white.
+ChatStyle chat_channel_style(std::uint8_t channel);
+
+// Lines the program queues itself: white, not bold.
+inline constexpr ChatStyle kLocalLineStyle{{1.0F, 1.0F, 1.0F, 1.0F}, false};
+
+// A news item as it is echoed into the chat: bold, light blue with the base icon, else pale yellow. The news panel
+// uses the same colours for its rows.
+Rgba news_line_color(bool with_icon);
+ChatStyle news_line_style(bool with_icon);
+
+// The sender shown for a chat message: the player's name, or "P" and the id when the name is empty.
+std::string chat_sender_label(std::string_view name, std::uint64_t sender_id);
+
+}  // namespace ov
