@@ -36,4 +36,12 @@ constexpr I saturating_sub(I a, I b) noexcept {
     return out;
 }
 
+template <std::integral I>
+constexpr I saturating_mul(I a, I b) noexcept {
+    I out{};
+    if (__builtin_mul_overflow(a, b, &out))
+        return (a < 0) != (b < 0) ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
+    return out;
+}
+
 }  // namespace ov

@@ -27,6 +27,10 @@ TEST(SaturatingSum, StopsAtTheLimits) {
     EXPECT_EQ(saturating_sub<std::int64_t>(min, 1), min);
     EXPECT_EQ(saturating_sub<std::int64_t>(max, -1), max);
     EXPECT_EQ(saturating_add<std::int32_t>(2, 3), 5);
+    EXPECT_EQ(saturating_mul<std::int64_t>(max / 2, 3), max);
+    EXPECT_EQ(saturating_mul<std::int64_t>(max / 2, -3), min);
+    EXPECT_EQ(saturating_mul<std::int64_t>(min, -1), max);
+    EXPECT_EQ(saturating_mul<std::int64_t>(-4, 35), -140);
 }
 
 }  // namespace
