@@ -1,0 +1,56 @@
+#include "common/log.h"
+
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <memory>
+
+namespace ov {
+
+namespace {
+
+spdlog::level::level_enum to_spdlog(LogLevel level) {
+    switch (level) {
+        case LogLevel::Trace: return spdlog::level::trace;
+        case LogLevel::Debug: return spdlog::level::debug;
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warn: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Off: return spdlog::level::off;
+    }
+    return spdlog::level::info;
+}
+
+LogLevel from_spdlog(spdlog::level::level_enum level) {
+    switch (level) {
+        case spdlog::level::trace: return LogLevel::Trace;
+        case spdlog::level::debug: return LogLevel::Debug;
+        case spdlog::level::info: return LogLevel::Info;
+        case spdlog::level::warn: return LogLevel::Warn;
+        case spdlog::level::err:
+        case spdlog::level::critical: return LogLevel::Error;
+        default: return LogLevel::Off;
+    }
+}
+
+}  // namespace
+
+spdlog::logger& logger() {
+    // Kept out of spdlog's global registry, so nobody else's set-up can replace or drop it.
+    static const std::shared_ptr<spdlog::logger> instance = [] {
+        auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        auto made = std::make_shared<spdlog::logger>("ov", std::move(sink));
+        made->set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
+        made->set_level(spdlog::level::info);
+        made->flush_on(spdlog::level::warn);
+        return made;
+    }();
+    return *instance;
+}
+
+void set_log_level(LogLevel level) { logger().set_level(to_spdlog(level)); }
+
+LogLevel log_level() { return from_spdlog(logger().level()); }
+
+bool log_enabled(LogLevel level) { return level != LogLevel::Off && logger().should_log(to_spdlog(level)); }
+
+}  // namespace ov

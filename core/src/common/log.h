@@ -1,0 +1,47 @@
+#pragma once
+// The levelled log of the core and the network code: one logger, written to standard error.
+//
+//     log_warn("unknown hull ship={} hull={}", ship_id, hull_id);
+//
+// Fields go into the text as name=value pairs, so a line reads on its own and greps well.
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <string_view>
+#include <utility>
+
+namespace ov {
+
+enum class LogLevel { Trace, Debug, Info, Warn, Error, Off };
+
+// The shared logger, made on first use (thread-safe); it prints at Info and above until told otherwise.
+spdlog::logger& logger();
+
+void set_log_level(LogLevel level);
+LogLevel log_level();
+
+// Whether a line at this level would be written: lets a caller skip building costly fields.
+bool log_enabled(LogLevel level);
+
+template <class... Args>
+void log_trace(fmt::format_string<Args...> format, Args&&... args) {
+    logger().trace(format, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_debug(fmt::format_string<Args...> format, Args&&... args) {
+    logger().debug(format, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_info(fmt::format_string<Args...> format, Args&&... args) {
+    logger().info(format, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_warn(fmt::format_string<Args...> format, Args&&... args) {
+    logger().warn(format, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_error(fmt::format_string<Args...> format, Args&&... args) {
+    logger().error(format, std::forward<Args>(args)...);
+}
+
+}  // namespace ov

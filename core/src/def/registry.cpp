@@ -1,0 +1,132 @@
+#include "def/registry.h"
+
+#include "def/tables.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+
+namespace ov {
+
+namespace {
+
+std::uint64_t mix(std::uint64_t x) noexcept {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// A random base per process, then a different seed for every map built.
+std::uint64_t next_seed() noexcept {
+    static const std::uint64_t base = [] {
+        std::uint64_t s = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device rd;
+            s ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+        } catch (...) {  // no entropy source: the clock alone will do, nothing depends on it
+        }
+        return mix(s);
+    }();
+    static std::atomic<std::uint64_t> counter{0};
+    return mix(base + counter.fetch_add(1, std::memory_order_relaxed));
+}
+
+template <class Def>
+void fill(DefMap<Def>& map, std::vector<Def> rows) {
+    map.reserve(rows.size());
+    for (Def& row : rows) {
+        std::string key = row.id;
+        map.insert_or_assign(std::move(key), std::move(row));
+    }
+}
+
+}  // namespace
+
+std::string_view to_string(DefKind kind) noexcept {
+    switch (kind) {
+        case DefKind::Capacitor: return "capacitor";
+        case DefKind::Generator: return "generator";
+        case DefKind::Gun: return "gun";
+        case DefKind::Missile: return "missile";
+        case DefKind::Shield: return "shield";
+        case DefKind::Ship: return "hull";
+        case DefKind::Special: return "special";
+        case DefKind::Station: return "station";
+        case DefKind::TradeGood: return "trade good";
+        case DefKind::Asteroid: return "asteroid";
+    }
+    return "definition";
+}
+
+InvalidDefinitionId::InvalidDefinitionId(DefKind kind, std::string_view id, std::source_location where)
+    : std::logic_error("Invalid definition ID."), kind_(kind), id_(id), where_(where) {}
+
+DefIdHash::DefIdHash() : seed_(next_seed()) {}
+
+std::size_t DefIdHash::operator()(std::string_view id) const noexcept {
+    return static_cast<std::size_t>(mix(std::hash<std::string_view>{}(id) ^ seed_));
+}
+
+Registry::Tables Registry::Tables::builtin() {
+    return {
+        .capacitors = capacitor_table(),
+        .generators = generator_table(),
+        .guns = gun_table(),
+        .missiles = missile_table(),
+        .shields = shield_table(),
+        .ships = ship_table(),
+        .specials = special_table(),
+        .stations = station_table(),
+        .trade_goods = trade_good_table(),
+        .asteroids = asteroid_table(),
+    };
+}
+
+Registry::Registry() : Registry(Tables::builtin()) {}
+
+Registry::Registry(Tables tables) {
+    fill(capacitors_, std::move(tables.capacitors));
+    fill(generators_, std::move(tables.generators));
+    fill(guns_, std::move(tables.guns));
+    fill(missiles_, std::move(tables.missiles));
+    fill(shields_, std::move(tables.shields));
+    fill(ships_, std::move(tables.ships));
+    fill(specials_, std::move(tables.specials));
+    fill(stations_, std::move(tables.stations));
+    fill(trade_goods_, std::move(tables.trade_goods));
+    fill(asteroids_, std::move(tables.asteroids));
+}
+
+// Each lookup reports its own line here when it misses.
+const CapacitorDef& Registry::capacitor(std::string_view id) const {
+    return must(capacitors_, DefKind::Capacitor, id, std::source_location::current());
+}
+const GeneratorDef& Registry::generator(std::string_view id) const {
+    return must(generators_, DefKind::Generator, id, std::source_location::current());
+}
+const GunDef& Registry::gun(std::string_view id) const {
+    return must(guns_, DefKind::Gun, id, std::source_location::current());
+}
+const MissileDef& Registry::missile(std::string_view id) const {
+    return must(missiles_, DefKind::Missile, id, std::source_location::current());
+}
+const ShieldDef& Registry::shield(std::string_view id) const {
+    return must(shields_, DefKind::Shield, id, std::source_location::current());
+}
+const ShipDef& Registry::ship(std::string_view id) const {
+    return must(ships_, DefKind::Ship, id, std::source_location::current());
+}
+const SpecialDef& Registry::special(std::string_view id) const {
+    return must(specials_, DefKind::Special, id, std::source_location::current());
+}
+const StationDef& Registry::station(std::string_view id) const {
+    return must(stations_, DefKind::Station, id, std::source_location::current());
+}
+const TradeGoodDef& Registry::trade_good(std::string_view id) const {
+    return must(trade_goods_, DefKind::TradeGood, id, std::source_location::current());
+}
+
+}  // namespace ov
