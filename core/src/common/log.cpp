@@ -10,25 +10,37 @@ namespace {
 
 spdlog::level::level_enum to_spdlog(LogLevel level) {
     switch (level) {
-        case LogLevel::Trace: return spdlog::level::trace;
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warn: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Off: return spdlog::level::off;
+        case LogLevel::Trace:
+            return spdlog::level::trace;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warn:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
 
 LogLevel from_spdlog(spdlog::level::level_enum level) {
     switch (level) {
-        case spdlog::level::trace: return LogLevel::Trace;
-        case spdlog::level::debug: return LogLevel::Debug;
-        case spdlog::level::info: return LogLevel::Info;
-        case spdlog::level::warn: return LogLevel::Warn;
+        case spdlog::level::trace:
+            return LogLevel::Trace;
+        case spdlog::level::debug:
+            return LogLevel::Debug;
+        case spdlog::level::info:
+            return LogLevel::Info;
+        case spdlog::level::warn:
+            return LogLevel::Warn;
         case spdlog::level::err:
-        case spdlog::level::critical: return LogLevel::Error;
-        default: return LogLevel::Off;
+        case spdlog::level::critical:
+            return LogLevel::Error;
+        default:
+            return LogLevel::Off;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "def/tables.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -47,22 +49,34 @@ void fill(DefMap<Def>& map, std::vector<Def> rows) {
 
 std::string_view to_string(DefKind kind) noexcept {
     switch (kind) {
-        case DefKind::Capacitor: return "capacitor";
-        case DefKind::Generator: return "generator";
-        case DefKind::Gun: return "gun";
-        case DefKind::Missile: return "missile";
-        case DefKind::Shield: return "shield";
-        case DefKind::Ship: return "hull";
-        case DefKind::Special: return "special";
-        case DefKind::Station: return "station";
-        case DefKind::TradeGood: return "trade good";
-        case DefKind::Asteroid: return "asteroid";
+        case DefKind::Capacitor:
+            return "capacitor";
+        case DefKind::Generator:
+            return "generator";
+        case DefKind::Gun:
+            return "gun";
+        case DefKind::Missile:
+            return "missile";
+        case DefKind::Shield:
+            return "shield";
+        case DefKind::Ship:
+            return "hull";
+        case DefKind::Special:
+            return "special";
+        case DefKind::Station:
+            return "station";
+        case DefKind::TradeGood:
+            return "trade good";
+        case DefKind::Asteroid:
+            return "asteroid";
     }
     return "definition";
 }
 
 InvalidDefinitionId::InvalidDefinitionId(DefKind kind, std::string_view id, std::source_location where)
     : std::logic_error("Invalid definition ID."), kind_(kind), id_(id), where_(where) {}
+
+std::string UnknownDefinition::message() const { return fmt::format("unknown {} '{}'", to_string(kind), id); }
 
 DefIdHash::DefIdHash() : seed_(next_seed()) {}
 

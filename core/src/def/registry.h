@@ -57,6 +57,14 @@ private:
     std::source_location where_;
 };
 
+// A definition that ids from outside (the zone server, a stored loadout) named and the registry lacks, as a value.
+struct UnknownDefinition {
+    DefKind kind = DefKind::Ship;
+    std::string id{};
+    std::string message() const;  // "unknown hull 'x'"
+    friend bool operator==(const UnknownDefinition&, const UnknownDefinition&) = default;
+};
+
 // Hashes def ids with a seed drawn once per map, so nothing can come to rely on the iteration order.
 class DefIdHash {
 public:

@@ -1,35 +1,12 @@
 #pragma once
 // Specials: the devices of a ship's special slots.
+#include "def/special_kind.h"
 #include "def/weapons.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace ov {
-
-// One byte; the names are also the kind's text form.
-enum class SpecialKind : std::uint8_t {
-    Flare,
-    Pulsar,
-    RechargeShield,
-    RechargeStructure,
-    Mines,
-    Cloak,
-    Detector,
-    Stealth,
-    RapidMissile,
-    HardShield,
-    JumpDrive,
-    Drone,
-    DroneComputer,  // passive: only its presence in a slot counts
-};
-
-inline constexpr std::size_t special_kind_count = 13;
-
-std::string_view to_string(SpecialKind kind) noexcept;
-std::optional<SpecialKind> special_kind_from_name(std::string_view name) noexcept;
 
 // What one activation costs: a flat amount, or a fraction of the fitted capacitor's max_energy.
 struct EnergyCost {
@@ -38,11 +15,11 @@ struct EnergyCost {
     float amount = 0.0F;
 
     static constexpr EnergyCost flat(float energy) noexcept { return {Kind::Flat, energy}; }
-    static constexpr EnergyCost capacity_fraction(float fraction) noexcept { return {Kind::CapacityFraction, fraction}; }
-
-    float with_capacity(float max_energy) const noexcept {
-        return kind == Kind::Flat ? amount : amount * max_energy;
+    static constexpr EnergyCost capacity_fraction(float fraction) noexcept {
+        return {Kind::CapacityFraction, fraction};
     }
+
+    float with_capacity(float max_energy) const noexcept { return kind == Kind::Flat ? amount : amount * max_energy; }
 };
 
 struct SpecialDef {
@@ -53,15 +30,15 @@ struct SpecialDef {
     EnergyCost energy_cost{};
     std::uint64_t cost = 0;
     HitEffect effect{};
-    float hold_chance = 0.0F;  // a cloak or stealth field stays up when a roll in [0, 1) is below this
-    float radius = 0.0F;       // flare and mine collision radius, a pulsar ring's starting radius
+    float hold_chance = 0.0F;   // a cloak or stealth field stays up when a roll in [0, 1) is below this
+    float radius = 0.0F;        // flare and mine collision radius, a pulsar ring's starting radius
     float final_radius = 0.0F;  // a pulsar ring's radius at the end of its life
     float life_time = 0.0F;     // 0 on a held field means no limit
     float cooldown = 0.0F;
     float refire_interval = 0.0F;
     float max_hp = 0.0F;            // a flare's hit points
     float mass_lock_radius = 0.0F;  // no jump starts or ends this close to a station
-    bool purchasable = true;  // every built-in special is on sale
+    bool purchasable = true;        // every built-in special is on sale
     SpecialKind kind = SpecialKind::Flare;
     // Uses a slot starts with when fitted without a count, 0 meaning unlimited; drones per activation for drones.
     std::uint8_t charges = 0;

@@ -21,7 +21,7 @@ struct StationDef {
     float shield_regen_factor = 0.0F;     // times the shield's regen_rate; station shields spend no energy
     float extra_a = 0.0F;                 // carried, never read here
     float max_structure = 0.0F;
-    float extra_b = 0.0F;  // carried, never read here
+    float extra_b = 0.0F;     // carried, never read here
     std::uint32_t value = 0;  // reported when the station is destroyed
     float radius = 0.0F;
     // Carried, never read here; the fourth is the number of turret mounts.

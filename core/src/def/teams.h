@@ -28,7 +28,7 @@ struct TeamDef {
     std::string_view name{};
     Rgb color{};
     // The rest travels with the record; nothing here reads it.
-    std::uint64_t home_zone = 0;              // whose built-in stations carry this team
+    std::uint64_t home_zone = 0;                 // whose built-in stations carry this team
     std::array<std::string_view, 5> hull_ids{};  // its own four hulls, then "light_destroyer"
     std::pair<std::uint32_t, std::uint32_t> id_range{};
     bool unlisted = false;  // left out of the team panel's choices

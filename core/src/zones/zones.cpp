@@ -61,7 +61,11 @@ std::vector<ZoneNavPoint> nav_points() {
 }
 
 GateDef gate(std::uint64_t to, std::uint32_t id, float x, float y, std::uint32_t paired) {
-    return {.name = fmt::format("Gate to Zone {}", to), .destination = to, .gate_id = id, .x = x, .y = y,
+    return {.name = fmt::format("Gate to Zone {}", to),
+            .destination = to,
+            .gate_id = id,
+            .x = x,
+            .y = y,
             .paired_gate_id = paired};
 }
 
