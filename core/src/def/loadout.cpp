@@ -32,10 +32,18 @@ std::optional<std::string_view> pick(const std::vector<LoadoutCandidate>& candid
     const std::size_t n = keys.size();
     std::int64_t target = 0;
     switch (mode) {
-        case LoadoutPick::Best: target = keys[n - 1]; break;
-        case LoadoutPick::SecondBest: target = n >= 2 ? keys[n - 2] : keys[0]; break;
-        case LoadoutPick::Middle: target = keys[n / 2]; break;
-        case LoadoutPick::Cheapest: target = keys[0]; break;
+        case LoadoutPick::Best:
+            target = keys[n - 1];
+            break;
+        case LoadoutPick::SecondBest:
+            target = n >= 2 ? keys[n - 2] : keys[0];
+            break;
+        case LoadoutPick::Middle:
+            target = keys[n / 2];
+            break;
+        case LoadoutPick::Cheapest:
+            target = keys[0];
+            break;
     }
 
     const LoadoutCandidate* chosen = nullptr;

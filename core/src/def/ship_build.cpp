@@ -42,7 +42,8 @@ ShipBuild ship_from_loadout(std::uint64_t id, OwnerKind owner_kind, std::string 
 
     ship.missiles.reserve(loadout.missiles.size());
     for (const SlotData& bank : loadout.missiles)
-        ship.missiles.push_back({.def_id = bank.def_id, .count = bank.quantity, .since_launch = 0, .launch_interval = 0});
+        ship.missiles.push_back(
+            {.def_id = bank.def_id, .count = bank.quantity, .since_launch = 0, .launch_interval = 0});
 
     ship.specials.reserve(loadout.specials.size());
     for (const SlotData& entry : loadout.specials) {
@@ -74,8 +75,7 @@ ShipBuild ship_from_loadout(std::uint64_t id, OwnerKind owner_kind, std::string 
     return ship;
 }
 
-std::optional<UnknownDefinition> reset_ship_at(Ship& ship, float x, float y, float heading,
-                                               const Registry& registry) {
+std::optional<UnknownDefinition> reset_ship_at(Ship& ship, float x, float y, float heading, const Registry& registry) {
     const ShieldDef* shield = registry.find_shield(ship.shield_id);
     if (shield == nullptr) return UnknownDefinition{DefKind::Shield, ship.shield_id};
     const CapacitorDef* capacitor = registry.find_capacitor(ship.capacitor_id);
