@@ -2,7 +2,9 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace ov {
 
@@ -62,6 +64,13 @@ spdlog::logger& logger() {
 void set_log_level(LogLevel level) { logger().set_level(to_spdlog(level)); }
 
 LogLevel log_level() { return from_spdlog(logger().level()); }
+
+void warn_line(std::string_view text) {
+    std::string line = "WARN: ";
+    line.append(text);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 bool log_enabled(LogLevel level) { return level != LogLevel::Off && logger().should_log(to_spdlog(level)); }
 

@@ -23,6 +23,9 @@ LogLevel log_level();
 // Whether a line at this level would be written: lets a caller skip building costly fields.
 bool log_enabled(LogLevel level);
 
+// The core's plain warning form beside the levelled log: one line "WARN: <text>" on standard error, written whole.
+void warn_line(std::string_view text);
+
 template <class... Args>
 void log_trace(fmt::format_string<Args...> format, Args&&... args) {
     logger().trace(format, std::forward<Args>(args)...);

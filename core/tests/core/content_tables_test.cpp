@@ -68,9 +68,9 @@ TEST(ContentTables, HullFlagsSetApartTheOddOnes) {
             EXPECT_LE(hull.max_gun_tier, 10) << hull.id;
         }
     }
-    EXPECT_EQ(capital, (std::set<std::string>{"large_freighter", "super_freighter", "armed_freighter",
-                                              "light_destroyer", "missile_destroyer", "bird_of_prey", "desolator",
-                                              "carrier"}));
+    EXPECT_EQ(capital,
+              (std::set<std::string>{"large_freighter", "super_freighter", "armed_freighter", "light_destroyer",
+                                     "missile_destroyer", "bird_of_prey", "desolator", "carrier"}));
     EXPECT_EQ(carrier, std::set<std::string>{"carrier"});
     EXPECT_EQ(not_for_sale, std::set<std::string>{"drone"});
     EXPECT_EQ(four_specials, std::set<std::string>{"dev_ship"});

@@ -30,25 +30,33 @@ struct DefaultLoadoutCase {
 TEST(DefaultLoadout, PicksModulesByTierAndMissilesByDamage) {
     using V = std::vector<std::string>;
     const std::vector<DefaultLoadoutCase> cases = {
-        {"human_scout", LoadoutPick::Best,
+        {"human_scout",
+         LoadoutPick::Best,
          {"human_scout", "shield3", "capacitor3", "generator4", V(2, "mass_driver"), {}, banks("mirv3", 6, 1)}},
-        {"human_scout", LoadoutPick::Cheapest,
+        {"human_scout",
+         LoadoutPick::Cheapest,
          {"human_scout", "shield1", "capacitor1", "generator1", V(2, "laser"), {}, banks("torp1", 6, 1)}},
-        {"human_scout", LoadoutPick::SecondBest,
+        {"human_scout",
+         LoadoutPick::SecondBest,
          {"human_scout", "shield2", "capacitor2", "generator3", V(2, "double_laser"), {}, banks("torp4", 6, 1)}},
         // Twelve distinct damages: index 6 is 3950.
-        {"human_scout", LoadoutPick::Middle,
+        {"human_scout",
+         LoadoutPick::Middle,
          {"human_scout", "shield2", "capacitor2", "generator3", V(2, "double_laser"), {}, banks("seek2", 6, 1)}},
         // What the drone launcher fits: tier limits 0 but guns to 6, and no missile capacity.
-        {"drone", LoadoutPick::Best,
+        {"drone",
+         LoadoutPick::Best,
          {"drone", "shield1", "capacitor1", "generator1", V(2, "phasor"), {}, banks("mirv3", 0, 1)}},
         // 3 missiles over 2 banks: the remainder is lost.
-        {"feral_raider", LoadoutPick::Cheapest,
+        {"feral_raider",
+         LoadoutPick::Cheapest,
          {"feral_raider", "shield1", "capacitor1", "generator1", V(2, "laser"), {}, banks("torp1", 1, 2)}},
         // No forward guns; turrets take the gun pick.
-        {"large_freighter", LoadoutPick::Best,
+        {"large_freighter",
+         LoadoutPick::Best,
          {"large_freighter", "shield6", "capacitor8", "generator9", {}, V(3, "plasma_pulse"), banks("mirv3", 30, 1)}},
-        {"dev_ship", LoadoutPick::Best,
+        {"dev_ship",
+         LoadoutPick::Best,
          {"dev_ship", "shield9", "capacitor10", "generator11", V(4, "vulcan_laser"), {}, banks("mirv3", 25, 2)}},
     };
     for (const auto& c : cases) {
@@ -79,10 +87,8 @@ TEST(DefaultLoadout, TablesWithoutAFitFailInOrder) {
          }),
          "no gun fits ship 'human_scout' (max_gun_tier=2)"},
         {without([](auto& t) { t.shields.clear(); }), "no shield fits ship 'human_scout' (max_shield_tier=2)"},
-        {without([](auto& t) { t.capacitors.clear(); }),
-         "no capacitor fits ship 'human_scout' (max_capacitor_tier=2)"},
-        {without([](auto& t) { t.generators.clear(); }),
-         "no generator fits ship 'human_scout' (max_generator_tier=3)"},
+        {without([](auto& t) { t.capacitors.clear(); }), "no capacitor fits ship 'human_scout' (max_capacitor_tier=2)"},
+        {without([](auto& t) { t.generators.clear(); }), "no generator fits ship 'human_scout' (max_generator_tier=3)"},
         {without([](auto& t) {
              std::erase_if(t.missiles, [](auto& m) { return std::holds_alternative<effect::Damage>(m.effect); });
          }),
@@ -105,8 +111,8 @@ TEST(LoadoutPicker, ChoosesTheKeyThenTheCandidate) {
     };
     EXPECT_EQ(pick_loadout_def(list, LoadoutPick::Best), "d");
     EXPECT_EQ(pick_loadout_def(list, LoadoutPick::SecondBest), "f");
-    EXPECT_EQ(pick_loadout_def(list, LoadoutPick::Middle), "f");      // keys[4 / 2] = 2
-    EXPECT_EQ(pick_loadout_def(list, LoadoutPick::Cheapest), "b");    // first of the equally cheap
+    EXPECT_EQ(pick_loadout_def(list, LoadoutPick::Middle), "f");    // keys[4 / 2] = 2
+    EXPECT_EQ(pick_loadout_def(list, LoadoutPick::Cheapest), "b");  // first of the equally cheap
     const std::vector<LoadoutCandidate> ones = {{"a", 1, 10}, {"c", 1, 30}, {"e", 1, 30}, {"x", 1, 2}};
     EXPECT_EQ(pick_loadout_def(ones, LoadoutPick::SecondBest), "e");  // the only key; last of the dearest
     EXPECT_EQ(pick_loadout_def(ones, LoadoutPick::Middle), "e");
@@ -158,7 +164,12 @@ TEST(LoadoutValue, EmptyOrUnknownIdsAreWorthNothing) {
     const std::vector<Case> cases = {
         {"unknown missile", [](ShipLoadout& l) { l.missiles[0].def_id = "torp9"; }, 500},
         {"unknown gun", [](ShipLoadout& l) { l.guns[0] = "laser9"; }, 750},
-        {"empty turret and gun", [](ShipLoadout& l) { l.guns[1] = ""; l.turrets.push_back(""); }, 750},
+        {"empty turret and gun",
+         [](ShipLoadout& l) {
+             l.guns[1] = "";
+             l.turrets.push_back("");
+         },
+         750},
         {"empty hull", [](ShipLoadout& l) { l.ship_def_id.clear(); }, 75'000},
         {"unknown shield", [](ShipLoadout& l) { l.shield_id = "shield0"; }, 750},
         {"unknown special", [](ShipLoadout& l) { l.specials.push_back({.def_id = "cloak9"}); }, 0},

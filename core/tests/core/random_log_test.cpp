@@ -51,11 +51,13 @@ TEST(Log, WritesLevelledLinesToStandardError) {
     testing::internal::CaptureStderr();
     log_info("quiet line {}", 1);
     log_warn("unknown hull ship={} hull={}", 7, "x");
+    warn_line("no station 5");
     logger().flush();
     const std::string err = testing::internal::GetCapturedStderr();
     set_log_level(before);
     EXPECT_EQ(err.find("quiet line"), std::string::npos);
     EXPECT_NE(err.find("warning unknown hull ship=7 hull=x"), std::string::npos) << err;
+    EXPECT_NE(err.find("WARN: no station 5\n"), std::string::npos) << err;
 }
 
 }  // namespace

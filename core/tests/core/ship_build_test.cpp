@@ -13,7 +13,9 @@ const Registry& registry() {
 }
 
 ShipLoadout scout() {
-    return {.ship_def_id = "human_scout", .shield_id = "shield2", .capacitor_id = "capacitor2",
+    return {.ship_def_id = "human_scout",
+            .shield_id = "shield2",
+            .capacitor_id = "capacitor2",
             .generator_id = "generator2"};
 }
 

@@ -39,8 +39,7 @@ TEST(Teams, ColoursFallBackToYellow) {
 TEST(Teams, ColoursAreBuiltOnceWhoeverAsksFirst) {
     std::vector<std::thread> threads;
     std::vector<const void*> seen(8);
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&seen, i] { seen[i] = &TEAM_COLORS.map(); });
+    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &TEAM_COLORS.map(); });
     for (auto& t : threads) t.join();
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const void* p) { return p == seen[0]; }));
 }
