@@ -1,8 +1,10 @@
 #pragma once
 // Numeric helpers shared by the game rules. Game arithmetic is f32; these keep it exact and total.
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace ov {
@@ -42,6 +44,48 @@ constexpr I saturating_mul(I a, I b) noexcept {
     if (__builtin_mul_overflow(a, b, &out))
         return (a < 0) != (b < 0) ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
     return out;
+}
+
+// Float min and max that answer the other operand when one of them is NaN.
+constexpr float fmin(float a, float b) noexcept {
+    if (a != a) return b;
+    if (b != b) return a;
+    return b < a ? b : a;
+}
+constexpr float fmax(float a, float b) noexcept {
+    if (a != a) return b;
+    if (b != b) return a;
+    return a < b ? b : a;
+}
+
+inline constexpr float kPi = 3.1415927F;
+inline constexpr float kTwoPi = 6.2831855F;
+
+// Brings an angle into [-pi, pi] by whole turns. Ordinary angles take the step-by-step subtraction (so the results
+// match the game's historic rounding); a huge angle takes the remainder instead of looping for ever, and an infinite
+// one means nothing and gives 0. NaN stays NaN.
+inline float wrap_angle(float a) noexcept {
+    if (std::isinf(a)) return 0.0F;
+    if (!(std::fabs(a) < 64.0F)) {
+        if (a != a) return a;
+        a = static_cast<float>(std::remainder(static_cast<double>(a), static_cast<double>(kTwoPi)));
+    }
+    while (a > kPi) a -= kTwoPi;
+    while (a < -kPi) a += kTwoPi;
+    return a;
+}
+
+// Total order on floats for sorting keys: NaN after every number, equal to another NaN.
+constexpr bool nan_last_less(float a, float b) noexcept {
+    if (a != a) return false;
+    if (b != b) return true;
+    return a < b;
+}
+
+// Stable sort by a float key; equal keys keep their order and NaN keys go last.
+template <std::random_access_iterator It, class Key>
+void stable_sort_by_key(It first, It last, Key key) {
+    std::stable_sort(first, last, [&](const auto& a, const auto& b) { return nan_last_less(key(a), key(b)); });
 }
 
 }  // namespace ov

@@ -215,6 +215,9 @@ struct Ship {
 
     // In play: not marked dead and with structure left. Every pass looking for live ships uses this test.
     bool alive() const noexcept { return ai.state != AiState::Dead && structure_hp > 0; }
+
+    // Whether the viewer (looked up in `ships`) sees this ship, and how opaque it is drawn. Only the cloak hides.
+    std::pair<bool, float> visibility_for(std::optional<std::uint64_t> viewer, const std::vector<Ship>& ships) const;
 };
 
 // ---- Position history of remote ships -----------------------------------------------------------------------
@@ -242,6 +245,15 @@ struct PositionBuffer {
     std::uint64_t head = 0;   // index of the newest sample
     std::uint64_t count = 0;  // samples held, at most 64
     OV_FIELDS(samples, head, count)
+
+    // Empty, with room for 64 samples.
+    static PositionBuffer create();
+    // Adds the newest sample, overwriting the oldest once full; returns the new count.
+    std::uint64_t push(const PositionSample& s);
+    // The state at server time t: interpolated between the reports around it, extrapolated past the newest.
+    std::optional<SampledPosition> sample(std::uint64_t t) const noexcept;
+    // The state `delay` before `now`; a ship seen for less than the delay stands at its first report.
+    std::optional<SampledPosition> sample_delayed(std::uint64_t now, std::uint64_t delay) const noexcept;
 };
 
 // ---- Other entities ---------------------------------------------------------------------------------------------

@@ -1,0 +1,34 @@
+#pragma once
+// Hashing entity references, for the per-tick lookup tables keyed by them.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "state/ids.h"
+
+namespace ov {
+
+struct EntityRefHash {
+    std::size_t operator()(const EntityRef& e) const noexcept {
+        std::uint64_t v = e.index();
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, entity::Player> || std::is_same_v<T, entity::Ai> ||
+                              std::is_same_v<T, entity::Asteroid>) {
+                    v = v * 0x9e3779b97f4a7c15ULL + x.id;
+                } else if constexpr (std::is_same_v<T, entity::Station> || std::is_same_v<T, entity::Flare>) {
+                    v = v * 0x9e3779b97f4a7c15ULL + x.id.seq;
+                    v = v * 0x9e3779b97f4a7c15ULL + x.id.owner.index();
+                    v = v * 0x9e3779b97f4a7c15ULL + owner_id(x.id.owner);
+                }
+            },
+            static_cast<const EntityRef::variant&>(e));
+        v ^= v >> 29;
+        v *= 0xbf58476d1ce4e5b9ULL;
+        v ^= v >> 32;
+        return static_cast<std::size_t>(v);
+    }
+};
+
+}  // namespace ov

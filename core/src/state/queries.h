@@ -1,0 +1,33 @@
+#pragma once
+// Read-only questions about the world: where the local player sees a ship, and which ships and stations a ship may
+// pick as enemies.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "state/world.h"
+
+namespace ov {
+
+struct SeenPosition {
+    float x = 0, y = 0;
+    float heading = 0;
+    float speed = 0;
+};
+
+// Where the local player sees the ship: its position history read `delay_ms` in the past, or where it is now when it
+// has no history.
+SeenPosition seen_position(const World& world, const Ship& ship, std::uint64_t delay_ms);
+// The history read alone, when there is one.
+std::optional<SampledPosition> delayed_sample(const World& world, std::uint64_t ship_id, std::uint64_t delay_ms);
+
+// The ships and stations that `viewer` may pick as enemies, ships first, in list order.
+std::vector<Contact> hostile_contacts(const World& world, const Ship& viewer, std::uint64_t delay_ms);
+// The same, with every ship's seen position already worked out (seen[i] for world.ships[i]), appended to `out`.
+void hostile_contacts(const World& world, const Ship& viewer, std::span<const SeenPosition> seen,
+                      std::vector<Contact>& out);
+
+// Ids of the computer-controlled ships that are not alive, in list order.
+std::vector<std::uint64_t> dead_ai_ship_ids(const std::vector<Ship>& ships);
+
+}  // namespace ov

@@ -1,0 +1,327 @@
+// Stations: shields regenerate, projectiles strike, attackers land on the kill-on-sight list, turrets lead their
+// shots and missile banks launch. Ruined stations come back under their captor on the authoritative side.
+#include <algorithm>
+#include <cmath>
+
+#include "common/num.h"
+#include "state/hits.h"
+#include "state/missing_defs.h"
+#include "state/rules.h"
+#include "state/tick/passes.h"
+
+namespace ov {
+
+namespace {
+
+constexpr float kAggroWindow = 5.0F;
+constexpr float kKillOnSightRange2 = 640000.0F;
+constexpr float kMissileSpacing = 0.5F;
+
+struct Candidate {
+    EntityRef ref;
+    float x, y, vx, vy, d2;
+};
+
+std::optional<float> lead_time(float dx, float dy, float vx, float vy, float s) {
+    const float a = vx * vx + vy * vy - s * s;
+    const float b = 2.0F * (dx * vx + dy * vy);
+    const float c = dx * dx + dy * dy;
+    if (std::fabs(a) >= 1e-6F) {
+        const float disc = b * b - 4.0F * a * c;
+        if (!(disc >= 0)) return std::nullopt;
+        const float root = std::sqrt(disc);
+        const float t1 = (root - b) / (2.0F * a), t2 = (-b - root) / (2.0F * a);
+        if (t1 > 0 && t2 > 0) return std::min(t1, t2);
+        if (t1 > 0) return t1;
+        if (t2 > 0) return t2;
+        return std::nullopt;
+    }
+    if (std::fabs(b) >= 1e-6F) {
+        const float t = -c / b;
+        if (t > 0) return t;
+    }
+    return std::nullopt;
+}
+
+void record_aggression(Station& st, const World& world, const EntityRef& shooter) {
+    std::uint64_t id = 0;
+    if (const auto* p = std::get_if<entity::Player>(&shooter))
+        id = p->id;
+    else if (const auto* a = std::get_if<entity::Ai>(&shooter))
+        id = a->id;
+    else
+        return;
+    if (world.ship(id) == nullptr) return;
+    auto it = st.hitters.find(id);
+    if (it == st.hitters.end()) {
+        st.hitters.emplace(id, HitterEntry{.hits = 1, .since = st.clock});
+        return;
+    }
+    HitterEntry& h = it->second;
+    if (st.clock - h.since > kAggroWindow) {
+        h = HitterEntry{.hits = 1, .since = st.clock};
+        return;
+    }
+    h.hits += 1;
+    if (h.hits >= 3 && std::find(st.kill_on_sight.begin(), st.kill_on_sight.end(), id) == st.kill_on_sight.end())
+        st.kill_on_sight.push_back(id);
+}
+
+// Projectiles striking station `k`; returns whether the station was provoked.
+bool take_hits(World& world, const Registry& registry, bool client, std::size_t k, float radius, TickLists& lists,
+               const SpatialGrid& grid, std::vector<std::uint32_t>& near) {
+    bool provoked = false;
+    {
+        const Station& st = world.stations[k];
+        grid.query(st.x, st.y, radius + 5.0F, near);
+    }
+    for (std::uint32_t pi : near) {
+        if (pi >= world.projectiles.size()) continue;
+        Station& st = world.stations[k];
+        Projectile& p = world.projectiles[pi];
+        if (p.dead()) continue;
+        if (!std::holds_alternative<projectile_kind::Gun>(p.kind) &&
+            !std::holds_alternative<projectile_kind::Missile>(p.kind))
+            continue;
+        if (const auto* own = std::get_if<entity::Station>(&p.shooter); own && same_id(own->id, st.id)) continue;
+        if (p.team == 255 || st.team == 255 || (p.team == st.team && p.team != 0)) continue;
+        const float reach = p.collider_radius + radius;
+        const float dx = p.x - st.x, dy = p.y - st.y;
+        if (!(reach * reach >= dx * dx + dy * dy)) continue;
+        const EntityRef target = entity::Station{st.id};
+        if (client) {
+            push_hit_event(lists.events, p.kind,
+                           event::GunHit{.fire_id = p.fire_id,
+                                         .target = target,
+                                         .shooter = p.shooter,
+                                         .impact_offset_x = dx,
+                                         .impact_offset_y = dy,
+                                         .hit_shield = false});
+            p.age = Projectile::kDeadAge;
+            continue;
+        }
+        record_aggression(st, world, p.shooter);
+        provoked = true;
+        if (std::holds_alternative<entity::Player>(p.shooter)) continue;
+        const bool consumed = p.consumed_on_hit;
+        auto out = apply_projectile_hit(world, registry, pi, target, lists.events);
+        if (out && consumed) world.projectiles[pi].age = Projectile::kDeadAge;
+        if (out && out->killed) break;
+    }
+    return provoked;
+}
+
+bool prune_kill_on_sight(Station& st, const World& world) {
+    std::vector<std::uint64_t> gone;
+    for (std::uint64_t id : st.kill_on_sight) {
+        bool stays = false;
+        for (const Ship& s : world.ships) {
+            if (s.id != id || !s.alive()) continue;
+            const float dx = s.x - st.x, dy = s.y - st.y;
+            if (dx * dx + dy * dy <= kKillOnSightRange2) {
+                stays = true;
+                break;
+            }
+        }
+        if (!stays) gone.push_back(id);
+    }
+    if (gone.empty()) return false;
+    std::erase_if(st.kill_on_sight,
+                  [&](std::uint64_t id) { return std::find(gone.begin(), gone.end(), id) != gone.end(); });
+    for (std::uint64_t id : gone) st.hitters.erase(id);
+    return true;
+}
+
+Projectile station_shot(const Station& st, const FireId& id, const std::string& def_id, float x, float y,
+                        float rotation, float speed, float life_time, float radius, const HitEffect& effect,
+                        ProjectileKind kind) {
+    const DamageProfile d = damage_of(effect);
+    return Projectile{.fire_id = id,
+                      .def_id = def_id,
+                      .shooter = entity::Station{st.id},
+                      .team = st.team,
+                      .x = x,
+                      .y = y,
+                      .rotation = rotation,
+                      .velocity = speed,
+                      .age = 0,
+                      .life_time = life_time,
+                      .collider_radius = radius,
+                      .shield_damage = d.shield_damage,
+                      .structure_damage = d.structure_damage,
+                      .piercing_damage = d.piercing_damage,
+                      .overflow_damage = d.overflow_damage,
+                      .kind = std::move(kind),
+                      .consumed_on_hit = true,
+                      .rehit_interval = 0,
+                      .recent_hits = {}};
+}
+
+FireId station_fire_id(Station& st) {
+    FireId id{.owner = id_owner::Zone{0}, .seq = st.next_fire_seq};
+    st.next_fire_seq += 1;
+    return id;
+}
+
+void fire_weapons(Station& st, const World& world, const Registry& registry, float dt, TickLists& lists) {
+    std::vector<Candidate> candidates;
+    for (const Ship& s : world.ships) {
+        if (!s.alive() || s.stealth_active || s.cloak_active) continue;
+        const bool listed = std::find(st.kill_on_sight.begin(), st.kill_on_sight.end(), s.id) != st.kill_on_sight.end();
+        if (!listed && !(st.team != 0 && s.team != 0 && s.team != st.team)) continue;
+        const float dx = s.x - st.x, dy = s.y - st.y;
+        candidates.push_back(Candidate{ship_ref(s), s.x, s.y, s.velocity * std::cos(s.heading),
+                                       s.velocity * std::sin(s.heading), dx * dx + dy * dy});
+    }
+    stable_sort_by_key(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.d2; });
+    const EntityRef self = entity::Station{st.id};
+
+    for (GunSlot& turret : st.turrets) {
+        if (turret.refire_interval > 0 && turret.since_fire < turret.refire_interval) {
+            turret.since_fire += dt;
+            continue;
+        }
+        const GunDef* gun = require_def(registry.find_gun(turret.def_id), "guns", turret.def_id);
+        if (gun == nullptr) continue;
+        const float range = gun->speed * gun->life_time;
+        auto target = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const Candidate& c) { return c.d2 <= range * range; });
+        if (target == candidates.end()) continue;
+        const float dx = target->x - st.x, dy = target->y - st.y;
+        float ax = dx, ay = dy;
+        if (auto t = lead_time(dx, dy, target->vx, target->vy, gun->speed)) {
+            ax = dx + target->vx * *t;
+            ay = dy + target->vy * *t;
+        }
+        const float angle = std::atan2(ay, ax);
+        turret.since_fire = 0;
+        turret.refire_interval = gun->refire_delay;
+        const FireId id = station_fire_id(st);
+        const float px = st.x + turret.mount_x, py = st.y + turret.mount_y;
+        lists.events.emplace_back(event::GunFired{.fire_id = id,
+                                                  .gun_type = turret.def_id,
+                                                  .shooter = self,
+                                                  .x = px,
+                                                  .y = py,
+                                                  .velocity = gun->speed,
+                                                  .rotation = angle,
+                                                  .is_turret = true});
+        lists.new_projectiles.push_back(station_shot(st, id, turret.def_id, px, py, angle, gun->speed, gun->life_time,
+                                                     gun->collider_radius, gun->effect, projectile_kind::Gun{}));
+    }
+
+    st.missile_timer = std::max(st.missile_timer - dt, 0.0F);
+    if (st.missile_timer == 0 && !st.missile_banks.empty()) {
+        const MissileDef* first = require_def(registry.find_missile(st.missile_banks.front().def_id), "missiles",
+                                              st.missile_banks.front().def_id);
+        const Candidate* target = nullptr;
+        if (first != nullptr) {
+            const float range = first->speed * first->life_time;
+            for (const Candidate& c : candidates) {
+                if (c.d2 <= range * range) {
+                    target = &c;
+                    break;
+                }
+            }
+        }
+        if (target != nullptr) {
+            for (MissileBank& bank : st.missile_banks) {
+                const bool ready = bank.launch_interval <= 0 || bank.since_launch >= bank.launch_interval;
+                if (!ready || (!st.unlimited_missiles && bank.count == 0)) continue;
+                const MissileDef* m = require_def(registry.find_missile(bank.def_id), "missiles", bank.def_id);
+                if (m == nullptr) break;
+                if (!st.unlimited_missiles) bank.count -= 1;
+                bank.since_launch = 0;
+                bank.launch_interval = m->reload_time;
+                st.missile_timer = kMissileSpacing;
+                const float angle = std::atan2(target->y - st.y, target->x - st.x);
+                std::optional<EntityRef> lock;
+                if (m->homing) lock = target->ref;
+                const FireId id = station_fire_id(st);
+                lists.events.emplace_back(event::MissileFired{.fire_id = id,
+                                                              .missile_type = bank.def_id,
+                                                              .shooter = self,
+                                                              .target_id = lock,
+                                                              .x = st.x,
+                                                              .y = st.y,
+                                                              .velocity = m->speed,
+                                                              .rotation = angle});
+                lists.new_projectiles.push_back(
+                    station_shot(st, id, bank.def_id, st.x, st.y, angle, m->speed, m->life_time, m->collider_radius,
+                                 m->effect, projectile_kind::Missile{.target = lock, .turn_rate = m->turn_rate}));
+                break;
+            }
+        }
+    }
+    for (MissileBank& bank : st.missile_banks)
+        if (bank.launch_interval > 0 && bank.since_launch < bank.launch_interval) bank.since_launch += dt;
+}
+
+}  // namespace
+
+void station_pass(World& world, const Registry& registry, bool client, float dt, TickLists& lists,
+                  const SpatialGrid& projectile_grid) {
+    std::vector<std::uint32_t> near;
+    const std::size_t n = world.stations.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (world.stations[k].ruin_timer) continue;
+        const StationDef* def =
+            require_def(registry.find_station(world.stations[k].def_id), "stations", world.stations[k].def_id);
+        if (def == nullptr) continue;
+        {
+            Station& st = world.stations[k];
+            if (const ShieldDef* shield = require_def(registry.find_shield(st.shield_id), "shields", st.shield_id)) {
+                const float regen = shield->regen_rate * def->shield_regen_factor;
+                if (regen > 0) {
+                    const float cap = shield->max_hp * def->shield_capacity_factor;
+                    if (st.shield_hp < cap) st.shield_hp = std::min(st.shield_hp + regen * dt, cap);
+                }
+            }
+            st.clock += dt;
+        }
+        const bool provoked = take_hits(world, registry, client, k, def->radius, lists, projectile_grid, near);
+        Station& st = world.stations[k];
+        const bool pruned = prune_kill_on_sight(st, world);
+        if (pruned || provoked)
+            lists.events.emplace_back(event::StationAggro{.station_id = st.id, .kill_on_sight = st.kill_on_sight});
+        if (st.structure_hp > 0) fire_weapons(st, world, registry, dt, lists);
+    }
+}
+
+void restore_stations(World& world, const Registry& registry, float dt, std::vector<WorldEvent>& events) {
+    for (Station& st : world.stations) {
+        if (!st.ruin_timer) continue;
+        const float left = *st.ruin_timer - dt;
+        if (left > 0) {
+            st.ruin_timer = left;
+            continue;
+        }
+        if (!st.capture_team) {
+            st.ruin_timer.reset();
+            continue;
+        }
+        const StationDef* def = require_def(registry.find_station(st.def_id), "stations", st.def_id);
+        if (def == nullptr) {
+            st.ruin_timer = left;
+            continue;
+        }
+        const std::uint8_t old_team = st.team;
+        st.team = *st.capture_team;
+        st.structure_hp = def->max_structure;
+        st.shield_hp = 0;
+        st.kill_on_sight.clear();
+        st.hitters.clear();
+        st.ruin_timer.reset();
+        st.capture_team.reset();
+        events.emplace_back(event::StationCaptured{.station_id = st.id,
+                                                   .def_id = st.def_id,
+                                                   .x = st.x,
+                                                   .y = st.y,
+                                                   .shield_hp = st.shield_hp,
+                                                   .structure_hp = st.structure_hp,
+                                                   .new_team = st.team,
+                                                   .old_team = old_team});
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,178 @@
+// Whole ticks as the client world runs them: overlaps become events, hit points never change.
+#include <gtest/gtest.h>
+
+#include "tick_support.h"
+
+namespace ov {
+namespace {
+
+using namespace ov::testing;
+
+constexpr std::uint64_t kLocal = 100001;
+constexpr std::uint64_t kRemote = 100002;
+constexpr std::uint64_t kOther = 100003;
+
+// A remote ship now at (530, 1000) that the local player sees, 200 ms back, at (500, 1000).
+World world_with_lagging_remote() {
+    World w;
+    w.now_ms = 10'000;
+    w.ships.push_back(make_ship(kLocal, OwnerKind::Local, 1, 200, 200));
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 530, 1000));
+    w.ships.push_back(make_ship(kOther, OwnerKind::Remote, 3, 4000, 4000));
+    PositionBuffer b = PositionBuffer::create();
+    b.push(PositionSample{.x = 500, .y = 1000, .time_ms = 9'000});
+    b.push(PositionSample{.x = 500, .y = 1000, .time_ms = 9'800});
+    b.push(PositionSample{.x = 530, .y = 1000, .time_ms = 10'000});
+    w.position_buffers[kRemote] = b;
+    return w;
+}
+
+TEST(ClientTick, TheLocalPlayersShotHitsWhereTheTargetWas200msAgoOnceAndChangesNoHitPoints) {
+    World w = world_with_lagging_remote();
+    w.projectiles.push_back(gun_shot(1, entity::Player{kLocal}, 1, 500, 1000));
+    const float shield = w.ship(kRemote)->shield_hp, structure = w.ship(kRemote)->structure_hp;
+
+    auto first = tick(w, registry(), client_context(kLocal), 0.016F);
+    const auto hits = events_of<event::GunHit>(first.events);
+    ASSERT_EQ(hits.size(), 1U);
+    EXPECT_EQ(hits[0].target, EntityRef{entity::Player{kRemote}});
+    EXPECT_EQ(hits[0].shooter, EntityRef{entity::Player{kLocal}});
+    EXPECT_FLOAT_EQ(hits[0].impact_offset_x, 0);
+    EXPECT_EQ(hits[0].shield_hp, 0);
+    EXPECT_TRUE(first.removed_ids.empty());
+    EXPECT_TRUE(w.projectiles.empty());  // marked dead and dropped in the same tick
+    EXPECT_EQ(w.ship(kRemote)->shield_hp, shield);
+    EXPECT_EQ(w.ship(kRemote)->structure_hp, structure);
+
+    auto second = tick(w, registry(), client_context(kLocal), 0.016F);
+    EXPECT_TRUE(events_of<event::GunHit>(second.events).empty());
+}
+
+TEST(ClientTick, SomeoneElsesShotIsTestedWhereTheTargetIsNow) {
+    World w = world_with_lagging_remote();
+    w.projectiles.push_back(gun_shot(1, entity::Player{kOther}, 3, 500, 1000));
+    auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+    EXPECT_TRUE(events_of<event::GunHit>(out.events).empty());
+    w.projectiles.push_back(gun_shot(2, entity::Player{kOther}, 3, 530, 1000));
+    out = tick(w, registry(), client_context(kLocal), 0.016F);
+    EXPECT_EQ(events_of<event::GunHit>(out.events).size(), 1U);
+}
+
+TEST(ClientTick, TeamsDecideWhoCanBeHit) {
+    struct Case {
+        std::uint8_t shot_team, ship_team;
+        bool hits;
+    };
+    for (const Case c : {Case{2, 2, false}, Case{2, 0, true}, Case{2, 3, true}, Case{0, 0, true},
+                         Case{255, 3, false}, Case{3, 255, false}}) {
+        World w;
+        w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, c.ship_team, 1000, 1000));
+        w.projectiles.push_back(gun_shot(1, entity::Player{kOther}, c.shot_team, 1000, 1000));
+        auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+        EXPECT_EQ(events_of<event::GunHit>(out.events).size(), c.hits ? 1U : 0U)
+            << int(c.shot_team) << " on " << int(c.ship_team);
+    }
+}
+
+TEST(ClientTick, OwnShotsAndComputerShipsAreNeverHit) {
+    World w;
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 1000, 1000));
+    w.ships.push_back(make_ship(77, OwnerKind::Ai, 2, 2000, 2000));
+    w.projectiles.push_back(gun_shot(1, entity::Player{kRemote}, 2, 1000, 1000));
+    w.projectiles.push_back(gun_shot(2, entity::Player{kOther}, 3, 2000, 2000));
+    auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+    EXPECT_TRUE(events_of<event::GunHit>(out.events).empty());
+}
+
+TEST(ClientTick, AShotFiredThisTickIsAddedAtRestAndFliesFromTheNext) {
+    World w;
+    w.ships.push_back(make_ship(kLocal, OwnerKind::Local, 1, 1000, 1000));
+    w.ships[0].input.fire_guns = true;
+    auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+    const auto fired = events_of<event::GunFired>(out.events);
+    ASSERT_EQ(fired.size(), w.ships[0].guns.size());
+    ASSERT_EQ(w.projectiles.size(), fired.size());
+    EXPECT_EQ(w.projectiles[0].age, 0);
+    EXPECT_EQ(w.projectiles[0].fire_id, (FireId{.owner = id_owner::Player{kLocal}, .seq = 0}));
+    const float x0 = w.projectiles[0].x;
+    w.ships[0].input = {};
+    tick(w, registry(), client_context(kLocal), 0.016F);
+    EXPECT_NE(w.projectiles[0].x, x0);
+}
+
+TEST(ClientTick, HeldSpecialsAndJumpsAreOnlyRequested) {
+    World w;
+    Ship s = make_ship(kLocal, OwnerKind::Local, 1, 1000, 1000);
+    add_special(s, "cloak1");
+    add_special(s, "jump_drive");
+    s.jump_point = std::pair{4000.0F, 4000.0F};
+    w.ships.push_back(s);
+    for (std::uint32_t slot : {0U, 1U}) {
+        w.ships[0].input.activate_special = slot;
+        auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+        EXPECT_EQ(events_of<event::SpecialActivated>(out.events).size(), 1U);
+        EXPECT_TRUE(events_of<event::JumpDrive>(out.events).empty());
+    }
+    EXPECT_FALSE(w.ships[0].cloak_active);
+    EXPECT_FLOAT_EQ(w.ships[0].x, 1000);
+    EXPECT_EQ(w.ships[0].fire_seq, 2U);
+}
+
+TEST(ClientTick, MinesReportEveryTickAndCargoInReachIsReportedEachTick) {
+    World w;
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 1000, 1000));
+    Projectile mine = gun_shot(5, entity::Player{kOther}, 3, 1000, 1000);
+    mine.def_id = "mine1";
+    mine.kind = projectile_kind::Mine{.arming = true, .arm_time_left = 1.0F};
+    mine.life_time = 100;
+    w.projectiles.push_back(mine);
+    w.cargo_drops.push_back(CargoDropRecord{.fire_id = {}, .def_id = "iron", .quantity = 3, .x = 1050, .y = 1000});
+    auto out = tick(w, registry(), client_context(), 0.6F);
+    EXPECT_TRUE(events_of<event::MineHit>(out.events).empty());  // still arming
+    EXPECT_EQ(events_of<event::CargoPickedUp>(out.events).size(), 1U);
+    for (int i = 0; i < 3; ++i) {
+        w.ships[0].x = 1000;
+        out = tick(w, registry(), client_context(), 0.6F);
+        EXPECT_EQ(events_of<event::MineHit>(out.events).size(), 1U);
+        EXPECT_EQ(events_of<event::CargoPickedUp>(out.events).size(), 1U);
+    }
+    EXPECT_EQ(w.cargo_drops.size(), 1U);
+}
+
+TEST(ClientTick, StationsFireInClientModeButIgnoreTeamZeroShips) {
+    World w;
+    w.stations.push_back(make_station(1, 1, 2500, 2500));
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 2700, 2500));
+    auto out = tick(w, registry(), client_context(), 0.016F);
+    EXPECT_FALSE(events_of<event::GunFired>(out.events).empty());
+
+    World zero;
+    zero.stations.push_back(make_station(1, 1, 2500, 2500));
+    zero.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 0, 2700, 2500));
+    out = tick(zero, registry(), client_context(), 0.016F);
+    EXPECT_TRUE(events_of<event::GunFired>(out.events).empty());
+}
+
+TEST(ClientTick, AnEmptyWorldOnlyAdvancesTheClock) {
+    World w;
+    auto out = tick(w, registry(), client_context(), 0.016F);
+    EXPECT_TRUE(out.events.empty());
+    EXPECT_EQ(w.tick, 1U);
+    EXPECT_EQ(w.now_ms, 16U);
+    tick(w, registry(), client_context(), 0.0004F);
+    EXPECT_EQ(w.now_ms, 16U);
+}
+
+TEST(ClientTick, ShipsEndTheTickInsideTheZoneAndLeaveAPositionSample) {
+    World w;
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, -10, 5001));
+    tick(w, registry(), client_context(), 0.016F);
+    EXPECT_EQ(w.ships[0].x, 0);
+    EXPECT_EQ(w.ships[0].y, 5000);
+    ASSERT_TRUE(w.position_buffers.contains(kRemote));
+    EXPECT_EQ(w.position_buffers[kRemote].count, 1U);
+    EXPECT_FLOAT_EQ(w.position_buffers[kRemote].samples[0].x, -10);  // recorded before it is bounded
+}
+
+}  // namespace
+}  // namespace ov
