@@ -33,6 +33,13 @@
     static constexpr std::string_view ov_name = name; \
     static constexpr ::ov::Shape ov_shape = ::ov::Shape::shape;
 
+// The name a record shows in messages about it, where it differs from its type's name (templates, shared forms).
+#define OV_NAME(name) static constexpr std::string_view ov_name = name;
+
+// Fields that the JSON form may leave out, taking the value the record is built with; in the array form they may
+// only be left off the end. Names as in OV_FIELDS.
+#define OV_JSON_DEFAULTS(...) static constexpr std::string_view ov_json_default_list = #__VA_ARGS__;
+
 namespace ov {
 
 enum class Shape : std::uint8_t { Unit, Newtype, Tuple, Record };
@@ -112,6 +119,57 @@ concept VariantLike = requires(const T& t) {
 
 template <VariantLike T>
 using variant_base_t = decltype(as_variant_base(std::declval<const T&>()));
+
+// The type's own name without namespaces, as the compiler spells it; the fallback of shown_name.
+template <class T>
+constexpr std::string_view type_name() noexcept {
+    std::string_view s = __PRETTY_FUNCTION__;
+    // "... [with T = ns::Name; ...]" (g++) or "... [T = ns::Name]" (clang)
+    s.remove_prefix(s.find("T = ") + 4);
+    s = s.substr(0, s.find_first_of(";]"));
+    std::size_t depth = 0, cut = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '<') ++depth;
+        if (s[i] == '>') --depth;
+        if (depth == 0 && s[i] == ':') cut = i + 1;
+    }
+    return s.substr(cut);
+}
+
+// The name that messages about a record or tagged union show: its ov_name, else its type's name.
+template <class T>
+inline constexpr std::string_view shown_name = [] {
+    if constexpr (requires { T::ov_name; }) {
+        return std::string_view(T::ov_name);
+    } else {
+        return type_name<T>();
+    }
+}();
+
+// What an alternative of a tagged union carries: its declared shape, else Unit without fields and Record with them.
+template <class T>
+inline constexpr Shape shape_of = [] {
+    if constexpr (requires { T::ov_shape; }) {
+        return T::ov_shape;
+    } else if constexpr (Described<T>) {
+        return field_count<T> == 0 ? Shape::Unit : Shape::Record;
+    } else {
+        return Shape::Newtype;
+    }
+}();
+
+// Per field, whether the JSON form may leave it out (OV_JSON_DEFAULTS).
+template <Described T>
+inline constexpr std::array<bool, field_count<T>> json_defaulted = [] {
+    std::array<bool, field_count<T>> out{};
+    if constexpr (requires { T::ov_json_default_list; }) {
+        constexpr std::string_view list = T::ov_json_default_list;
+        constexpr auto names = detail::split_names<detail::count_names(list)>(list);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            for (auto n : names) out[i] = out[i] || n == field_names<T>[i];
+    }
+    return out;
+}();
 
 // Calls f(name, field) for each field in declared order; works on const and mutable records.
 template <class T, class F>
