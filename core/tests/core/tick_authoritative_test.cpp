@@ -112,7 +112,7 @@ TEST(AuthoritativeTick, Cloak1ExpiresAtNineSecondsWhenItsRollsHold) {
     }
     ASSERT_TRUE(dropped_at);
     EXPECT_FLOAT_EQ(*dropped_at, 9.0F);  // its clock starts in the tick that raises it
-    EXPECT_EQ(refired, 4);                // period checks at 2, 4, 6 and 8 s
+    EXPECT_EQ(refired, 4);               // period checks at 2, 4, 6 and 8 s
     EXPECT_FALSE(w.ships[0].cloak_active);
     EXPECT_EQ(w.ships[0].specials[0].cooldown, sure.special("cloak1").cooldown);
 }
@@ -174,10 +174,10 @@ TEST(AuthoritativeTick, JumpRefusalsComeInTheirOrder) {
         JumpRejectReason why;
     };
     for (const Case& c : {Case{std::nullopt, 120, 400, JumpRejectReason::NoTarget},
-                         Case{std::pair{3000.0F, 3000.0F}, 120, 400, JumpRejectReason::OnCooldown},
-                         Case{std::pair{3000.0F, 3000.0F}, 0, 10, JumpRejectReason::InsufficientEnergy},
-                         Case{std::pair{99.9F, 2500.0F}, 0, 400, JumpRejectReason::DestinationNearBorder},
-                         Case{std::pair{4000.0F, 4000.0F}, 0, 400, JumpRejectReason::DestinationNearStation}}) {
+                          Case{std::pair{3000.0F, 3000.0F}, 120, 400, JumpRejectReason::OnCooldown},
+                          Case{std::pair{3000.0F, 3000.0F}, 0, 10, JumpRejectReason::InsufficientEnergy},
+                          Case{std::pair{99.9F, 2500.0F}, 0, 400, JumpRejectReason::DestinationNearBorder},
+                          Case{std::pair{4000.0F, 4000.0F}, 0, 400, JumpRejectReason::DestinationNearStation}}) {
         World w;
         Ship s = make_ship(77, OwnerKind::Ai, 1, 500, 500);
         add_special(s, "jump_drive");
@@ -213,8 +213,8 @@ TEST(AuthoritativeTick, AComputerShipThatJumpsStandsAtItsJumpPoint) {
 TEST(AuthoritativeTick, AShipOutOfStructureDiesLeavesAWreckAndIsReportedWithItsBounty) {
     World w;
     w.players[kPilot] = Player{.id = kPilot, .bounty = 100};
-    w.players[kPilot].hangar.push_back(ShipLoadout{.ship_def_id = "human_scout",
-                                                   .cargo = {SlotData{.def_id = "iron", .quantity = 4}}});
+    w.players[kPilot].hangar.push_back(
+        ShipLoadout{.ship_def_id = "human_scout", .cargo = {SlotData{.def_id = "iron", .quantity = 4}}});
     w.ships.push_back(make_ship(kPilot, OwnerKind::Remote, 1, 1000, 1000));
     w.ships[0].structure_hp = 0;
     w.ships.push_back(make_ship(77, OwnerKind::Ai, 2, 3000, 3000));

@@ -63,8 +63,8 @@ TEST(ClientTick, TeamsDecideWhoCanBeHit) {
         std::uint8_t shot_team, ship_team;
         bool hits;
     };
-    for (const Case c : {Case{2, 2, false}, Case{2, 0, true}, Case{2, 3, true}, Case{0, 0, true},
-                         Case{255, 3, false}, Case{3, 255, false}}) {
+    for (const Case c : {Case{2, 2, false}, Case{2, 0, true}, Case{2, 3, true}, Case{0, 0, true}, Case{255, 3, false},
+                         Case{3, 255, false}}) {
         World w;
         w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, c.ship_team, 1000, 1000));
         w.projectiles.push_back(gun_shot(1, entity::Player{kOther}, c.shot_team, 1000, 1000));

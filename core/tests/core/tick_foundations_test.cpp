@@ -62,7 +62,7 @@ TEST(PositionBuffer, AWireBufferWithLyingCountsAndHeadIsReadSafely) {
     b.head = 999;
     EXPECT_FLOAT_EQ(b.sample(5)->x, 1.5F);
     EXPECT_FALSE(b.sample_delayed(5000, 200));  // its oldest index lies past the stored samples
-    b.count = 3;  // more than stored, below 64: missing indices are skipped
+    b.count = 3;                                // more than stored, below 64: missing indices are skipped
     EXPECT_FLOAT_EQ(b.sample(5)->x, 1.5F);
     b.push(at(20, 3));
     EXPECT_EQ(b.samples.size(), 3U);
@@ -142,8 +142,7 @@ TEST(DistanceSort, CyclesForwardAndBackWithWrapAround) {
     EXPECT_EQ(sort_by_distance_sq(0, 0, 8U, list, false), 7U);
     EXPECT_EQ(sort_by_distance_sq(0, 0, 42U, list, false), 8U);  // unknown current: the nearest
     EXPECT_FALSE(sort_by_distance_sq(0, 0, 8U, {}, true));
-    const std::vector<std::tuple<std::uint32_t, float, float>> odd = {
-        {1, std::nanf(""), 0}, {2, 50, 0}, {3, 50, 0}};
+    const std::vector<std::tuple<std::uint32_t, float, float>> odd = {{1, std::nanf(""), 0}, {2, 50, 0}, {3, 50, 0}};
     EXPECT_EQ(sort_by_distance_sq(0, 0, std::nullopt, odd, true), 2U);  // NaN never first; ties keep list order
 }
 

@@ -57,7 +57,8 @@ inline Station make_station(std::uint32_t seq, std::uint8_t team, float x, float
                             const std::string& def = "starbase") {
     const StationDef& d = registry().station(def);
     std::vector<GunSlot> turrets;
-    for (const Mount& m : d.turret_mounts) turrets.push_back(GunSlot{.def_id = "laser", .mount_x = m.x, .mount_y = m.y});
+    for (const Mount& m : d.turret_mounts)
+        turrets.push_back(GunSlot{.def_id = "laser", .mount_x = m.x, .mount_y = m.y});
     std::vector<MissileBank> banks;
     for (const std::string& m : d.missile_ids) banks.push_back(MissileBank{.def_id = m, .count = 10});
     return Station{.id = StationId{.owner = id_owner::Zone{100}, .seq = seq},
