@@ -1,0 +1,156 @@
+// A world as a broken or hostile server could send it: unknown and empty ids, NaNs, infinities, slot indices past
+// their lists, position histories that lie about their size. Every tick must end, in both modes, without throwing.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tick_support.h"
+
+namespace ov {
+namespace {
+
+using namespace ov::testing;
+
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+World hostile_world() {
+    World w;
+    w.now_ms = std::numeric_limits<std::uint64_t>::max() - 5;
+    const float odd[] = {kNan, kInf, -kInf, 1e30F, -1e30F, 0};
+    for (std::uint64_t i = 0; i < 12; ++i) {
+        Ship s = make_ship(100000 + i, i % 3 == 0 ? OwnerKind::Ai : OwnerKind::Remote, static_cast<std::uint8_t>(i % 4),
+                           odd[i % 6], odd[(i + 1) % 6]);
+        if (i % 2 == 0) s.ship_def_id = i % 4 == 0 ? "" : "no_such_hull";
+        if (i % 5 == 1) s.shield_id = "bogus";
+        if (i % 5 == 2) s.capacitor_id = "";
+        if (i % 5 == 3) s.generator_id = "nope";
+        s.heading = odd[(i + 2) % 6];
+        s.velocity = odd[(i + 3) % 6];
+        s.energy = odd[(i + 4) % 6];
+        s.shield_hp = odd[(i + 5) % 6];
+        s.specials.push_back(SpecialSlot{.def_id = "unknown_special", .kind = SpecialKind::Cloak, .count = 1});
+        s.specials.push_back(SpecialSlot{.def_id = "", .kind = SpecialKind::Drone, .count = 3});
+        add_special(s, "pulsar1");
+        add_special(s, "mine1");
+        add_special(s, "flare1");
+        add_special(s, "detector1");
+        add_special(s, "rapid_missile1");
+        add_special(s, "jump_drive");
+        s.missiles.push_back(MissileBank{.def_id = "no_missile", .count = 5});
+        s.guns.push_back(GunSlot{.def_id = "no_gun"});
+        s.turrets.push_back(GunSlot{.def_id = "", .mount_x = kNan});
+        s.cloak_def_id = i % 2 == 0 ? std::optional<std::string>("ghost") : std::nullopt;
+        s.cloak_active = true;
+        s.cloak_slot = 99;
+        s.detector_active = true;
+        s.detector_slot = 4'000'000'000U;
+        s.rapid_missile_active = true;
+        s.rapid_missile_slot = 17;
+        s.cloak_time_left = kNan;
+        s.cloak_period_left = kInf;
+        s.next_missile_bank = 250;
+        s.target = static_cast<std::uint32_t>(100000 + (i + 1) % 12);
+        s.jump_point = std::pair{kNan, kInf};
+        s.input = ShipInput{.steer = odd[i % 6],
+                            .thrust = odd[(i + 1) % 6],
+                            .fire_guns = true,
+                            .fire_missile = i % 2 == 0,
+                            .activate_special = static_cast<std::uint32_t>(i % 10),
+                            .afterburners = i % 3 == 1,
+                            .cycle_target = static_cast<std::int8_t>(static_cast<int>(i % 3) - 1),
+                            .turret_aim = odd[(i + 2) % 6],
+                            .select_target = static_cast<std::uint32_t>(i * 7)};
+        if (i == 11) s.controller = controller::Drone{.owner_id = 424242};
+        w.ships.push_back(s);
+        PositionBuffer b;
+        b.samples = {PositionSample{.x = odd[i % 6], .heading = kInf, .time_ms = i * 1000}};
+        b.count = i * 1000;
+        b.head = i * 977;
+        w.position_buffers[100000 + i] = b;
+    }
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        Projectile p = gun_shot(i, i % 2 ? EntityRef{entity::Ai{100000 + i % 12}} : EntityRef{entity::Station{}},
+                                static_cast<std::uint8_t>(i % 3), odd[i % 6], odd[(i + 3) % 6], odd[(i + 1) % 6], odd[i % 6]);
+        p.def_id = i % 3 ? "mystery" : "";
+        p.age = i % 7 == 0 ? kNan : 0;
+        p.life_time = odd[(i + 4) % 6];
+        p.collider_radius = odd[(i + 2) % 6];
+        p.piercing_damage = odd[(i + 5) % 6];
+        p.rehit_interval = odd[i % 6];
+        switch (i % 4) {
+            case 1:
+                p.kind = projectile_kind::Missile{.target = EntityRef{entity::Player{100000 + i % 12}},
+                                                  .turn_rate = i % 8 == 1 ? kNan : -5.0F};
+                break;
+            case 2: p.kind = projectile_kind::Mine{.arming = false, .arm_time_left = kNan}; break;
+            case 3: p.kind = projectile_kind::Pulse{.radius = kNan, .growth_rate = kInf, .max_radius = kNan}; break;
+            default: break;
+        }
+        w.projectiles.push_back(p);
+    }
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        Station st = make_station(i, static_cast<std::uint8_t>(i), odd[i], odd[i + 1]);
+        if (i == 1) st.def_id = "no_such_station";
+        if (i == 2) st.shield_id = "shield0";
+        if (i == 3) st.ruin_timer = kNan;
+        st.capture_team = 3;
+        st.turrets.push_back(GunSlot{.def_id = "no_gun"});
+        st.missile_banks.insert(st.missile_banks.begin(), MissileBank{.def_id = "nothing", .count = 1});
+        st.kill_on_sight = {1, 2, 3, 100001};
+        st.missile_timer = kNan;
+        st.shield_hp = odd[i + 2];
+        w.stations.push_back(st);
+    }
+    w.flares.push_back(Flare{.def_id = "??", .x = kNan, .y = 0, .structure_hp = kInf, .collider_radius = kInf,
+                             .owner_team = 0, .life_time = kNan});
+    w.asteroids[1] = Asteroid{.id = 1, .def_id = "space_rock", .x = kNan, .structure_hp = 1, .collider_radius = kInf};
+    w.asteroid_fields[{1, 1}] = AsteroidFieldState{.field_seq = 1, .radius = kNan, .max_asteroids = 5, .pool = {}};
+    w.asteroid_fields[{1, 2}] =
+        AsteroidFieldState{.field_seq = 2, .radius = kInf, .max_asteroids = 5, .pool = {"unknown_kind"}};
+    w.asteroid_fields[{1, 3}] =
+        AsteroidFieldState{.field_seq = 3, .center_x = kNan, .radius = 1e30F, .max_asteroids = 2, .pool = {"asteroid_small"}};
+    w.cargo_drops.push_back(CargoDropRecord{.def_id = "", .quantity = 4'000'000'000U, .x = kNan, .pickup_radius = kInf});
+    w.players[100001] = Player{.id = 100001, .bounty = std::numeric_limits<std::int32_t>::max(), .selected_slot = 9};
+    w.players[100003] = Player{.id = 100003, .hangar = {std::nullopt}};
+    w.next_cargo_seq = 0;
+    return w;
+}
+
+TEST(HostileWorld, TicksToTheEndInBothModesWhateverTheWorldHolds) {
+    for (bool client : {true, false}) {
+        for (float extent : {5000.0F, kNan, -1.0F, kInf, 1e12F}) {
+            World w = hostile_world();
+            TickContext ctx = client ? client_context(100001) : server_context();
+            ctx.zone_extent = extent;
+            for (float dt : {0.016F, kNan, kInf, -1.0F, 1e30F, 0.0F, 0.5F, 0.016F}) {
+                ASSERT_NO_THROW(tick(w, registry(), ctx, dt)) << "client=" << client << " extent=" << extent
+                                                              << " dt=" << dt;
+            }
+            EXPECT_EQ(w.tick, 8U);
+            EXPECT_EQ(w.now_ms, std::numeric_limits<std::uint64_t>::max());
+        }
+    }
+}
+
+TEST(HostileWorld, ShipsWithUnknownModulesSkipOnlyWhatNeedsThem) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    s.generator_id = "no_such_generator";  // no recharge, but it still flies and fires
+    s.energy = 100;
+    s.velocity = 50;
+    s.input.fire_guns = true;
+    w.ships.push_back(s);
+    Ship lost = make_ship(100002, OwnerKind::Remote, 2, 3000, 3000);
+    lost.ship_def_id = "no_such_hull";  // cannot move or be tested without its hull
+    lost.velocity = 50;
+    w.ships.push_back(lost);
+    auto out = tick(w, registry(), client_context(), 0.1F);
+    EXPECT_GT(w.ships[0].x, 1000);
+    EXPECT_FALSE(events_of<event::GunFired>(out.events).empty());
+    EXPECT_LE(w.ships[0].energy, 100);
+    EXPECT_EQ(w.ships[1].x, 3000);
+}
+
+}  // namespace
+}  // namespace ov
