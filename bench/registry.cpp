@@ -1,6 +1,6 @@
 // Registry lookups run for every ship, gun and hit each tick.
-#include "def/loadout.h"
 #include "def/registry.h"
+#include "def/loadout.h"
 
 #include <benchmark/benchmark.h>
 
