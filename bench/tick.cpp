@@ -57,25 +57,25 @@ World make_world(std::size_t ships, std::size_t projectiles) {
         if (i == 0) s.input = ShipInput{.steer = 0.3F, .thrust = 1, .fire_guns = true};
         PositionBuffer b = PositionBuffer::create();
         for (std::uint64_t k = 0; k < 8; ++k)
-            b.push(PositionSample{.x = s.x, .y = s.y, .heading = s.heading, .speed = s.velocity,
-                                  .time_ms = w.now_ms - 400 + k * 50});
+            b.push(PositionSample{
+                .x = s.x, .y = s.y, .heading = s.heading, .speed = s.velocity, .time_ms = w.now_ms - 400 + k * 50});
         w.position_buffers[id] = b;
         w.ships.push_back(std::move(s));
     }
     for (std::size_t i = 0; i < projectiles; ++i) {
-        w.projectiles.push_back(Projectile{.fire_id = FireId{.owner = id_owner::Player{kLocal + i % ships},
-                                                             .seq = static_cast<std::uint32_t>(i)},
-                                           .def_id = "laser",
-                                           .shooter = entity::Player{kLocal + i % ships},
-                                           .team = static_cast<std::uint8_t>(1 + i % 2),
-                                           .x = pos(rng),
-                                           .y = pos(rng),
-                                           .rotation = angle(rng),
-                                           .velocity = 400,
-                                           .life_time = 1e9F,
-                                           .collider_radius = 3,
-                                           .shield_damage = 10,
-                                           .kind = projectile_kind::Gun{}});
+        w.projectiles.push_back(Projectile{
+            .fire_id = FireId{.owner = id_owner::Player{kLocal + i % ships}, .seq = static_cast<std::uint32_t>(i)},
+            .def_id = "laser",
+            .shooter = entity::Player{kLocal + i % ships},
+            .team = static_cast<std::uint8_t>(1 + i % 2),
+            .x = pos(rng),
+            .y = pos(rng),
+            .rotation = angle(rng),
+            .velocity = 400,
+            .life_time = 1e9F,
+            .collider_radius = 3,
+            .shield_damage = 10,
+            .kind = projectile_kind::Gun{}});
     }
     return w;
 }
@@ -93,8 +93,13 @@ void BM_ClientTick(benchmark::State& state) {
     state.counters["ships"] = static_cast<double>(state.range(0));
     state.counters["projectiles"] = static_cast<double>(state.range(1));
 }
-BENCHMARK(BM_ClientTick)->Args({10, 0})->Args({10, 100})->Args({200, 2000})->Args({1000, 10000})
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ClientTick)
+    ->Args({10, 0})
+    ->Args({10, 100})
+    ->Args({200, 2000})
+    ->Args({1000, 10000})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_GridQuery(benchmark::State& state) {
     const World w = make_world(1, 10000);

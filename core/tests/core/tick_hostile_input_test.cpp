@@ -70,8 +70,9 @@ World hostile_world() {
         w.position_buffers[100000 + i] = b;
     }
     for (std::uint32_t i = 0; i < 20; ++i) {
-        Projectile p = gun_shot(i, i % 2 ? EntityRef{entity::Ai{100000 + i % 12}} : EntityRef{entity::Station{}},
-                                static_cast<std::uint8_t>(i % 3), odd[i % 6], odd[(i + 3) % 6], odd[(i + 1) % 6], odd[i % 6]);
+        Projectile p =
+            gun_shot(i, i % 2 ? EntityRef{entity::Ai{100000 + i % 12}} : EntityRef{entity::Station{}},
+                     static_cast<std::uint8_t>(i % 3), odd[i % 6], odd[(i + 3) % 6], odd[(i + 1) % 6], odd[i % 6]);
         p.def_id = i % 3 ? "mystery" : "";
         p.age = i % 7 == 0 ? kNan : 0;
         p.life_time = odd[(i + 4) % 6];
@@ -83,9 +84,14 @@ World hostile_world() {
                 p.kind = projectile_kind::Missile{.target = EntityRef{entity::Player{100000 + i % 12}},
                                                   .turn_rate = i % 8 == 1 ? kNan : -5.0F};
                 break;
-            case 2: p.kind = projectile_kind::Mine{.arming = false, .arm_time_left = kNan}; break;
-            case 3: p.kind = projectile_kind::Pulse{.radius = kNan, .growth_rate = kInf, .max_radius = kNan}; break;
-            default: break;
+            case 2:
+                p.kind = projectile_kind::Mine{.arming = false, .arm_time_left = kNan};
+                break;
+            case 3:
+                p.kind = projectile_kind::Pulse{.radius = kNan, .growth_rate = kInf, .max_radius = kNan};
+                break;
+            default:
+                break;
         }
         w.projectiles.push_back(p);
     }
@@ -102,15 +108,21 @@ World hostile_world() {
         st.shield_hp = odd[i + 2];
         w.stations.push_back(st);
     }
-    w.flares.push_back(Flare{.def_id = "??", .x = kNan, .y = 0, .structure_hp = kInf, .collider_radius = kInf,
-                             .owner_team = 0, .life_time = kNan});
+    w.flares.push_back(Flare{.def_id = "??",
+                             .x = kNan,
+                             .y = 0,
+                             .structure_hp = kInf,
+                             .collider_radius = kInf,
+                             .owner_team = 0,
+                             .life_time = kNan});
     w.asteroids[1] = Asteroid{.id = 1, .def_id = "space_rock", .x = kNan, .structure_hp = 1, .collider_radius = kInf};
     w.asteroid_fields[{1, 1}] = AsteroidFieldState{.field_seq = 1, .radius = kNan, .max_asteroids = 5, .pool = {}};
     w.asteroid_fields[{1, 2}] =
         AsteroidFieldState{.field_seq = 2, .radius = kInf, .max_asteroids = 5, .pool = {"unknown_kind"}};
-    w.asteroid_fields[{1, 3}] =
-        AsteroidFieldState{.field_seq = 3, .center_x = kNan, .radius = 1e30F, .max_asteroids = 2, .pool = {"asteroid_small"}};
-    w.cargo_drops.push_back(CargoDropRecord{.def_id = "", .quantity = 4'000'000'000U, .x = kNan, .pickup_radius = kInf});
+    w.asteroid_fields[{1, 3}] = AsteroidFieldState{
+        .field_seq = 3, .center_x = kNan, .radius = 1e30F, .max_asteroids = 2, .pool = {"asteroid_small"}};
+    w.cargo_drops.push_back(
+        CargoDropRecord{.def_id = "", .quantity = 4'000'000'000U, .x = kNan, .pickup_radius = kInf});
     w.players[100001] = Player{.id = 100001, .bounty = std::numeric_limits<std::int32_t>::max(), .selected_slot = 9};
     w.players[100003] = Player{.id = 100003, .hangar = {std::nullopt}};
     w.next_cargo_seq = 0;
@@ -124,8 +136,8 @@ TEST(HostileWorld, TicksToTheEndInBothModesWhateverTheWorldHolds) {
             TickContext ctx = client ? client_context(100001) : server_context();
             ctx.zone_extent = extent;
             for (float dt : {0.016F, kNan, kInf, -1.0F, 1e30F, 0.0F, 0.5F, 0.016F}) {
-                ASSERT_NO_THROW(tick(w, registry(), ctx, dt)) << "client=" << client << " extent=" << extent
-                                                              << " dt=" << dt;
+                ASSERT_NO_THROW(tick(w, registry(), ctx, dt))
+                    << "client=" << client << " extent=" << extent << " dt=" << dt;
             }
             EXPECT_EQ(w.tick, 8U);
             EXPECT_EQ(w.now_ms, std::numeric_limits<std::uint64_t>::max());
