@@ -1,14 +1,11 @@
 #pragma once
-// Colours as the interface hands them to the engine: four f32 channels from 0 to 1.
-#include <cmath>
+// Colours as the interface hands them to the engine: `Rgba`, four f32 channels from 0 to 1 (the content's colour
+// type), and the byte an RGBA8 picture stores for a channel.
 #include <cstdint>
 
-namespace ov {
+#include "def/teams.h"
 
-struct Rgba {
-    float r = 1.0F, g = 1.0F, b = 1.0F, a = 1.0F;
-    friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
-};
+namespace ov {
 
 // A channel as the byte that an RGBA8 picture stores: times 255 in f32, clamped to 0..255 and cut toward zero
 // (the engine truncates, it does not round), NaN as 0. Chat colour codes use the same byte.

@@ -72,27 +72,26 @@ DrawList plan_galaxy_map(const GalaxyMapScene& scene) {
     if (scene.zones.empty()) return out;
 
     const GalaxyFit fit = galaxy_fit(scene.canvas_size);
+    const auto layout = galaxy_layout(scene.zones);
     const auto centre = [&](std::uint64_t id) -> std::optional<Vec2> {
-        const auto it = scene.layout.find(id);
-        if (it == scene.layout.end()) return std::nullopt;
-        return fit.to_canvas(it->second);
+        const auto it = layout.find(id);
+        if (it == layout.end()) return std::nullopt;
+        return fit.to_canvas({it->second.x, it->second.y});
     };
 
     // Gates that lead to each other draw the same line twice.
-    for (const GalaxyZone& zone : scene.zones) {
+    for (const ZoneDef& zone : scene.zones) {
         const auto from = centre(zone.id);
         if (!from) continue;
-        for (const std::uint64_t destination : zone.gate_destinations) {
-            const bool listed = std::any_of(scene.zones.begin(), scene.zones.end(),
-                                            [&](const GalaxyZone& z) { return z.id == destination; });
-            const auto to = listed ? centre(destination) : std::nullopt;
+        for (const GateDef& gate : zone.gates) {
+            const auto to = centre(gate.destination);
             if (to) out.push_back(DrawLine{*from, *to, kLink, -1.0F});
         }
     }
 
     const std::vector<std::pair<std::uint64_t, float>> no_levels;
     const auto& levels = scene.security ? scene.security->galaxy : no_levels;
-    for (const GalaxyZone& zone : scene.zones) {
+    for (const ZoneDef& zone : scene.zones) {
         const auto c = centre(zone.id);
         if (!c) continue;
         const bool current = scene.current_zone_id >= 0 && zone.id == static_cast<std::uint64_t>(scene.current_zone_id);
@@ -103,7 +102,7 @@ DrawList plan_galaxy_map(const GalaxyMapScene& scene) {
         out.push_back(DrawRing{*c, 50.0F, 32, kOutline, -1.0F});
         if (!scene.has_font) continue;
         out.push_back(text({c->x - 26.0F, c->y - 12.0F}, fmt::format("Zone {}", zone.id)));
-        out.push_back(text({c->x - 30.0F, c->y + 6.0F}, fmt::format("{} stations", zone.station_count)));
+        out.push_back(text({c->x - 30.0F, c->y + 6.0F}, fmt::format("{} stations", zone.stations.size())));
         if (sc.name)
             out.push_back(text({c->x - 36.0F, c->y + 24.0F}, fmt::format("{} {}", *sc.name, format_fixed(level, 3))));
     }

@@ -1,25 +1,19 @@
 #pragma once
 // The galaxy map's picture: the zones as discs on the unit square of the galaxy layout, their warp-gate links,
 // the zone the player is in, each zone's security halo and class, the local zone's 7 x 7 security field and a
-// legend. The canvas fills a `GalaxyMapScene` from the zone table, its layout and the world, and replays
-// `plan_galaxy_map`'s list; nothing is kept between draws.
+// legend. The canvas fills a `GalaxyMapScene` from the zone table and the world, and replays `plan_galaxy_map`'s
+// list; nothing is kept between draws.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ui/draw_list.h"
+#include "zones/zones.h"
 
 namespace ov {
-
-struct GalaxyZone {
-    std::uint64_t id = 0;
-    std::size_t station_count = 0;
-    std::vector<std::uint64_t> gate_destinations;  // in table order
-};
 
 // The world's last security snapshot.
 struct GalaxySecurity {
@@ -30,8 +24,7 @@ struct GalaxySecurity {
 struct GalaxyMapScene {
     Vec2 canvas_size;
     bool has_font = false;
-    std::vector<GalaxyZone> zones;
-    std::map<std::uint64_t, Vec2> layout;  // unit square, y downward; a zone missing here is not drawn
+    std::vector<ZoneDef> zones;  // `zone_table()`; placed on the map by `galaxy_layout`
     // Present exactly when the world is: then `current_zone_id` is the world's, else -1 and no security data.
     std::int64_t current_zone_id = -1;
     std::optional<GalaxySecurity> security;

@@ -61,15 +61,15 @@ void plan_symbols(const SectorMapScene& scene, const MapTransform& t, DrawList& 
         out.push_back(DrawRing{t.to_canvas(g), 8.0F, 32, kWarpGate, -1.0F});
         out.push_back(DrawDisc{t.to_canvas(g), 3.2F, kWarpGate});
     }
-    for (const Vec2& p : scene.nav_points) out.push_back(DrawDisc{t.to_canvas(p), 4.0F, kNoTeamYellow});
+    for (const Vec2& p : scene.nav_points) out.push_back(DrawDisc{t.to_canvas(p), 4.0F, no_team_color});
     for (const MapStation& s : scene.stations)
-        out.push_back(DrawDisc{t.to_canvas(s.position), 6.0F, map_team_color(scene.team_color, s.team)});
+        out.push_back(DrawDisc{t.to_canvas(s.position), 6.0F, map_team_color(s.team)});
     for (const Vec2& d : scene.debris) out.push_back(DrawDisc{t.to_canvas(d), 2.0F, kDebris});
     for (const MapShip& ship : scene.ships) {
         if (scene.local_player_id >= 0 && ship.id == scene.local_player_id)
             out.push_back(DrawDisc{t.to_canvas(ship.position), 5.0F, kOwnShip});
         else
-            out.push_back(DrawDisc{t.to_canvas(ship.position), 3.0F, map_team_color(scene.team_color, ship.team)});
+            out.push_back(DrawDisc{t.to_canvas(ship.position), 3.0F, map_team_color(ship.team)});
     }
 }
 
@@ -103,7 +103,7 @@ void plan_buttons(const SectorMapScene& scene, DrawList& out) {
 }
 
 void plan_legend(const SectorMapScene& scene, DrawList& out) {
-    const auto entries = sector_map_legend(scene.teams, scene.team_color);
+    const auto entries = sector_map_legend();
     float y = scene.canvas_size.y - 50.0F;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it, y -= 20.0F) {
         out.push_back(DrawDisc{{50.0F, y - 4.0F}, 4.0F, it->color});
@@ -122,15 +122,15 @@ std::string sector_label(std::int32_t column, std::int32_t row) {
     return utf8_of(code) + fmt::format("{}", static_cast<std::int64_t>(row) + 1);
 }
 
-std::vector<LegendEntry> sector_map_legend(const std::vector<MapLegendTeam>& teams, const TeamColorLookup& team_color) {
+std::vector<LegendEntry> sector_map_legend() {
     std::vector<LegendEntry> entries{
         {"Station", {0.9F, 0.9F, 0.2F, 1.0F}},
         {"Warp Gate (G)", kWarpGate},
-        {"Nav Point", kNoTeamYellow},
+        {"Nav Point", no_team_color},
         {"Asteroid Field", kAsteroidField},
         {"You", kOwnShip},
     };
-    for (const MapLegendTeam& team : teams) entries.push_back({team.name, map_team_color(team_color, team.id)});
+    for (const TeamDef& team : team_table()) entries.push_back({std::string(team.name), map_team_color(team.id)});
     entries.push_back({"Debris", kDebris});
     entries.push_back({"Shaded = territory", {0.6F, 0.6F, 0.6F, 0.32F}});
     entries.push_back({"Sector grid (A1..G7)", kGridLine});

@@ -35,10 +35,6 @@ struct MapShip {
     Vec2 position;
     std::int64_t team = -1;  // -1: the world knows no team for it
 };
-struct MapLegendTeam {
-    std::string name;
-    std::uint8_t id = 0;
-};
 
 struct SectorMapScene {
     Vec2 canvas_size;
@@ -57,8 +53,6 @@ struct SectorMapScene {
     float jump_exclusion_radius = 0.0F;
     std::optional<Vec2> jump_point;
     bool picking_jump_point = false;
-    std::vector<MapLegendTeam> teams;  // the team table, in its order
-    TeamColorLookup team_color;
 };
 
 // Number of sector lines a side less one: the size over 2000, rounded half away from zero, saturated; 0 for NaN.
@@ -71,8 +65,9 @@ struct LegendEntry {
     std::string label;
     Rgba color;
 };
-// The legend from top to bottom (the teams between "You" and "Debris"). Its texts are fixed, whatever the grid.
-std::vector<LegendEntry> sector_map_legend(const std::vector<MapLegendTeam>& teams, const TeamColorLookup& team_color);
+// The legend from top to bottom, with the teams of the team table between "You" and "Debris". Its texts are fixed,
+// whatever the grid.
+std::vector<LegendEntry> sector_map_legend();
 
 DrawList plan_sector_map(const SectorMapScene& scene);
 

@@ -2,9 +2,9 @@
 
 namespace ov {
 
-Rgba map_team_color(const TeamColorLookup& lookup, std::int64_t team) {
-    if (team < 1 || team > 255 || !lookup) return kNoTeamYellow;
-    return lookup(static_cast<std::uint8_t>(team)).value_or(kNoTeamYellow);
+Rgba map_team_color(std::int64_t team) {
+    if (team < 1 || team > 255) return no_team_color;
+    return team_color(static_cast<std::uint8_t>(team));
 }
 
 }  // namespace ov

@@ -29,8 +29,7 @@ std::uint64_t territory_fingerprint(std::int64_t zone_id, float map_size, std::s
     return h == 0 ? 1 : h;
 }
 
-void paint_territory(float map_size, std::span<const TerritoryStation> stations, const TeamColorLookup& team_color,
-                     std::span<std::uint8_t> rgba) {
+void paint_territory(float map_size, std::span<const TerritoryStation> stations, std::span<std::uint8_t> rgba) {
     if (rgba.size() != kTerritoryBytes) throw std::invalid_argument("territory picture must be 70 x 70 RGBA8");
     std::memset(rgba.data(), 0, rgba.size());
     if (stations.empty()) return;
@@ -41,7 +40,7 @@ void paint_territory(float map_size, std::span<const TerritoryStation> stations,
     tints.reserve(stations.size());
     owned.reserve(stations.size());
     for (const TerritoryStation& s : stations) {
-        const Rgba c = map_team_color(team_color, s.team);
+        const Rgba c = map_team_color(s.team);
         tints.push_back({channel_byte(c.r), channel_byte(c.g), channel_byte(c.b), channel_byte(kTintAlpha)});
         owned.push_back(s.team > 0);
     }

@@ -31,7 +31,6 @@ std::uint64_t territory_fingerprint(std::int64_t zone_id, float map_size, std::s
 
 // Paints the picture into `rgba` (exactly `kTerritoryBytes`, std::invalid_argument otherwise). A tie between two
 // stations goes to the earlier one in the list.
-void paint_territory(float map_size, std::span<const TerritoryStation> stations, const TeamColorLookup& team_color,
-                     std::span<std::uint8_t> rgba);
+void paint_territory(float map_size, std::span<const TerritoryStation> stations, std::span<std::uint8_t> rgba);
 
 }  // namespace ov

@@ -15,13 +15,19 @@ constexpr Rgba kCurrent{0.25F, 0.85F, 0.45F, 1.0F};
 constexpr Rgba kOther{0.2F, 0.3F, 0.55F, 1.0F};
 constexpr Rgba kGrey{0.4F, 0.4F, 0.4F, 1.0F};
 
-// The galaxy as the content describes it: four zones, gates 100-300, 300-100/500/700, 500-300, 700-300.
+ZoneDef zone(std::uint64_t id, std::size_t stations, std::vector<std::uint64_t> gates, GalaxyPoint at) {
+    ZoneDef z{.stations = std::vector<ZoneStation>(stations), .id = id, .galaxy_position = at};
+    for (const std::uint64_t to : gates) z.gates.push_back({.destination = to});
+    return z;
+}
+
+// Four zones placed as the built-in ones: gates 100-300, 300-100/500/700, 500-300, 700-300.
 GalaxyMapScene galaxy() {
     GalaxyMapScene s;
     s.canvas_size = {1280.0F, 720.0F};
     s.has_font = true;
-    s.zones = {{100, 2, {300}}, {300, 1, {100, 500, 700}}, {500, 3, {300}}, {700, 2, {300}}};
-    s.layout = {{100, {0.2F, 0.2F}}, {300, {0.5F, 0.5F}}, {500, {0.2F, 0.8F}}, {700, {0.8F, 0.5F}}};
+    s.zones = {zone(100, 2, {300}, {0.2F, 0.2F}), zone(300, 1, {100, 500, 700}, {0.5F, 0.5F}),
+               zone(500, 3, {300}, {0.2F, 0.8F}), zone(700, 2, {300}, {0.8F, 0.5F})};
     return s;
 }
 
@@ -71,15 +77,23 @@ TEST(GalaxyMap, ZonesAndTheirLinks) {
     EXPECT_TRUE(has_text(list, "1 stations"));
 }
 
-TEST(GalaxyMap, ZonesMissingFromTheLayoutOrTheListAreLeftOut) {
-    GalaxyMapScene s = with_world(100);
-    s.layout.erase(500);
-    s.zones[0].gate_destinations.push_back(900);
-    s.layout[900] = {0.9F, 0.9F};  // laid out, but no zone of the list
+TEST(GalaxyMap, TheBuiltInGalaxy) {
+    GalaxyMapScene s = galaxy();
+    s.zones = zone_table();
     const DrawList list = plan_galaxy_map(s);
-    EXPECT_EQ(all_of<DrawLine>(list).size(), 4U);
-    EXPECT_FALSE(has_text(list, "Zone 500"));
-    EXPECT_FALSE(has_text(list, "Zone 900"));
+    std::vector<Vec2> centres;
+    for (const DrawDisc& d : all_of<DrawDisc>(list))
+        if (d.radius == 50.0F) centres.push_back(d.center);
+    ASSERT_EQ(centres.size(), 4U);
+    EXPECT_NEAR(centres[0].x, 460.0F, 1e-3F);
+    EXPECT_NEAR(centres[3].x, 820.0F, 1e-3F);
+    EXPECT_EQ(all_of<DrawLine>(list).size(), 6U);
+}
+
+TEST(GalaxyMap, GatesToZonesOutsideTheListAreLeftOut) {
+    GalaxyMapScene s = with_world(100);
+    s.zones[0].gates.push_back({.destination = 900});
+    EXPECT_EQ(all_of<DrawLine>(plan_galaxy_map(s)).size(), 6U);
     EXPECT_EQ(plan_galaxy_map(GalaxyMapScene{.canvas_size = {10.0F, 10.0F}}).size(), 1U);
 }
 

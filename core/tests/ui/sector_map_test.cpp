@@ -14,7 +14,7 @@ namespace {
 using test::all_of;
 
 constexpr Rgba kYellow{1.0F, 1.0F, 0.0F, 1.0F};
-constexpr Rgba kTeam1{0.2F, 0.4F, 1.0F, 1.0F};
+const Rgba kTeam1 = team_color(1);  // Alpha
 
 SectorMapScene zone(float map_size) {
     SectorMapScene s;
@@ -22,11 +22,6 @@ SectorMapScene zone(float map_size) {
     s.has_font = true;
     s.world_present = true;
     s.map_size = map_size;
-    s.teams = {{"Alpha", 1}, {"Bravo", 2}, {"Charlie", 3}, {"Bandits", 9}};
-    s.team_color = [](std::uint8_t team) -> std::optional<Rgba> {
-        if (team == 1) return kTeam1;
-        return std::nullopt;
-    };
     return s;
 }
 
@@ -94,12 +89,13 @@ TEST(SectorMap, LabelsPastZWrapAtTwoFiveSix) {
 
 TEST(SectorMap, SymbolsInTheirColours) {
     SectorMapScene s = zone(14000.0F);
-    s.stations = {{{7000.0F, 7000.0F}, 0}, {{1000.0F, 1000.0F}, 1}, {{2000.0F, 2000.0F}, 2}};
+    s.stations = {{{7000.0F, 7000.0F}, 0}, {{1000.0F, 1000.0F}, 1}, {{2000.0F, 2000.0F}, 7}};
     s.asteroid_fields = {{{3500.0F, 3500.0F}, 700.0F}, {{3500.0F, 3500.0F}, 0.0F}, {{3500.0F, 3500.0F}, -3.0F}};
     s.local_player_id = 5;
     s.ships = {{5, {7000.0F, 7000.0F}, 1},
                {6, {7000.0F, 7000.0F}, 0},
                {7, {7000.0F, 7000.0F}, -1},
+               {9, {7000.0F, 7000.0F}, 300},
                {8, {7000.0F, 7000.0F}, 1}};
     const DrawList list = plan_sector_map(s);
     const auto rings = all_of<DrawRing>(list);
@@ -108,14 +104,15 @@ TEST(SectorMap, SymbolsInTheirColours) {
     EXPECT_EQ(rings[0].points, 64);
     const auto discs = all_of<DrawDisc>(list);
     // Stations, then ships, then the legend's 12 dots.
-    ASSERT_EQ(discs.size(), 3U + 4U + 12U);
+    ASSERT_EQ(discs.size(), 3U + 5U + 12U);
     EXPECT_EQ(discs[0], (DrawDisc{{500.0F, 400.0F}, 6.0F, kYellow}));
     EXPECT_EQ(discs[1].color, kTeam1);
     EXPECT_EQ(discs[2].color, kYellow);  // a team without a colour
     EXPECT_EQ(discs[3], (DrawDisc{{500.0F, 400.0F}, 5.0F, {0.2F, 1.0F, 0.4F, 1.0F}}));
     EXPECT_EQ(discs[4], (DrawDisc{{500.0F, 400.0F}, 3.0F, kYellow}));
     EXPECT_EQ(discs[5].color, kYellow);
-    EXPECT_EQ(discs[6].color, kTeam1);
+    EXPECT_EQ(discs[6].color, kYellow);  // beyond the one-byte team range
+    EXPECT_EQ(discs[7].color, kTeam1);
 }
 
 TEST(SectorMap, NoJumpShadingNeedsADriveAndARadius) {
@@ -170,9 +167,10 @@ TEST(SectorMap, LegendRunsUpFromTheBottomLeft) {
     EXPECT_EQ(legend.back().text, "Station");
     EXPECT_EQ(legend.back().position, (Vec2{62.0F, 530.0F}));
     EXPECT_EQ(legend[6].text, "Alpha");
-    const auto entries = sector_map_legend(zone(1.0F).teams, zone(1.0F).team_color);
+    const auto entries = sector_map_legend();
     EXPECT_EQ(entries[5].color, kTeam1);
-    EXPECT_EQ(entries[6].color, kYellow);
+    EXPECT_EQ(entries[8].label, "Bandits");
+    EXPECT_EQ(entries[8].color, team_color(9));
 }
 
 TEST(SectorMap, WithoutAFontEveryShapeButNoText) {

@@ -11,12 +11,10 @@ namespace {
 using Pixel = std::array<int, 4>;
 constexpr Pixel kClear{0, 0, 0, 0};
 
-TeamColorLookup two_teams() {
-    return [](std::uint8_t team) -> std::optional<Rgba> {
-        if (team == 1) return Rgba{1.0F, 0.0F, 0.0F, 1.0F};
-        if (team == 2) return Rgba{0.0F, 0.0F, 1.0F, 1.0F};
-        return std::nullopt;
-    };
+// A team's tint: its colour at alpha 0.08, as bytes.
+Pixel tint(std::uint8_t team) {
+    const Rgba c = team_color(team);
+    return {channel_byte(c.r), channel_byte(c.g), channel_byte(c.b), 20};
 }
 
 struct Picture {
@@ -29,12 +27,12 @@ struct Picture {
 
 Picture paint(float map_size, const std::vector<TerritoryStation>& stations) {
     Picture p;
-    paint_territory(map_size, stations, two_teams(), p.rgba);
+    paint_territory(map_size, stations, p.rgba);
     return p;
 }
 
-constexpr Pixel kRed{255, 0, 0, 20};  // alpha 0.08 as a byte
-constexpr Pixel kBlue{0, 0, 255, 20};
+const Pixel kRed = tint(1);
+const Pixel kBlue = tint(2);
 
 TEST(Territory, EachPixelTakesItsNearestStationsTeamAndTiesGoToTheEarlier) {
     const Picture p = paint(14000.0F, {{1, {1000.0F, 1000.0F}, 1}, {2, {13000.0F, 13000.0F}, 2}});
@@ -86,7 +84,7 @@ TEST(Territory, FingerprintFollowsZoneSizeIdsAndTeamsButNotPositions) {
 
 TEST(Territory, RefusesAPictureOfAnotherSize) {
     std::vector<std::uint8_t> small(4);
-    EXPECT_THROW(paint_territory(14000.0F, {}, {}, small), std::invalid_argument);
+    EXPECT_THROW(paint_territory(14000.0F, {}, small), std::invalid_argument);
 }
 
 }  // namespace
