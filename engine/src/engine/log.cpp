@@ -1,0 +1,65 @@
+#include "engine/log.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/interface.h"
+#include "engine/raw.h"
+#include "engine/variant.h"
+
+namespace ov::engine {
+namespace {
+
+gd::Utility g_print = nullptr;
+const detail::CacheHooks kHooks{[] {}, [] { g_print = nullptr; }};
+
+// Compilers name functions with their full signature; the engine's log wants the short qualified name.
+std::string short_name(std::string_view function) {
+    auto open = function.find('(');
+    if (open != std::string_view::npos) function = function.substr(0, open);
+    auto space = function.rfind(' ');
+    if (space != std::string_view::npos) function = function.substr(space + 1);
+    return std::string(function);
+}
+
+}  // namespace
+
+void print(std::string_view line) {
+    if (g_print == nullptr) g_print = gd::api().variant_get_ptr_utility_function(detail::interned("print").get(), 2648703342);
+    Variant text(line);
+    const void* args[] = {text.raw()};
+    g_print(nullptr, args, 1);
+}
+
+void warn(std::string_view message, std::source_location where) {
+    std::string text(message), function = short_name(where.function_name());
+    if (gd::on_main_thread()) {
+        gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(), static_cast<std::int32_t>(where.line()), 0);
+    } else {
+        std::fprintf(stderr, "WARNING: %s (in %s)\n", text.c_str(), function.c_str());
+    }
+}
+
+void error(std::string_view message, std::source_location where) {
+    std::string text(message), function = short_name(where.function_name());
+    if (gd::on_main_thread()) {
+        gd::api().print_error(text.c_str(), function.c_str(), where.file_name(), static_cast<std::int32_t>(where.line()), 0);
+    } else {
+        std::fprintf(stderr, "ERROR: %s (in %s)\n", text.c_str(), function.c_str());
+    }
+}
+
+void report_failure(std::string_view function, std::string_view what) {
+    std::string text(what), name(function);
+    if (gd::on_main_thread()) {
+        gd::api().print_error(text.c_str(), name.c_str(), "", 0, 0);
+    } else {
+        std::fprintf(stderr, "ERROR: %s failed: %s\n", name.c_str(), text.c_str());
+    }
+}
+
+namespace detail {
+void report_failure(std::string_view function, std::string_view what) { engine::report_failure(function, what); }
+}  // namespace detail
+
+}  // namespace ov::engine

@@ -1,0 +1,180 @@
+#pragma once
+// Typed views of the engine's node classes that the library uses. Add methods as they are needed, one line each,
+// with the hash from the engine's class list.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/convert.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+
+namespace ov::engine {
+
+class SceneTree;
+class Viewport;
+class Control;
+
+class Node : public Object {
+    OV_ENGINE_VIEW(Node, Object)
+    std::string get_name() const;
+    void set_name(std::string_view name) const;
+    std::string get_path() const;
+    void add_child(const Node& child) const;
+    void remove_child(const Node& child) const;
+    std::int64_t get_child_count() const;
+    Node get_child(std::int64_t index) const;
+    Node get_parent() const;
+    bool has_node(std::string_view path) const;
+    Node get_node_or_null(std::string_view path) const;
+    bool is_inside_tree() const;
+    bool is_node_ready() const;
+    SceneTree get_tree() const;
+    Viewport get_viewport() const;
+    Ref<Tween> create_tween() const;
+    void queue_free() const;
+    void set_process(bool enable) const;
+    void set_physics_process(bool enable) const;
+    void set_process_unhandled_input(bool enable) const;
+    void add_to_group(std::string_view group) const;
+    bool is_in_group(std::string_view group) const;
+
+    // The node at `path` (relative, absolute, or "%Unique") as a T, or empty when it is absent or of another class.
+    template <class T>
+    Found<T> find(std::string_view path) const {
+        return cast<T>(get_node_or_null(path));
+    }
+};
+
+class CanvasItem : public Node {
+    OV_ENGINE_VIEW(CanvasItem, Node)
+    void show() const;
+    void hide() const;
+    void set_visible(bool visible) const;
+    bool is_visible() const;
+    void queue_redraw() const;
+    Color get_modulate() const;
+    void set_modulate(Color color) const;
+    void set_self_modulate(Color color) const;
+    void set_z_index(std::int64_t z) const;
+    Transform2D get_global_transform() const;
+    Vector2 get_global_mouse_position() const;
+    Vector2 get_local_mouse_position() const;
+    Rect2 get_viewport_rect() const;
+    void draw_line(Vector2 from, Vector2 to, Color color, double width = -1.0) const;
+    void draw_rect(Rect2 rect, Color color, bool filled = true, double width = -1.0) const;
+    void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = -1.0) const;
+    void draw_arc(Vector2 center, double radius, double from, double to, std::int64_t points, Color color,
+                  double width = -1.0) const;
+    void draw_polyline(const PackedVector2Array& points, Color color, double width = -1.0) const;
+    void draw_colored_polygon(const PackedVector2Array& points, Color color) const;
+    void draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate = {1, 1, 1, 1}) const;
+    void draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate = {1, 1, 1, 1}) const;
+};
+
+class Node2D : public CanvasItem {
+    OV_ENGINE_VIEW(Node2D, CanvasItem)
+    Vector2 get_position() const;
+    void set_position(Vector2 position) const;
+    float get_rotation() const;
+    void set_rotation(double radians) const;
+    Vector2 get_scale() const;
+    void set_scale(Vector2 scale) const;
+    Vector2 get_global_position() const;
+    void set_global_position(Vector2 position) const;
+    float get_global_rotation() const;
+    void set_global_rotation(double radians) const;
+    void rotate(double radians) const;
+    void look_at(Vector2 point) const;
+    Vector2 to_local(Vector2 global) const;
+    Vector2 to_global(Vector2 local) const;
+};
+
+class Control : public CanvasItem {
+    OV_ENGINE_VIEW(Control, CanvasItem)
+    Vector2 get_position() const;
+    void set_position(Vector2 position) const;
+    Vector2 get_size() const;
+    void set_size(Vector2 size) const;
+    Vector2 get_global_position() const;
+    Rect2 get_rect() const;
+    Rect2 get_global_rect() const;
+    void set_custom_minimum_size(Vector2 size) const;
+    void set_mouse_filter(std::int64_t filter) const;
+    void set_tooltip_text(std::string_view text) const;
+    void add_theme_color_override(std::string_view name, Color color) const;
+    void add_theme_font_size_override(std::string_view name, std::int64_t size) const;
+    void grab_focus() const;
+    bool has_focus() const;
+    void release_focus() const;
+    void accept_event() const;
+};
+
+class Label : public Control {
+    OV_ENGINE_VIEW(Label, Control)
+    std::string get_text() const;
+    void set_text(std::string_view text) const;
+};
+
+class RichTextLabel : public Control {
+    OV_ENGINE_VIEW(RichTextLabel, Control)
+    std::string get_text() const;
+    void set_text(std::string_view text) const;
+    void append_text(std::string_view bbcode) const;
+    void add_text(std::string_view text) const;
+    std::string get_parsed_text() const;
+    void set_use_bbcode(bool enable) const;
+    void set_scroll_follow(bool follow) const;
+    void clear() const;
+};
+
+class TextureRect : public Control {
+    OV_ENGINE_VIEW(TextureRect, Control)
+    Ref<Texture2D> get_texture() const;
+    void set_texture(const Ref<Texture2D>& texture) const;
+};
+
+class Container : public Control {
+    OV_ENGINE_VIEW(Container, Control)
+};
+class MarginContainer : public Container {
+    OV_ENGINE_VIEW(MarginContainer, Container)
+};
+class PanelContainer : public Container {
+    OV_ENGINE_VIEW(PanelContainer, Container)
+};
+
+class CanvasLayer : public Node {
+    OV_ENGINE_VIEW(CanvasLayer, Node)
+    void show() const;
+    void hide() const;
+    void set_visible(bool visible) const;
+    bool is_visible() const;
+    void set_layer(std::int64_t layer) const;
+};
+
+class Viewport : public Node {
+    OV_ENGINE_VIEW(Viewport, Node)
+    Control gui_get_focus_owner() const;
+    Rect2 get_visible_rect() const;
+    void set_input_as_handled() const;
+};
+
+class Window : public Viewport {
+    OV_ENGINE_VIEW(Window, Viewport)
+};
+
+class MainLoop : public Object {
+    OV_ENGINE_VIEW(MainLoop, Object)
+};
+
+class SceneTree : public MainLoop {
+    OV_ENGINE_VIEW(SceneTree, MainLoop)
+    Window get_root() const;
+    Node get_current_scene() const;
+    std::int64_t get_frame() const;
+    Ref<Tween> create_tween() const;
+    void quit(std::int64_t exit_code = 0) const;
+};
+
+}  // namespace ov::engine

@@ -1,0 +1,92 @@
+#pragma once
+// Typed views of the engine's reference-counted classes that the library uses. Add methods as they are needed, one
+// line each, with the hash from the engine's class list.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/callable.h"
+#include "engine/convert.h"
+#include "engine/object.h"
+
+namespace ov::engine {
+
+class Node;
+
+class Resource : public RefCounted {
+    OV_ENGINE_VIEW(Resource, RefCounted)
+    std::string get_path() const;
+};
+
+class PackedScene : public Resource {
+    OV_ENGINE_VIEW(PackedScene, Resource)
+    bool can_instantiate() const;
+    Node instantiate() const;
+};
+
+class Texture2D : public Resource {
+    OV_ENGINE_VIEW(Texture2D, Resource)
+    Vector2 get_size() const;
+    std::int64_t get_width() const;
+    std::int64_t get_height() const;
+};
+
+class InputEvent : public Resource {
+    OV_ENGINE_VIEW(InputEvent, Resource)
+    bool is_pressed() const;
+    bool is_echo() const;
+    bool is_action(std::string_view action) const;
+    bool is_action_pressed(std::string_view action, bool allow_echo = false) const;
+    bool is_action_released(std::string_view action) const;
+};
+
+class InputEventWithModifiers : public InputEvent {
+    OV_ENGINE_VIEW(InputEventWithModifiers, InputEvent)
+};
+
+class InputEventKey : public InputEventWithModifiers {
+    OV_ENGINE_VIEW(InputEventKey, InputEventWithModifiers)
+    std::int64_t get_keycode() const;
+    void set_keycode(std::int64_t keycode) const;
+    void set_pressed(bool pressed) const;
+};
+
+class InputEventMouse : public InputEventWithModifiers {
+    OV_ENGINE_VIEW(InputEventMouse, InputEventWithModifiers)
+    Vector2 get_position() const;
+};
+
+class InputEventMouseButton : public InputEventMouse {
+    OV_ENGINE_VIEW(InputEventMouseButton, InputEventMouse)
+    std::int64_t get_button_index() const;
+};
+
+class InputEventMouseMotion : public InputEventMouse {
+    OV_ENGINE_VIEW(InputEventMouseMotion, InputEventMouse)
+    Vector2 get_relative() const;
+};
+
+class Tweener : public RefCounted {
+    OV_ENGINE_VIEW(Tweener, RefCounted)
+};
+
+class PropertyTweener : public Tweener {
+    OV_ENGINE_VIEW(PropertyTweener, Tweener)
+};
+
+class CallbackTweener : public Tweener {
+    OV_ENGINE_VIEW(CallbackTweener, Tweener)
+};
+
+class Tween : public RefCounted {
+    OV_ENGINE_VIEW(Tween, RefCounted)
+    Ref<PropertyTweener> tween_property(const Object& object, std::string_view property, const Variant& final_value,
+                                        double duration) const;
+    Ref<CallbackTweener> tween_callback(const Callable& callback) const;
+    void set_parallel(bool parallel = true) const;
+    void set_loops(std::int64_t loops = 0) const;
+    bool is_running() const;
+    void kill() const;
+};
+
+}  // namespace ov::engine
