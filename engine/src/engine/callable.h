@@ -53,7 +53,8 @@ public:
         using Sig = detail::LambdaSignature<F>;
         using Args = typename Sig::Args;
         return adopt(detail::make_custom_callable(
-            owner.instance_id(), label, [function = std::move(function), label](const detail::CallableCall& call) mutable {
+            owner.instance_id(), label,
+            [function = std::move(function), label](const detail::CallableCall& call) mutable {
                 constexpr auto n = std::tuple_size_v<Args>;
                 if (call.count < static_cast<std::int64_t>(n))
                     return detail::refuse_call(call.error, 4, 0, static_cast<std::int32_t>(n));
@@ -61,7 +62,8 @@ public:
                 bool ok = true;
                 [&]<std::size_t... I>(std::index_sequence<I...>) {
                     ((ok = ok && accept<I>(call, std::get<I>(args))), ...);
-                }(std::make_index_sequence<n>{});
+                }
+                (std::make_index_sequence<n>{});
                 if (!ok) return;
                 if constexpr (std::is_void_v<typename Sig::Result>) {
                     std::apply(function, args);

@@ -154,7 +154,8 @@ struct Invoker {
     static constexpr std::size_t kCount = std::tuple_size_v<Args>;
 
     template <std::size_t... I>
-    static bool take_variants(const MethodData& data, gd::Args args, Args& values, gd::CallError* error,
+    static bool take_variants([[maybe_unused]] const MethodData& data, [[maybe_unused]] gd::Args args,
+                              [[maybe_unused]] Args& values, [[maybe_unused]] gd::CallError* error,
                               std::index_sequence<I...>) {
         bool ok = true;
         (
@@ -173,7 +174,8 @@ struct Invoker {
     }
 
     template <std::size_t... I>
-    static bool take_plain(const MethodData& data, gd::Args args, Args& values, std::index_sequence<I...>) {
+    static bool take_plain([[maybe_unused]] const MethodData& data, [[maybe_unused]] gd::Args args,
+                           [[maybe_unused]] Args& values, std::index_sequence<I...>) {
         bool ok = true;
         (
             [&] {
@@ -241,7 +243,8 @@ struct Callback {
         static const MethodData data{label, {}};
         try {
             typename P::Args values{};
-            if (!Invoker<T, P>::take_plain(data, args, values, std::make_index_sequence<Invoker<T, P>::kCount>{})) return;
+            if (!Invoker<T, P>::take_plain(data, args, values, std::make_index_sequence<Invoker<T, P>::kCount>{}))
+                return;
             if constexpr (std::is_void_v<typename P::Ret>) {
                 P::run(self_of<T>(instance), values);
             } else {
@@ -269,7 +272,8 @@ MethodSpec method_spec(std::string_view name, std::vector<std::string_view> para
     }
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (spec.parameters.push_back(spec_of<std::tuple_element_t<I, typename P::Args>>(parameter_names[I])), ...);
-    }(std::make_index_sequence<std::tuple_size_v<typename P::Args>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<typename P::Args>>{});
     return spec;
 }
 
@@ -396,20 +400,22 @@ private:
 }  // namespace ov::engine
 
 // Records class T under its C++ name (or `name`) for registration at the Scene level.
-#define OV_CLASS(T) static const ::ov::engine::detail::ClassRegistrar<T> ov_engine_class_record_##T{#T}
-#define OV_CLASS_NAMED(T, name) static const ::ov::engine::detail::ClassRegistrar<T> ov_engine_class_record_##T{name}
+#define OV_CLASS(T) \
+    static const ::ov::engine::detail::ClassRegistrar<T> ov_engine_class_record_##T { #T }
+#define OV_CLASS_NAMED(T, name) \
+    static const ::ov::engine::detail::ClassRegistrar<T> ov_engine_class_record_##T { name }
 
 // A further block of methods of class T, in a source file of its own:
 //   OV_METHODS(OvWorld, economy) { c.method<&OvWorld::buy>("buy", "item"); }
-#define OV_METHODS(T, block)                                                                             \
-    static void ov_engine_methods_##block(::ov::engine::Class<T>& c);                                    \
-    static const ::ov::engine::detail::BlockRecord ov_engine_block_record_##block = [] {                 \
-        ::ov::engine::detail::BlockRecord record{::ov::engine::detail::tag_of<T>(),                      \
-                                                 [](::ov::engine::detail::ClassBuilder& builder) {       \
-                                                     ::ov::engine::Class<T> c(builder);                  \
-                                                     ov_engine_methods_##block(c);                       \
-                                                 }};                                                     \
-        ::ov::engine::detail::record_block(record);                                                      \
-        return record;                                                                                   \
-    }();                                                                                                 \
+#define OV_METHODS(T, block)                                                                       \
+    static void ov_engine_methods_##block(::ov::engine::Class<T>& c);                              \
+    static const ::ov::engine::detail::BlockRecord ov_engine_block_record_##block = [] {           \
+        ::ov::engine::detail::BlockRecord record{::ov::engine::detail::tag_of<T>(),                \
+                                                 [](::ov::engine::detail::ClassBuilder& builder) { \
+                                                     ::ov::engine::Class<T> c(builder);            \
+                                                     ov_engine_methods_##block(c);                 \
+                                                 }};                                               \
+        ::ov::engine::detail::record_block(record);                                                \
+        return record;                                                                             \
+    }();                                                                                           \
     static void ov_engine_methods_##block(::ov::engine::Class<T>& c)

@@ -29,7 +29,16 @@ enum class Refusal { None, WrongType, OutOfRange };
 
 // Argument metadata numbers of the engine's method records.
 enum class Meta : std::uint32_t {
-    None = 0, Int8 = 1, Int16 = 2, Int32 = 3, Int64 = 4, UInt8 = 5, UInt16 = 6, UInt32 = 7, UInt64 = 8, Float = 9,
+    None = 0,
+    Int8 = 1,
+    Int16 = 2,
+    Int32 = 3,
+    Int64 = 4,
+    UInt8 = 5,
+    UInt16 = 6,
+    UInt32 = 7,
+    UInt64 = 8,
+    Float = 9,
     Double = 10,
 };
 
@@ -37,7 +46,9 @@ template <class T>
 struct Convert;
 
 template <class T>
-concept Convertible = requires { Convert<T>::type; };
+concept Convertible = requires {
+    Convert<T>::type;
+};
 
 namespace detail {
 struct Plain {
@@ -66,10 +77,14 @@ template <class I>
 constexpr Meta int_meta() {
     constexpr bool s = std::is_signed_v<I>;
     switch (sizeof(I)) {
-        case 1: return s ? Meta::Int8 : Meta::UInt8;
-        case 2: return s ? Meta::Int16 : Meta::UInt16;
-        case 4: return s ? Meta::Int32 : Meta::UInt32;
-        default: return s ? Meta::Int64 : Meta::UInt64;
+        case 1:
+            return s ? Meta::Int8 : Meta::UInt8;
+        case 2:
+            return s ? Meta::Int16 : Meta::UInt16;
+        case 4:
+            return s ? Meta::Int32 : Meta::UInt32;
+        default:
+            return s ? Meta::Int64 : Meta::UInt64;
     }
 }
 }  // namespace detail
@@ -93,13 +108,14 @@ struct Convert<bool> : detail::Plain {
         }
         return Refusal::None;
     }
-    static Refusal from_ptr(const void* p, bool& out) { return out = *static_cast<const std::uint8_t*>(p) != 0, Refusal::None; }
+    static Refusal from_ptr(const void* p, bool& out) {
+        return out = *static_cast<const std::uint8_t*>(p) != 0, Refusal::None;
+    }
     static void to_ptr(bool v, void* live) { *static_cast<std::uint8_t*>(live) = v ? 1 : 0; }
 };
 
 template <class I>
-    requires(std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char>)
-struct Convert<I> : detail::Plain {
+requires(std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char>) struct Convert<I> : detail::Plain {
     static constexpr Type type = Type::Int;
     static constexpr Meta meta = detail::int_meta<I>();
     static Variant to(I v) {
@@ -142,7 +158,7 @@ struct Convert<I> : detail::Plain {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Convert<E> : detail::Plain {
     using U = std::underlying_type_t<E>;
     static constexpr Type type = Type::Int;
@@ -237,7 +253,10 @@ struct Convert<std::string> : detail::Plain {
 
 // Engine values held in a Variant: text, arrays, dictionaries, packed arrays, callables.
 template <class H>
-    requires requires { H::kType; H::adopt(Variant()); }
+requires requires {
+    H::kType;
+    H::adopt(Variant());
+}
 struct Convert<H> : detail::Plain {
     static constexpr Type type = H::kType;
     static Variant to(const H& v) { return v.variant(); }
@@ -253,7 +272,9 @@ struct Convert<H> : detail::Plain {
         }
         return Refusal::None;
     }
-    static Refusal from_ptr(const void* p, H& out) { return out = H::adopt(detail::from_raw_copy(type, p)), Refusal::None; }
+    static Refusal from_ptr(const void* p, H& out) {
+        return out = H::adopt(detail::from_raw_copy(type, p)), Refusal::None;
+    }
     static void to_ptr(const H& v, void* live) { detail::assign_raw(type, v.variant(), live); }
 };
 
@@ -268,8 +289,8 @@ struct Convert<Variant> : detail::Plain {
 
 // Views of engine objects; in pointer calls an object is a pointer to its pointer.
 template <class T>
-    requires(std::is_base_of_v<Object, T> && !detail::ExtensionClass<T> && !std::is_base_of_v<RefCounted, T>)
-struct Convert<T> : detail::Plain {
+requires(std::is_base_of_v<Object, T> && !detail::ExtensionClass<T> &&
+         !std::is_base_of_v<RefCounted, T>) struct Convert<T> : detail::Plain {
     static constexpr Type type = Type::Object;
     static std::string class_name() { return T::kClass; }
     static Variant to(const T& v) { return v.to_variant(); }
@@ -360,8 +381,9 @@ template <class R>
 R convert_result(const Variant& value, const char* owner, const char* method) {
     R out{};
     if (Convert<R>::from(value, out) != Refusal::None)
-        throw std::runtime_error(std::string(owner) + "." + method + " returned " + std::string(type_name(value.type())) +
-                                 ", not " + std::string(type_name(Convert<R>::type)));
+        throw std::runtime_error(std::string(owner) + "." + method + " returned " +
+                                 std::string(type_name(value.type())) + ", not " +
+                                 std::string(type_name(Convert<R>::type)));
     return out;
 }
 }  // namespace detail

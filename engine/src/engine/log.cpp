@@ -25,7 +25,8 @@ std::string short_name(std::string_view function) {
 }  // namespace
 
 void print(std::string_view line) {
-    if (g_print == nullptr) g_print = gd::api().variant_get_ptr_utility_function(detail::interned("print").get(), 2648703342);
+    if (g_print == nullptr)
+        g_print = gd::api().variant_get_ptr_utility_function(detail::interned("print").get(), 2648703342);
     Variant text(line);
     const void* args[] = {text.raw()};
     g_print(nullptr, args, 1);
@@ -34,7 +35,8 @@ void print(std::string_view line) {
 void warn(std::string_view message, std::source_location where) {
     std::string text(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
-        gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(), static_cast<std::int32_t>(where.line()), 0);
+        gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(),
+                                static_cast<std::int32_t>(where.line()), 0);
     } else {
         std::fprintf(stderr, "WARNING: %s (in %s)\n", text.c_str(), function.c_str());
     }
@@ -43,7 +45,8 @@ void warn(std::string_view message, std::source_location where) {
 void error(std::string_view message, std::source_location where) {
     std::string text(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
-        gd::api().print_error(text.c_str(), function.c_str(), where.file_name(), static_cast<std::int32_t>(where.line()), 0);
+        gd::api().print_error(text.c_str(), function.c_str(), where.file_name(),
+                              static_cast<std::int32_t>(where.line()), 0);
     } else {
         std::fprintf(stderr, "ERROR: %s (in %s)\n", text.c_str(), function.c_str());
     }

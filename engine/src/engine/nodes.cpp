@@ -98,9 +98,7 @@ Vector2 Control::get_position() const { return invoke<Vector2, "Control", "get_p
 void Control::set_position(Vector2 position) const { invoke<void, "Control", "set_position", 2436320129>(position); }
 Vector2 Control::get_size() const { return invoke<Vector2, "Control", "get_size", 3341600327>(); }
 void Control::set_size(Vector2 size) const { invoke<void, "Control", "set_size", 2436320129>(size); }
-Vector2 Control::get_global_position() const {
-    return invoke<Vector2, "Control", "get_global_position", 3341600327>();
-}
+Vector2 Control::get_global_position() const { return invoke<Vector2, "Control", "get_global_position", 3341600327>(); }
 Rect2 Control::get_rect() const { return invoke<Rect2, "Control", "get_rect", 1639390495>(); }
 Rect2 Control::get_global_rect() const { return invoke<Rect2, "Control", "get_global_rect", 1639390495>(); }
 void Control::set_custom_minimum_size(Vector2 size) const {
@@ -127,15 +125,11 @@ std::string Label::get_text() const { return invoke<std::string, "Label", "get_t
 void Label::set_text(std::string_view text) const { invoke<void, "Label", "set_text", 83702148>(text); }
 
 std::string RichTextLabel::get_text() const { return invoke<std::string, "RichTextLabel", "get_text", 201670096>(); }
-void RichTextLabel::set_text(std::string_view text) const {
-    invoke<void, "RichTextLabel", "set_text", 83702148>(text);
-}
+void RichTextLabel::set_text(std::string_view text) const { invoke<void, "RichTextLabel", "set_text", 83702148>(text); }
 void RichTextLabel::append_text(std::string_view bbcode) const {
     invoke<void, "RichTextLabel", "append_text", 83702148>(bbcode);
 }
-void RichTextLabel::add_text(std::string_view text) const {
-    invoke<void, "RichTextLabel", "add_text", 83702148>(text);
-}
+void RichTextLabel::add_text(std::string_view text) const { invoke<void, "RichTextLabel", "add_text", 83702148>(text); }
 std::string RichTextLabel::get_parsed_text() const {
     return invoke<std::string, "RichTextLabel", "get_parsed_text", 201670096>();
 }

@@ -50,20 +50,26 @@ const CacheHooks kPointerHooks{[] {},
 std::string describe(const gd::CallError& error, const char* owner, const char* method) {
     std::string where = std::string(owner) + "." + method;
     switch (error.error) {
-        case gd::kCallInvalidMethod: return where + ": no such method";
+        case gd::kCallInvalidMethod:
+            return where + ": no such method";
         case gd::kCallInvalidArgument:
             return where + ": argument " + std::to_string(error.argument + 1) + " should be " +
                    std::string(type_name(static_cast<Type>(error.expected)));
-        case gd::kCallTooManyArguments: return where + ": too many arguments, expected " + std::to_string(error.expected);
-        case gd::kCallTooFewArguments: return where + ": too few arguments, expected " + std::to_string(error.expected);
-        case gd::kCallInstanceIsNull: return where + ": called on a null instance";
-        default: return where + ": call error " + std::to_string(error.error);
+        case gd::kCallTooManyArguments:
+            return where + ": too many arguments, expected " + std::to_string(error.expected);
+        case gd::kCallTooFewArguments:
+            return where + ": too few arguments, expected " + std::to_string(error.expected);
+        case gd::kCallInstanceIsNull:
+            return where + ": called on a null instance";
+        default:
+            return where + ": call error " + std::to_string(error.error);
     }
 }
 
 }  // namespace
 
-MethodBind::MethodBind(const char* owner, const char* name, std::int64_t hash) : owner_(owner), name_(name), hash_(hash) {
+MethodBind::MethodBind(const char* owner, const char* name, std::int64_t hash)
+    : owner_(owner), name_(name), hash_(hash) {
     std::lock_guard guard(binds_lock());
     all_binds().push_back(this);
 }
@@ -243,7 +249,8 @@ void Object::notification(std::int64_t what) const { invoke<void, "Object", "not
 void Object::connect(std::string_view signal, const Callable& target, std::int64_t flags) const {
     auto error = invoke<std::int64_t, "Object", "connect", 1518946055>(StringName(signal), target, flags);
     if (error != 0)
-        throw std::runtime_error("cannot connect to signal " + std::string(signal) + " (error " + std::to_string(error) + ")");
+        throw std::runtime_error("cannot connect to signal " + std::string(signal) + " (error " +
+                                 std::to_string(error) + ")");
 }
 void Object::disconnect(std::string_view signal, const Callable& target) const {
     invoke<void, "Object", "disconnect", 1874754934>(StringName(signal), target);

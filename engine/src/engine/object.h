@@ -82,7 +82,9 @@ constexpr const void* tag_of() {
 }
 
 template <class T>
-concept ExtensionClass = requires { typename T::ExtensionOf; };
+concept ExtensionClass = requires {
+    typename T::ExtensionOf;
+};
 
 template <class R>
 R convert_result(const Variant& value, const char* owner, const char* method);
@@ -158,11 +160,11 @@ private:
 };
 
 // Declares a typed view of engine class Name deriving from the view of its engine base.
-#define OV_ENGINE_VIEW(Name, Base)                     \
-public:                                                \
-    static constexpr const char* kClass = #Name;       \
-    using Base::Base;                                  \
-    Name() = default;                                  \
+#define OV_ENGINE_VIEW(Name, Base)               \
+public:                                          \
+    static constexpr const char* kClass = #Name; \
+    using Base::Base;                            \
+    Name() = default;                            \
     const Name* operator->() const { return this; }
 
 // A counted reference to a reference-counted object: the object lives as long as some reference holds it.
@@ -170,11 +172,16 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
+    // A reference to a derived class is a reference to its base.
+    template <class U>
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+        : holder_(other.to_variant()), view_(other ? T(other.get().ptr()) : T()) {}
     // Holds the object that `value` refers to; empty for nil or for an object that is not a T.
     static Ref from_variant(const Variant& value) {
         Ref out;
         void* object = detail::object_of(value);
-        if (object != nullptr && detail::cast_to(object, T::kClass) != nullptr) out.holder_ = value, out.view_ = T(object);
+        if (object != nullptr && detail::cast_to(object, T::kClass) != nullptr)
+            out.holder_ = value, out.view_ = T(object);
         return out;
     }
     // Wraps an object that nothing holds yet, such as a new one.

@@ -60,9 +60,11 @@ struct Constructing {
 // The engine callbacks the library answers. A name outside this list is a typing mistake that would otherwise
 // never be called.
 constexpr std::string_view kCallbacks[] = {
-    "_ready", "_process", "_physics_process", "_enter_tree", "_exit_tree", "_input", "_unhandled_input",
-    "_unhandled_key_input", "_shortcut_input", "_draw", "_gui_input", "_get_drag_data", "_can_drop_data",
-    "_drop_data", "_has_point", "_get_minimum_size", "_get_tooltip", "_pressed", "_toggled",
+    "_ready",          "_process",   "_physics_process", "_enter_tree",
+    "_exit_tree",      "_input",     "_unhandled_input", "_unhandled_key_input",
+    "_shortcut_input", "_draw",      "_gui_input",       "_get_drag_data",
+    "_can_drop_data",  "_drop_data", "_has_point",       "_get_minimum_size",
+    "_get_tooltip",    "_pressed",   "_toggled",
 };
 
 // Temporary engine forms of a property record; the engine copies what it is given.
@@ -142,11 +144,20 @@ std::string xml_escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

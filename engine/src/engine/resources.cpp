@@ -31,9 +31,13 @@ std::int64_t InputEventKey::get_keycode() const {
 void InputEventKey::set_keycode(std::int64_t keycode) const {
     invoke<void, "InputEventKey", "set_keycode", 888074362>(keycode);
 }
-void InputEventKey::set_pressed(bool pressed) const { invoke<void, "InputEventKey", "set_pressed", 2586408642>(pressed); }
+void InputEventKey::set_pressed(bool pressed) const {
+    invoke<void, "InputEventKey", "set_pressed", 2586408642>(pressed);
+}
 
-Vector2 InputEventMouse::get_position() const { return invoke<Vector2, "InputEventMouse", "get_position", 3341600327>(); }
+Vector2 InputEventMouse::get_position() const {
+    return invoke<Vector2, "InputEventMouse", "get_position", 3341600327>();
+}
 std::int64_t InputEventMouseButton::get_button_index() const {
     return invoke<std::int64_t, "InputEventMouseButton", "get_button_index", 1132662608>();
 }
@@ -44,7 +48,7 @@ Vector2 InputEventMouseMotion::get_relative() const {
 Ref<PropertyTweener> Tween::tween_property(const Object& object, std::string_view property, const Variant& final_value,
                                            double duration) const {
     return invoke<Ref<PropertyTweener>, "Tween", "tween_property", 4049770449>(object, NodePath(property), final_value,
-                                                                             duration);
+                                                                               duration);
 }
 Ref<CallbackTweener> Tween::tween_callback(const Callable& callback) const {
     return invoke<Ref<CallbackTweener>, "Tween", "tween_callback", 1540176488>(callback);

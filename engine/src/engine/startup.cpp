@@ -43,8 +43,9 @@ void core_work(StartupBlock& block) { gd::api().register_main_loop_callbacks(blo
 void scene_work() {
     detail::load_method_binds();
     if (double_precision_engine()) {
-        report_failure("start-up", "this engine is built with double-precision floats; the library needs a "
-                                   "single-precision build and registers no classes");
+        report_failure("start-up",
+                       "this engine is built with double-precision floats; the library needs a "
+                       "single-precision build and registers no classes");
         return;
     }
     g_classes_registered = detail::register_classes();
@@ -58,7 +59,8 @@ void initialize(void* userdata, std::uint32_t level) {
                 g_lower_levels = true;
                 core_work(block);
                 break;
-            case gd::kServers: break;
+            case gd::kServers:
+                break;
             case gd::kScene:
                 // An engine that starts the library at Scene still gets the Core and Servers work, once, first.
                 if (!g_lower_levels) {
@@ -70,7 +72,8 @@ void initialize(void* userdata, std::uint32_t level) {
             case gd::kEditor:
                 if (g_classes_registered) detail::load_documentation();
                 break;
-            default: break;
+            default:
+                break;
         }
     } catch (const std::exception& failure) {
         report_failure("start-up", failure.what());

@@ -125,12 +125,45 @@ void forget_engine() {
 }  // namespace detail
 
 std::string_view type_name(Type type) {
-    static constexpr std::array<std::string_view, 39> kNames = {
-        "Nil", "bool", "int", "float", "String", "Vector2", "Vector2i", "Rect2", "Rect2i", "Vector3", "Vector3i",
-        "Transform2D", "Vector4", "Vector4i", "Plane", "Quaternion", "AABB", "Basis", "Transform3D", "Projection",
-        "Color", "StringName", "NodePath", "RID", "Object", "Callable", "Signal", "Dictionary", "Array",
-        "PackedByteArray", "PackedInt32Array", "PackedInt64Array", "PackedFloat32Array", "PackedFloat64Array",
-        "PackedStringArray", "PackedVector2Array", "PackedVector3Array", "PackedColorArray", "PackedVector4Array"};
+    static constexpr std::array<std::string_view, 39> kNames = {"Nil",
+                                                                "bool",
+                                                                "int",
+                                                                "float",
+                                                                "String",
+                                                                "Vector2",
+                                                                "Vector2i",
+                                                                "Rect2",
+                                                                "Rect2i",
+                                                                "Vector3",
+                                                                "Vector3i",
+                                                                "Transform2D",
+                                                                "Vector4",
+                                                                "Vector4i",
+                                                                "Plane",
+                                                                "Quaternion",
+                                                                "AABB",
+                                                                "Basis",
+                                                                "Transform3D",
+                                                                "Projection",
+                                                                "Color",
+                                                                "StringName",
+                                                                "NodePath",
+                                                                "RID",
+                                                                "Object",
+                                                                "Callable",
+                                                                "Signal",
+                                                                "Dictionary",
+                                                                "Array",
+                                                                "PackedByteArray",
+                                                                "PackedInt32Array",
+                                                                "PackedInt64Array",
+                                                                "PackedFloat32Array",
+                                                                "PackedFloat64Array",
+                                                                "PackedStringArray",
+                                                                "PackedVector2Array",
+                                                                "PackedVector3Array",
+                                                                "PackedColorArray",
+                                                                "PackedVector4Array"};
     auto index = static_cast<std::size_t>(type);
     return index < kNames.size() ? kNames[index] : "unknown";
 }
@@ -238,7 +271,6 @@ bool as_bool(const Variant& value) {
 }
 }  // namespace
 
-
 String::String() : String(std::string_view{}) {}
 String::String(std::string_view text) : Held(Variant(text)) {}
 String::String(const StringName& name) : Held(Variant(name.variant().stringify())) {}
@@ -276,9 +308,7 @@ Array Array::duplicate() const { return adopt(value_.call("duplicate")); }
 Dictionary::Dictionary() : Held(construct(Type::Dictionary)) {}
 std::int64_t Dictionary::size() const { return as_int(value_.call("size")); }
 bool Dictionary::has(const Variant& key) const { return as_bool(value_.call("has", key)); }
-Variant Dictionary::get(const Variant& key, const Variant& fallback) const {
-    return value_.call("get", key, fallback);
-}
+Variant Dictionary::get(const Variant& key, const Variant& fallback) const { return value_.call("get", key, fallback); }
 void Dictionary::set(const Variant& key, const Variant& value) const { value_.call("set", key, value); }
 bool Dictionary::erase(const Variant& key) const { return as_bool(value_.call("erase", key)); }
 Array Dictionary::keys() const { return Array::adopt(value_.call("keys")); }
@@ -289,10 +319,14 @@ void Dictionary::clear() const { value_.call("clear"); }
 namespace {
 template <class E>
 Variant element_variant(const E& value) {
-    if constexpr (std::is_same_v<E, std::string>) return Variant(std::string_view(value));
-    else if constexpr (std::is_integral_v<E>) return Variant(static_cast<std::int64_t>(value));
-    else if constexpr (std::is_floating_point_v<E>) return Variant(static_cast<double>(value));
-    else return Variant(value);
+    if constexpr (std::is_same_v<E, std::string>)
+        return Variant(std::string_view(value));
+    else if constexpr (std::is_integral_v<E>)
+        return Variant(static_cast<std::int64_t>(value));
+    else if constexpr (std::is_floating_point_v<E>)
+        return Variant(static_cast<double>(value));
+    else
+        return Variant(value);
 }
 
 template <class E>

@@ -13,12 +13,44 @@
 namespace ov::engine {
 
 enum class Type : std::uint32_t {
-    Nil = 0, Bool = 1, Int = 2, Float = 3, String = 4, Vector2 = 5, Vector2i = 6, Rect2 = 7, Rect2i = 8,
-    Vector3 = 9, Vector3i = 10, Transform2D = 11, Vector4 = 12, Vector4i = 13, Plane = 14, Quaternion = 15,
-    Aabb = 16, Basis = 17, Transform3D = 18, Projection = 19, Color = 20, StringName = 21, NodePath = 22,
-    Rid = 23, Object = 24, Callable = 25, Signal = 26, Dictionary = 27, Array = 28, PackedByteArray = 29,
-    PackedInt32Array = 30, PackedInt64Array = 31, PackedFloat32Array = 32, PackedFloat64Array = 33,
-    PackedStringArray = 34, PackedVector2Array = 35, PackedVector3Array = 36, PackedColorArray = 37,
+    Nil = 0,
+    Bool = 1,
+    Int = 2,
+    Float = 3,
+    String = 4,
+    Vector2 = 5,
+    Vector2i = 6,
+    Rect2 = 7,
+    Rect2i = 8,
+    Vector3 = 9,
+    Vector3i = 10,
+    Transform2D = 11,
+    Vector4 = 12,
+    Vector4i = 13,
+    Plane = 14,
+    Quaternion = 15,
+    Aabb = 16,
+    Basis = 17,
+    Transform3D = 18,
+    Projection = 19,
+    Color = 20,
+    StringName = 21,
+    NodePath = 22,
+    Rid = 23,
+    Object = 24,
+    Callable = 25,
+    Signal = 26,
+    Dictionary = 27,
+    Array = 28,
+    PackedByteArray = 29,
+    PackedInt32Array = 30,
+    PackedInt64Array = 31,
+    PackedFloat32Array = 32,
+    PackedFloat64Array = 33,
+    PackedStringArray = 34,
+    PackedVector2Array = 35,
+    PackedVector3Array = 36,
+    PackedColorArray = 37,
     PackedVector4Array = 38,
 };
 std::string_view type_name(Type type);
@@ -74,9 +106,9 @@ public:
     Variant(const std::string& text) : Variant(std::string_view(text)) {}
     // Text, arrays, dictionaries, callables and objects: anything that knows its variant form.
     template <class T>
-        requires requires(const T& value) {
-            { value.to_variant() } -> std::same_as<Variant>;
-        }
+    requires requires(const T& value) {
+        { value.to_variant() } -> std::same_as<Variant>;
+    }
     Variant(const T& value) : Variant(value.to_variant()) {}
 
     // Builds a variant of `type` from the engine's plain form of that type at `value`.
