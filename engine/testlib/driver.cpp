@@ -37,8 +37,8 @@ Outcome script_call(const engine::Object& target, std::string_view method, const
     const void* pointers[sizeof...(A) + 1];
     for (std::size_t i = 0; i < sizeof...(A); ++i) pointers[i] = values[i].raw();
     Outcome out;
-    gd::api().variant_call(self.raw(), engine::detail::interned(method).get(), pointers, sizeof...(A),
-                           out.result.raw(), &out.error);
+    gd::api().variant_call(self.raw(), engine::detail::interned(method).get(), pointers, sizeof...(A), out.result.raw(),
+                           &out.error);
     return out;
 }
 
@@ -85,14 +85,18 @@ void Driver::calls() {
     engine::print("swap {} {}", swapped.x, swapped.y);
     auto inverted = engine::as<engine::Color>(script_call(s, "invert", engine::Color{0.25F, 0.5F, 1.0F, 1.0F}).result);
     engine::print("invert {} {} {} {}", inverted.r, inverted.g, inverted.b, inverted.a);
-    engine::print("tag {}", engine::as<engine::StringName>(script_call(s, "tag", engine::StringName("go")).result).utf8());
+    engine::print("tag {}",
+                  engine::as<engine::StringName>(script_call(s, "tag", engine::StringName("go")).result).utf8());
     engine::Array items;
     items.push_back(7);
     auto tallied = engine::as<engine::Array>(script_call(s, "tally", items).result);
     engine::print("tally {} {} shared {}", tallied.size(), engine::as<std::int64_t>(tallied.get(1)), items.size());
-    auto index = engine::as<engine::Dictionary>(script_call(s, "index", engine::PackedStringArray{"one", "three"}).result);
-    engine::print("index {} {}", engine::as<std::int64_t>(index.get("one")), engine::as<std::int64_t>(index.get("three")));
-    auto doubled = engine::as<engine::PackedInt64Array>(script_call(s, "doubled", engine::PackedInt64Array{1, 2, 3}).result);
+    auto index =
+        engine::as<engine::Dictionary>(script_call(s, "index", engine::PackedStringArray{"one", "three"}).result);
+    engine::print("index {} {}", engine::as<std::int64_t>(index.get("one")),
+                  engine::as<std::int64_t>(index.get("three")));
+    auto doubled =
+        engine::as<engine::PackedInt64Array>(script_call(s, "doubled", engine::PackedInt64Array{1, 2, 3}).result);
     engine::print("doubled {}", fmt::join(doubled.to_vector(), " "));
     engine::print("identity {}", script_call(s, "identity", 7).result.stringify());
     engine::print("narrow {}", engine::as<std::int64_t>(script_call(s, "narrow", 7).result));
@@ -132,7 +136,8 @@ void Driver::properties() {
     engine::print("speed {} field {}", s.get("speed").stringify(), s.speed);
     s.set("level", 9);
     engine::print("level {} changes {}", s.get("level").stringify(), s.get("level_changes").stringify());
-    engine::print("set_level out of range: {}", error_text(script_call(s, "set_level", std::int64_t{3'000'000'000}).error));
+    engine::print("set_level out of range: {}",
+                  error_text(script_call(s, "set_level", std::int64_t{3'000'000'000}).error));
     s.set("level", std::int64_t{-3'000'000'000});
     engine::print("level {} changes {}", s.get("level").stringify(), s.get("level_changes").stringify());
     engine::print("title {}", s.get("title").stringify());
@@ -141,7 +146,7 @@ void Driver::properties() {
     engine::print("texture null {}", s.get("texture").object_id() == 0);
     s.set("texture", engine::make<PlaceholderTexture2D>());
     engine::print("texture {} held {}", s.get("texture").stringify().find("PlaceholderTexture2D") != std::string::npos,
-          s.texture ? s.texture->get_class() : std::string("nothing"));
+                  s.texture ? s.texture->get_class() : std::string("nothing"));
     s.set("texture", Variant());
     engine::print("texture cleared {}", !s.texture);
 }
@@ -149,9 +154,8 @@ void Driver::properties() {
 void Driver::signals() {
     Subject& s = *subject();
     s.connect("pinged", engine::Callable(*this, "heard"));
-    s.connect("pinged", engine::Callable::from(*this, "Driver.listener", [](double value) {
-        engine::print("callable {}", value);
-    }));
+    s.connect("pinged", engine::Callable::from(*this, "Driver.listener",
+                                               [](double value) { engine::print("callable {}", value); }));
     script_call(s, "ping", 2.5);
 }
 
@@ -162,9 +166,8 @@ void Driver::failures() {
     engine::detail::RawString why("quietly");
     ptrcall(s, "fail", {why.get()}, nullptr);
     engine::print("after ptr fail add {}", engine::as<std::int64_t>(script_call(s, "add", 2, 2).result));
-    auto throwing = engine::Callable::from(*this, "Driver.thrower", [](std::int64_t) -> std::int64_t {
-        throw std::runtime_error("callable refused");
-    });
+    auto throwing = engine::Callable::from(
+        *this, "Driver.thrower", [](std::int64_t) -> std::int64_t { throw std::runtime_error("callable refused"); });
     engine::print("callable result nil {}", throwing.call(1).is_nil());
 }
 
@@ -175,7 +178,7 @@ void Driver::handles_begin() {
     add_child(node);
     script_call(s, "befriend", node);
     engine::print("friend {} alive {}", engine::as<std::string>(script_call(s, "friend_name").result),
-          engine::as<bool>(script_call(s, "has_friend").result));
+                  engine::as<bool>(script_call(s, "has_friend").result));
     doomed_ = node;
     node.queue_free();
     Subject* made = engine::make<Subject>();
@@ -187,9 +190,10 @@ void Driver::handles_begin() {
 
 void Driver::handles_end() {
     Subject& s = *subject();
-    engine::print("after free alive {} name '{}' handle {} property null {}", engine::as<bool>(script_call(s, "has_friend").result),
-          engine::as<std::string>(script_call(s, "friend_name").result), doomed_.alive(),
-          s.get("friend").object_id() == 0);
+    engine::print("after free alive {} name '{}' handle {} property null {}",
+                  engine::as<bool>(script_call(s, "has_friend").result),
+                  engine::as<std::string>(script_call(s, "friend_name").result), doomed_.alive(),
+                  s.get("friend").object_id() == 0);
 }
 
 void Driver::scenes() {
@@ -197,7 +201,7 @@ void Driver::scenes() {
     engine::print("part {}", part ? part.get_name() : std::string("missing"));
     if (part) engine::destroy(part);
     engine::print("same scene held {}", engine::load_scene("res://part.tscn").get().instance_id() ==
-                                    engine::load_scene("res://part.tscn").get().instance_id());
+                                            engine::load_scene("res://part.tscn").get().instance_id());
     engine::print("missing {}", static_cast<bool>(engine::load_scene("res://none.tscn")));
     engine::print("missing again {}", static_cast<bool>(engine::load_scene("res://none.tscn")));
     auto wrong = engine::instantiate<engine::Control>("res://part.tscn");
@@ -215,7 +219,7 @@ void Driver::callbacks(std::int64_t frame) {
     }
     if (frame == 4) {
         engine::print("frame 4: ready {} processed {} physics {} inputs {} key {} draws {} delta {}", s.readies,
-              s.processed, s.physics > 0, s.inputs, s.last_key, s.draws > 0, s.last_delta > 0);
+                      s.processed, s.physics > 0, s.inputs, s.last_key, s.draws > 0, s.last_delta > 0);
         s.set("explode", true);
     }
     if (frame == 7) {
