@@ -69,38 +69,40 @@ TEST(Registry, IdsAreExactBytes) {
             EXPECT_STREQ(e.what(), "Invalid definition ID.");
             EXPECT_EQ(e.kind(), DefKind::Gun);
             EXPECT_EQ(e.id(), id);
-            EXPECT_TRUE(std::string_view(e.where().file_name()).ends_with("def/registry.cpp"));
+            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry.cpp", 108, 5}));
         }
     }
 }
 
 TEST(Registry, EveryStrictLookupFailsOnAnUnknownId) {
     const Registry& r = registry();
-    const std::vector<std::pair<DefKind, std::function<void()>>> lookups = {
-        {DefKind::Capacitor, [&] { (void)r.capacitor("nope"); }},
-        {DefKind::Generator, [&] { (void)r.generator("nope"); }},
-        {DefKind::Gun, [&] { (void)r.gun("nope"); }},
-        {DefKind::Missile, [&] { (void)r.missile("nope"); }},
-        {DefKind::Shield, [&] { (void)r.shield("nope"); }},
-        {DefKind::Ship, [&] { (void)r.ship("nope"); }},
-        {DefKind::Special, [&] { (void)r.special("nope"); }},
-        {DefKind::Station, [&] { (void)r.station("nope"); }},
-        {DefKind::TradeGood, [&] { (void)r.trade_good("nope"); }},
+    struct Case {
+        DefKind kind;
+        std::function<void()> lookup;
+        std::uint32_t line;  // the place each lookup names is fixed
     };
-    std::vector<unsigned> lines;
-    for (const auto& [kind, lookup] : lookups) {
-        SCOPED_TRACE(to_string(kind));
+    const std::vector<Case> cases = {
+        {DefKind::Capacitor, [&] { (void)r.capacitor("nope"); }, 92},
+        {DefKind::Generator, [&] { (void)r.generator("nope"); }, 100},
+        {DefKind::Gun, [&] { (void)r.gun("nope"); }, 108},
+        {DefKind::Missile, [&] { (void)r.missile("nope"); }, 109},
+        {DefKind::Shield, [&] { (void)r.shield("nope"); }, 117},
+        {DefKind::Ship, [&] { (void)r.ship("nope"); }, 125},
+        {DefKind::Special, [&] { (void)r.special("nope"); }, 126},
+        {DefKind::Station, [&] { (void)r.station("nope"); }, 134},
+        {DefKind::TradeGood, [&] { (void)r.trade_good("nope"); }, 142},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(to_string(c.kind));
         try {
-            lookup();
+            c.lookup();
             ADD_FAILURE() << "no failure";
         } catch (const InvalidDefinitionId& e) {
-            EXPECT_EQ(e.kind(), kind);
-            lines.push_back(e.where().line());
+            EXPECT_STREQ(e.what(), "Invalid definition ID.");
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry.cpp", c.line, 5}));
         }
     }
-    // Each lookup names its own place.
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
 TEST(Registry, MayMissLookupsAnswerAbsent) {
