@@ -27,7 +27,9 @@ struct GateDef {
     std::uint32_t paired_gate_id = 0;  // the gate at the other end
 };
 
-struct PlainNav {};
+// What a nav point is: a plain marker, or the centre of an asteroid field.
+namespace nav_kind {
+struct Plain {};
 
 struct AsteroidField {
     std::vector<std::string> pool{};  // asteroid kind ids
@@ -35,8 +37,9 @@ struct AsteroidField {
     std::uint32_t max_asteroids = 0;
     std::uint32_t respawn_ticks = 0;
 };
+}  // namespace nav_kind
 
-using NavKind = std::variant<PlainNav, AsteroidField>;
+using NavKind = std::variant<nav_kind::Plain, nav_kind::AsteroidField>;
 
 struct ZoneNavPoint {
     std::string name{};

@@ -39,7 +39,7 @@ TEST(ContentTables, EveryIdNamedByContentExists) {
         for (auto hull : team.hull_ids) EXPECT_NE(r.find_ship(hull), nullptr) << hull;
     for (const ZoneDef& zone : zone_table()) {
         for (const auto& nav : zone.nav_points)
-            if (const auto* field = std::get_if<AsteroidField>(&nav.kind)) {
+            if (const auto* field = std::get_if<nav_kind::AsteroidField>(&nav.kind)) {
                 for (const auto& kind : field->pool) EXPECT_NE(r.find_asteroid(kind), nullptr) << kind;
             }
         for (const auto& station : zone.stations) EXPECT_TRUE(team_by_id(station.team).has_value());

@@ -133,7 +133,7 @@ TEST(Zones, StationsAndNavPoints) {
         ASSERT_EQ(zone.nav_points.size(), 7U);
         EXPECT_EQ(zone.nav_points[0].name, "Nav 01");
         EXPECT_EQ(zone.nav_points[0].nav_seq, 10U);
-        const auto* field = std::get_if<AsteroidField>(&zone.nav_points[6].kind);
+        const auto* field = std::get_if<nav_kind::AsteroidField>(&zone.nav_points[6].kind);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(zone.nav_points[6].nav_seq, 16U);
         EXPECT_EQ(field->max_asteroids, 40U);
