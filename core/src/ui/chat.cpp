@@ -91,6 +91,10 @@ ChatStyle chat_channel_style(std::uint8_t channel) {
     return kLocalLineStyle;
 }
 
+ChatStyle chat_channel_style(const ChatChannel& channel) {
+    return chat_channel_style(static_cast<std::uint8_t>(channel.index()));
+}
+
 Rgba news_line_color(bool with_icon) {
     return with_icon ? Rgba{0.55F, 0.85F, 1.0F, 1.0F} : Rgba{1.0F, 1.0F, 0.35F, 1.0F};
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "protocol/records.h"
 #include "ui/color.h"
 
 namespace ov {
@@ -105,6 +106,7 @@ struct ChatStyle {
 // Style of a server chat message by its channel number on the wire (Global 0, Private 1, Team 2, Squad 3,
 // Arena 4, War 5, Staff 6); any other number is plain white.
 ChatStyle chat_channel_style(std::uint8_t channel);
+ChatStyle chat_channel_style(const ChatChannel& channel);
 
 // Lines the program queues itself: white, not bold.
 inline constexpr ChatStyle kLocalLineStyle{{1.0F, 1.0F, 1.0F, 1.0F}, false};

@@ -96,6 +96,8 @@ TEST(ChatStyles, ChannelsWarAndStaffAreBold) {
     EXPECT_EQ(chat_channel_style(5), (ChatStyle{{1.0F, 0.5F, 0.0F, 1.0F}, true}));
     EXPECT_EQ(chat_channel_style(6), (ChatStyle{{1.0F, 1.0F, 0.0F, 1.0F}, true}));
     EXPECT_EQ(chat_channel_style(7), kLocalLineStyle);
+    EXPECT_EQ(chat_channel_style(ChatChannel{chat_channel::War{}}), chat_channel_style(5));
+    EXPECT_EQ(chat_channel_style(ChatChannel{chat_channel::Private{}}).color, (Rgba{1.0F, 0.0F, 1.0F, 1.0F}));
     EXPECT_EQ(news_line_style(true), (ChatStyle{{0.55F, 0.85F, 1.0F, 1.0F}, true}));
     EXPECT_EQ(news_line_style(false), (ChatStyle{{1.0F, 1.0F, 0.35F, 1.0F}, true}));
     EXPECT_EQ(chat_sender_label("", 17), "P17");
