@@ -6,13 +6,13 @@
 // draining shows up in the log rather than as silent memory growth. One receiver per channel: it polls with
 // `try_recv` on the main thread or waits with `recv` inside a task on the asynchronous runtime.
 
+#include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -95,7 +95,8 @@ public:
         if (d >= t) {
             std::uint64_t n = t;
             while (n <= d && n != UINT64_MAX) n = n > UINT64_MAX / 2 ? UINT64_MAX : n * 2;
-            if (s.threshold.compare_exchange_strong(t, n, std::memory_order_relaxed)) channel_detail::warn_depth(s.name, d);
+            if (s.threshold.compare_exchange_strong(t, n, std::memory_order_relaxed))
+                channel_detail::warn_depth(s.name, d);
         }
         std::unique_lock lock(s.mutex);
         if (!s.receiver_alive) {

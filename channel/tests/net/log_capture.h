@@ -1,8 +1,9 @@
 #pragma once
-// Collects what the code under test logs through spdlog's default logger, for as long as it lives.
+// Collects what the code under test writes to the shared log, for as long as a capture lives.
+
+#include "common/log.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,16 +20,21 @@ public:
         std::string text;
     };
 
-    LogCapture() : sink_(std::make_shared<Sink>()), previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
+    LogCapture() {
+        std::lock_guard lock(sink().mutex);
+        sink().captures.push_back(this);
     }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
+    ~LogCapture() {
+        std::lock_guard lock(sink().mutex);
+        auto& c = sink().captures;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<Line> lines() const {
-        std::lock_guard lock(sink_->lines_mutex);
-        return sink_->lines;
+        std::lock_guard lock(sink().mutex);
+        return lines_;
     }
     // Lines at `level` that contain `part`.
     std::size_t count(spdlog::level::level_enum level, const std::string& part) const {
@@ -39,21 +45,38 @@ public:
     }
     bool contains(const std::string& part) const {
         auto all = lines();
-        return std::any_of(all.begin(), all.end(), [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+        return std::any_of(all.begin(), all.end(),
+                           [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+    }
+
+    // Installs the sink before any thread logs; called from a static initialiser below.
+    static bool install() {
+        sink();
+        return true;
     }
 
 private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+    struct Sink : spdlog::sinks::base_sink<spdlog::details::null_mutex> {
         void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(lines_mutex);
-            lines.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
+            std::lock_guard lock(mutex);
+            for (auto* c : captures)
+                c->lines_.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
         }
         void flush_() override {}
-        mutable std::mutex lines_mutex;
-        std::vector<Line> lines;
+        std::mutex mutex;
+        std::vector<LogCapture*> captures;
     };
-    std::shared_ptr<Sink> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
+    static Sink& sink() {
+        static std::shared_ptr<Sink> s = [] {
+            auto made = std::make_shared<Sink>();
+            logger().sinks().push_back(made);
+            return made;
+        }();
+        return *s;
+    }
+    std::vector<Line> lines_;
 };
+
+inline const bool log_capture_installed = LogCapture::install();
 
 }  // namespace ov::test

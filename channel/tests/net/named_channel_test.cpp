@@ -2,12 +2,12 @@
 
 #include "log_capture.h"
 
+#include <gtest/gtest.h>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
@@ -65,9 +65,7 @@ TEST(NamedChannel, ThresholdNeverFallsBackAndIsPerChannel) {
 TEST(NamedChannel, SendAfterReceiverDropHandsTheItemBack) {
     auto [tx, rx] = unbounded<std::string>("test-d");
     tx.send("queued");
-    {
-        auto gone = std::move(rx);
-    }
+    { auto gone = std::move(rx); }
     auto back = tx.send("late");
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, "late");
@@ -125,8 +123,7 @@ TEST(NamedChannel, CancellingAWaitingRecvEndsIt) {
     asio::cancellation_signal stop;
     bool aborted = false;
     asio::co_spawn(
-        io,
-        [&rx = rx]() -> asio::awaitable<void> { (void)co_await rx.recv(); },
+        io, [&rx = rx]() -> asio::awaitable<void> { (void)co_await rx.recv(); },
         asio::bind_cancellation_slot(stop.slot(), [&](std::exception_ptr e) { aborted = e != nullptr; }));
     io.poll();
     stop.emit(asio::cancellation_type::terminal);

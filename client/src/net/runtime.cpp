@@ -5,7 +5,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include <algorithm>
 #include <mutex>
@@ -101,9 +101,9 @@ void start(std::shared_ptr<TaskControl> control, asio::awaitable<void> task) {
                            std::rethrow_exception(e);
                        } catch (const boost::system::system_error& err) {
                            if (err.code() != asio::error::operation_aborted)
-                               spdlog::warn("network task failed: {}", err.what());
+                               log_warn("network task failed: {}", err.what());
                        } catch (const std::exception& err) {
-                           spdlog::warn("network task failed: {}", err.what());
+                           log_warn("network task failed: {}", err.what());
                        }
                    }));
 }

@@ -5,11 +5,11 @@
 // and joins it: the library's unload step calls it, and it returns promptly even while a connection hangs, since
 // nothing on the runtime blocks a worker. Tasks still pending then are destroyed without running further.
 
+#include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/io_context.hpp>
-#include <atomic>
 #include <functional>
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include "net/runtime.h"
 #include "net/zoned_ws.h"
 
+#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -17,19 +18,24 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/url/parse.hpp>
-#include <fmt/format.h>
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 namespace ov {
 
 std::string DisconnectReason::describe() const {
     switch (kind) {
-        case Kind::LocalShutdown: return "client closed the connection";
-        case Kind::ServerClosed: return "server closed the connection";
-        case Kind::PeerHangup: return "peer hangup (network drop or server crash)";
-        case Kind::ReadError: return "read error: " + text;
-        case Kind::WriteError: return "write error: " + text;
-        case Kind::ConnectFailed: return "connect failed: " + text;
+        case Kind::LocalShutdown:
+            return "client closed the connection";
+        case Kind::ServerClosed:
+            return "server closed the connection";
+        case Kind::PeerHangup:
+            return "peer hangup (network drop or server crash)";
+        case Kind::ReadError:
+            return "read error: " + text;
+        case Kind::WriteError:
+            return "write error: " + text;
+        case Kind::ConnectFailed:
+            return "connect failed: " + text;
     }
     return {};
 }
@@ -39,25 +45,43 @@ std::string DisconnectReason::debug() const {
         std::string out = "\"";
         for (char c : s) {
             switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
                 default:
-                    if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{{{:x}}}", c);
-                    else out += c;
+                    if (static_cast<unsigned char>(c) < 0x20)
+                        out += fmt::format("\\u{{{:x}}}", c);
+                    else
+                        out += c;
             }
         }
         return out + "\"";
     };
     switch (kind) {
-        case Kind::LocalShutdown: return "LocalShutdown";
-        case Kind::ServerClosed: return "ServerClosed";
-        case Kind::PeerHangup: return "PeerHangup";
-        case Kind::ReadError: return "ReadError(" + quoted(text) + ")";
-        case Kind::WriteError: return "WriteError(" + quoted(text) + ")";
-        case Kind::ConnectFailed: return "ConnectFailed(" + quoted(text) + ")";
+        case Kind::LocalShutdown:
+            return "LocalShutdown";
+        case Kind::ServerClosed:
+            return "ServerClosed";
+        case Kind::PeerHangup:
+            return "PeerHangup";
+        case Kind::ReadError:
+            return "ReadError(" + quoted(text) + ")";
+        case Kind::WriteError:
+            return "WriteError(" + quoted(text) + ")";
+        case Kind::ConnectFailed:
+            return "ConnectFailed(" + quoted(text) + ")";
     }
     return {};
 }
@@ -69,9 +93,9 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
-using boost::system::error_code;
 using asio::as_tuple;
 using asio::use_awaitable;
+using boost::system::error_code;
 
 struct Target {
     bool secure = false;
@@ -89,7 +113,8 @@ std::optional<Target> parse_target(const std::string& url, std::string& why) {
     }
     Target t;
     const auto scheme = parsed->scheme_id();
-    if (scheme == boost::urls::scheme::wss) t.secure = true;
+    if (scheme == boost::urls::scheme::wss)
+        t.secure = true;
     else if (scheme != boost::urls::scheme::ws) {
         why = fmt::format("unsupported scheme \"{}\"", std::string(parsed->scheme()));
         return std::nullopt;
@@ -106,7 +131,9 @@ std::optional<Target> parse_target(const std::string& url, std::string& why) {
     return t;
 }
 
-bool is_websocket_error(const error_code& ec) { return ec.category() == make_error_code(websocket::error::closed).category(); }
+bool is_websocket_error(const error_code& ec) {
+    return ec.category() == make_error_code(websocket::error::closed).category();
+}
 
 // One connection and its two loops. Everything runs on the link's strand.
 template <bool Secure>
@@ -115,21 +142,20 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     using Layer = std::conditional_t<Secure, ssl::stream<Corked>, Corked>;
 
     Link(asio::any_io_executor ex, LinkEnds e, const LinkOptions& o)
-        : resolver(ex),
-          socket(ex),
-          watchdog(ex),
-          ws(make_ws(socket, o)),
-          ends(std::move(e)),
-          options(o) {}
+        : resolver(ex), socket(ex), watchdog(ex), ws(make_ws(socket, o)), ends(std::move(e)), options(o) {}
 
     static websocket::stream<Layer> make_ws(tcp::socket& s, const LinkOptions& o) {
-        if constexpr (Secure) return websocket::stream<Layer>(Corked(s), o.tls ? *o.tls : *net::default_tls_context());
-        else return websocket::stream<Layer>(Corked(s));
+        if constexpr (Secure)
+            return websocket::stream<Layer>(Corked(s), o.tls ? *o.tls : *net::default_tls_context());
+        else
+            return websocket::stream<Layer>(Corked(s));
     }
 
     Corked& cork() {
-        if constexpr (Secure) return ws.next_layer().next_layer();
-        else return ws.next_layer();
+        if constexpr (Secure)
+            return ws.next_layer().next_layer();
+        else
+            return ws.next_layer();
     }
 
     void close_socket() {
@@ -149,7 +175,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     // Connecting and every handshake share one bound; then the two loops take over.
     static asio::awaitable<void> run(std::shared_ptr<Link> self, std::string url, std::optional<Target> target,
                                      std::string why, Bytes handshake) {
-        spdlog::info("connecting to zoned WS url={}", url);
+        log_info("connecting to zoned WS url={}", url);
         if (!target) co_return self->connect_failed(fmt::format("connect {}: {}", url, why));
         co_await self->open(url, *target, handshake);
         if (self->ended) co_return;
@@ -168,8 +194,10 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
 
     std::string describe(const error_code& ec) {
         if (timed_out) return fmt::format("timed out after {} ms", options.connect_timeout.count());
-        if constexpr (Secure) return net::describe_tls_failure(ec, ws.next_layer().native_handle());
-        else return ec.message();
+        if constexpr (Secure)
+            return net::describe_tls_failure(ec, ws.next_layer().native_handle());
+        else
+            return ec.message();
     }
 
     asio::awaitable<void> open(const std::string& url, const Target& target, const Bytes& handshake) {
@@ -226,7 +254,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
         } else if (ec == asio::error::eof || ec == ssl::error::stream_truncated) {
             reason = DisconnectReason::peer_hangup();
         } else {
-            spdlog::warn("zoned WS read error: {}", ec.message());
+            log_warn("zoned WS read error: {}", ec.message());
             reason = DisconnectReason::read_error(ec.message());
         }
         // A broken connection fails the batch being written too; the writer reports it, as the nearer cause, and

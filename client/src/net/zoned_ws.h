@@ -79,7 +79,7 @@ using FlushCount = std::shared_ptr<std::atomic<std::uint32_t>>;
 
 // How a link connects. Tests give a root of their own and shorter bounds.
 struct LinkOptions {
-    net::TlsContext tls;                              // none: the built-in roots
+    net::TlsContext tls;                                // none: the built-in roots
     std::chrono::milliseconds connect_timeout{10'000};  // resolving, connecting and every handshake, together
     std::size_t max_message_bytes = std::size_t{64} << 20;
 };

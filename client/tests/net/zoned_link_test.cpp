@@ -5,6 +5,7 @@
 
 #include "../../../channel/tests/net/log_capture.h"
 
+#include <gtest/gtest.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -14,7 +15,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <gtest/gtest.h>
 
 #include <mutex>
 
@@ -145,8 +145,8 @@ TEST(ZonedLink, HandshakeFirstThenQueuedMessagesInOrderWithOneFlush) {
     // The upgrade carries the RFC 6455 fields and nothing else.
     std::lock_guard lock(seen.mutex);
     std::sort(seen.request_fields.begin(), seen.request_fields.end());
-    EXPECT_EQ(seen.request_fields,
-              (std::vector<std::string>{"Connection", "Host", "Sec-WebSocket-Key", "Sec-WebSocket-Version", "Upgrade"}));
+    EXPECT_EQ(seen.request_fields, (std::vector<std::string>{"Connection", "Host", "Sec-WebSocket-Key",
+                                                             "Sec-WebSocket-Version", "Upgrade"}));
 }
 
 TEST(ZonedLink, IgnoresTextAnswersPingsAndJoinsFragments) {
@@ -183,7 +183,7 @@ struct EndCase {
     const char* name;
     Kind kind;
     std::function<asio::awaitable<void>(Ws&)> server;  // after the handshake frame has been read
-    std::function<void(Client&)> client;                // after Connected
+    std::function<void(Client&)> client;               // after Connected
     std::string text_part;
 };
 
@@ -267,9 +267,8 @@ TEST(ZonedLink, ConnectFailuresCarryTheAddress) {
         std::string url;
         std::string text_part;
     };
-    for (const auto& c : std::vector<Case>{{refused, "onnection refused"},
-                                           {http, "unsupported scheme"},
-                                           {quiet, "timed out after 200 ms"}}) {
+    for (const auto& c : std::vector<Case>{
+             {refused, "onnection refused"}, {http, "unsupported scheme"}, {quiet, "timed out after 200 ms"}}) {
         SCOPED_TRACE(c.url);
         Client client;
         LinkOptions options;
@@ -307,7 +306,8 @@ TEST(ZonedLink, HundredThousandFramesEachWayInOrder) {
         asio::co_spawn(
             ws->get_executor(),
             [ws, numbered]() -> asio::awaitable<void> {
-                for (std::uint32_t i = 0; i < n; ++i) co_await ws->async_write(asio::buffer(numbered(i)), use_awaitable);
+                for (std::uint32_t i = 0; i < n; ++i)
+                    co_await ws->async_write(asio::buffer(numbered(i)), use_awaitable);
             },
             asio::detached);
         for (std::uint32_t i = 0; i < n; ++i) {
