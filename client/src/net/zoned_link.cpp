@@ -167,6 +167,8 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     void finish(std::optional<DisconnectReason> reason) {
         if (ended) return;
         ended = true;
+        if (reason && reason->kind == DisconnectReason::Kind::ReadError)
+            log_warn("zoned WS read error: {}", reason->text);
         if (reason) ends.events.send(transport_event::Disconnected{std::move(*reason)});
         close_socket();
         stop_writer.emit(asio::cancellation_type::terminal);
@@ -254,7 +256,6 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
         } else if (ec == asio::error::eof || ec == ssl::error::stream_truncated) {
             reason = DisconnectReason::peer_hangup();
         } else {
-            log_warn("zoned WS read error: {}", ec.message());
             reason = DisconnectReason::read_error(ec.message());
         }
         // A broken connection fails the batch being written too; the writer reports it, as the nearer cause, and

@@ -23,11 +23,16 @@ bool valid_utf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t len = 0;
         std::uint32_t cp = 0;
-        if (c < 0x80) len = 1, cp = c;
-        else if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
-        else return false;
+        if (c < 0x80)
+            len = 1, cp = c;
+        else if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
         if (i + len > s.size()) return false;
         for (std::size_t k = 1; k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -78,8 +83,10 @@ std::string zoned_base_url(std::uint64_t zone_id) {
     if (!configured) return "https://" + std::to_string(zone_id) + "." + OV_ZONED_DOMAIN;
     std::string v = std::move(*configured);
     std::size_t host_begin = 0;
-    if (starts_with(v, "https://")) host_begin = 8;
-    else if (starts_with(v, "http://")) host_begin = 7;
+    if (starts_with(v, "https://"))
+        host_begin = 8;
+    else if (starts_with(v, "http://"))
+        host_begin = 7;
     const std::size_t slash = v.find('/', host_begin);
     const std::size_t host_end = slash == std::string::npos ? v.size() : slash;
     if (v.find(':', host_begin) < host_end) return v;  // names a port already
@@ -94,8 +101,10 @@ std::string zoned_base_url(std::uint64_t zone_id) {
 
 std::string zoned_ws_url(std::uint64_t zone_id) {
     std::string b = zoned_base_url(zone_id);
-    if (starts_with(b, "https://")) b.replace(0, 8, "wss://");
-    else if (starts_with(b, "http://")) b.replace(0, 7, "ws://");
+    if (starts_with(b, "https://"))
+        b.replace(0, 8, "wss://");
+    else if (starts_with(b, "http://"))
+        b.replace(0, 7, "ws://");
     return b + "/ws/game";
 }
 

@@ -23,8 +23,10 @@ protected:
         restore(AddressVariable::ZonedBaseUrl, saved_zoned_);
     }
     static void restore(AddressVariable var, const std::optional<std::string>& v) {
-        if (v) set_address_variable(var, *v);
-        else unsetenv(address_variable_name(var));
+        if (v)
+            set_address_variable(var, *v);
+        else
+            unsetenv(address_variable_name(var));
     }
     std::optional<std::string> saved_authd_, saved_zoned_;
 };
@@ -51,7 +53,7 @@ TEST_F(Addresses, ZoneBaseValues) {
         {"http://127.0.0.1", 100, "http://127.0.0.1:2100", "ws://127.0.0.1:2100/ws/game"},
         {"https://zones.test:9000", 500, "https://zones.test:9000", "wss://zones.test:9000/ws/game"},
         {"http://127.0.0.1", 42, "http://127.0.0.1", "ws://127.0.0.1/ws/game"},  // not in the zone table
-        {"http://[::1]", 100, "http://[::1]", "ws://[::1]/ws/game"},            // the colon of the literal
+        {"http://[::1]", 100, "http://[::1]", "ws://[::1]/ws/game"},             // the colon of the literal
         {"ws://h", 100, "ws://h", "ws://h/ws/game"},                             // another scheme keeps its colon
         {"HTTP://h", 100, "HTTP://h", "HTTP://h/ws/game"},                       // schemes compare exactly
         {"localhost", 700, "localhost:2700", "localhost:2700/ws/game"},
