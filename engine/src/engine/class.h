@@ -382,11 +382,13 @@ private:
     Class& property(std::string_view name, std::uint32_t usage) {
         using M = typename detail::FieldTraits<decltype(Field)>::Type;
         std::string getter = "get_" + std::string(name), setter = "set_" + std::string(name);
+        // The setter's argument is named after the property, less a leading underscore ("_is_kos" takes "is_kos").
+        std::string_view argument = name.starts_with('_') ? name.substr(1) : name;
         builder_.add_method(detail::method_spec<T, detail::FieldGet<T, Field>>(getter, {}));
         if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
-            builder_.add_method(detail::method_spec<T, detail::FieldSet<T, Field>>(setter, {"value"}));
+            builder_.add_method(detail::method_spec<T, detail::FieldSet<T, Field>>(setter, {argument}));
         } else {
-            builder_.add_method(detail::method_spec<T, detail::MemberCall<T, Setter>>(setter, {"value"}));
+            builder_.add_method(detail::method_spec<T, detail::MemberCall<T, Setter>>(setter, {argument}));
         }
         detail::PropertySpec spec = detail::spec_of<M>(name);
         spec.usage = usage;

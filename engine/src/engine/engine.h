@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/nodes.h"
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/shutdown.h"

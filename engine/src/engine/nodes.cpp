@@ -39,6 +39,12 @@ void CanvasItem::set_self_modulate(Color color) const {
     invoke<void, "CanvasItem", "set_self_modulate", 2920490490>(color);
 }
 void CanvasItem::set_z_index(std::int64_t z) const { invoke<void, "CanvasItem", "set_z_index", 1286410249>(z); }
+void CanvasItem::set_z_as_relative(bool relative) const {
+    invoke<void, "CanvasItem", "set_z_as_relative", 2586408642>(relative);
+}
+void CanvasItem::set_material(const Ref<Material>& material) const {
+    invoke<void, "CanvasItem", "set_material", 2757459619>(material);
+}
 Transform2D CanvasItem::get_global_transform() const {
     return invoke<Transform2D, "CanvasItem", "get_global_transform", 3814499831>();
 }
@@ -49,18 +55,19 @@ Vector2 CanvasItem::get_local_mouse_position() const {
     return invoke<Vector2, "CanvasItem", "get_local_mouse_position", 3341600327>();
 }
 Rect2 CanvasItem::get_viewport_rect() const { return invoke<Rect2, "CanvasItem", "get_viewport_rect", 1639390495>(); }
-void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, double width) const {
-    invoke<void, "CanvasItem", "draw_line", 1562330099>(from, to, color, width);
+void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, double width, bool antialiased) const {
+    invoke<void, "CanvasItem", "draw_line", 1562330099>(from, to, color, width, antialiased);
 }
 void CanvasItem::draw_rect(Rect2 rect, Color color, bool filled, double width) const {
     invoke<void, "CanvasItem", "draw_rect", 2773573813>(rect, color, filled, width);
 }
-void CanvasItem::draw_circle(Vector2 center, double radius, Color color, bool filled, double width) const {
-    invoke<void, "CanvasItem", "draw_circle", 3153026596>(center, radius, color, filled, width);
+void CanvasItem::draw_circle(Vector2 center, double radius, Color color, bool filled, double width,
+                             bool antialiased) const {
+    invoke<void, "CanvasItem", "draw_circle", 3153026596>(center, radius, color, filled, width, antialiased);
 }
 void CanvasItem::draw_arc(Vector2 center, double radius, double from, double to, std::int64_t points, Color color,
-                          double width) const {
-    invoke<void, "CanvasItem", "draw_arc", 4140652635>(center, radius, from, to, points, color, width);
+                          double width, bool antialiased) const {
+    invoke<void, "CanvasItem", "draw_arc", 4140652635>(center, radius, from, to, points, color, width, antialiased);
 }
 void CanvasItem::draw_polyline(const PackedVector2Array& points, Color color, double width) const {
     invoke<void, "CanvasItem", "draw_polyline", 3797364428>(points, color, width);
@@ -94,6 +101,20 @@ void Node2D::look_at(Vector2 point) const { invoke<void, "Node2D", "look_at", 74
 Vector2 Node2D::to_local(Vector2 global) const { return invoke<Vector2, "Node2D", "to_local", 2656412154>(global); }
 Vector2 Node2D::to_global(Vector2 local) const { return invoke<Vector2, "Node2D", "to_global", 2656412154>(local); }
 
+Ref<Texture2D> Sprite2D::get_texture() const { return invoke<Ref<Texture2D>, "Sprite2D", "get_texture", 3635182373>(); }
+
+Ref<SpriteFrames> AnimatedSprite2D::get_sprite_frames() const {
+    return invoke<Ref<SpriteFrames>, "AnimatedSprite2D", "get_sprite_frames", 3804851214>();
+}
+void AnimatedSprite2D::stop() const { invoke<void, "AnimatedSprite2D", "stop", 3218959716>(); }
+std::int64_t AnimatedSprite2D::get_frame() const {
+    return invoke<std::int64_t, "AnimatedSprite2D", "get_frame", 3905245786>();
+}
+void AnimatedSprite2D::set_frame(std::int64_t frame) const {
+    invoke<void, "AnimatedSprite2D", "set_frame", 1286410249>(frame);
+}
+bool AnimatedSprite2D::is_playing() const { return invoke<bool, "AnimatedSprite2D", "is_playing", 36873697>(); }
+
 Vector2 Control::get_position() const { return invoke<Vector2, "Control", "get_position", 3341600327>(); }
 void Control::set_position(Vector2 position) const { invoke<void, "Control", "set_position", 2436320129>(position); }
 Vector2 Control::get_size() const { return invoke<Vector2, "Control", "get_size", 3341600327>(); }
@@ -123,6 +144,12 @@ void Control::accept_event() const { invoke<void, "Control", "accept_event", 321
 
 std::string Label::get_text() const { return invoke<std::string, "Label", "get_text", 201670096>(); }
 void Label::set_text(std::string_view text) const { invoke<void, "Label", "set_text", 83702148>(text); }
+Ref<LabelSettings> Label::get_label_settings() const {
+    return invoke<Ref<LabelSettings>, "Label", "get_label_settings", 826676056>();
+}
+void Label::set_label_settings(const Ref<LabelSettings>& settings) const {
+    invoke<void, "Label", "set_label_settings", 1030653839>(settings);
+}
 
 std::string RichTextLabel::get_text() const { return invoke<std::string, "RichTextLabel", "get_text", 201670096>(); }
 void RichTextLabel::set_text(std::string_view text) const { invoke<void, "RichTextLabel", "set_text", 83702148>(text); }

@@ -57,15 +57,18 @@ class CanvasItem : public Node {
     void set_modulate(Color color) const;
     void set_self_modulate(Color color) const;
     void set_z_index(std::int64_t z) const;
+    void set_z_as_relative(bool relative) const;
+    void set_material(const Ref<Material>& material) const;
     Transform2D get_global_transform() const;
     Vector2 get_global_mouse_position() const;
     Vector2 get_local_mouse_position() const;
     Rect2 get_viewport_rect() const;
-    void draw_line(Vector2 from, Vector2 to, Color color, double width = -1.0) const;
+    void draw_line(Vector2 from, Vector2 to, Color color, double width = -1.0, bool antialiased = false) const;
     void draw_rect(Rect2 rect, Color color, bool filled = true, double width = -1.0) const;
-    void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = -1.0) const;
+    void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = -1.0,
+                     bool antialiased = false) const;
     void draw_arc(Vector2 center, double radius, double from, double to, std::int64_t points, Color color,
-                  double width = -1.0) const;
+                  double width = -1.0, bool antialiased = false) const;
     void draw_polyline(const PackedVector2Array& points, Color color, double width = -1.0) const;
     void draw_colored_polygon(const PackedVector2Array& points, Color color) const;
     void draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate = {1, 1, 1, 1}) const;
@@ -88,6 +91,20 @@ class Node2D : public CanvasItem {
     void look_at(Vector2 point) const;
     Vector2 to_local(Vector2 global) const;
     Vector2 to_global(Vector2 local) const;
+};
+
+class Sprite2D : public Node2D {
+    OV_ENGINE_VIEW(Sprite2D, Node2D)
+    Ref<Texture2D> get_texture() const;
+};
+
+class AnimatedSprite2D : public Node2D {
+    OV_ENGINE_VIEW(AnimatedSprite2D, Node2D)
+    Ref<SpriteFrames> get_sprite_frames() const;
+    void stop() const;
+    std::int64_t get_frame() const;
+    void set_frame(std::int64_t frame) const;
+    bool is_playing() const;
 };
 
 class Control : public CanvasItem {
@@ -114,6 +131,8 @@ class Label : public Control {
     OV_ENGINE_VIEW(Label, Control)
     std::string get_text() const;
     void set_text(std::string_view text) const;
+    Ref<LabelSettings> get_label_settings() const;
+    void set_label_settings(const Ref<LabelSettings>& settings) const;
 };
 
 class RichTextLabel : public Control {

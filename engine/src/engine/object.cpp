@@ -244,6 +244,15 @@ bool Object::has_method(std::string_view method) const {
 bool Object::has_signal(std::string_view signal) const {
     return invoke<bool, "Object", "has_signal", 2619796661>(StringName(signal));
 }
+void Object::set_meta(std::string_view name, const Variant& value) const {
+    invoke<void, "Object", "set_meta", 3776071444>(StringName(name), value);
+}
+Variant Object::get_meta(std::string_view name, const Variant& fallback) const {
+    return invoke<Variant, "Object", "get_meta", 3990617847>(StringName(name), fallback);
+}
+bool Object::has_meta(std::string_view name) const {
+    return invoke<bool, "Object", "has_meta", 2619796661>(StringName(name));
+}
 void Object::notification(std::int64_t what) const { invoke<void, "Object", "notification", 4023243586>(what); }
 
 void Object::connect(std::string_view signal, const Callable& target, std::int64_t flags) const {

@@ -110,6 +110,9 @@ public:
     void set(std::string_view property, const Variant& value) const;
     bool has_method(std::string_view method) const;
     bool has_signal(std::string_view signal) const;
+    void set_meta(std::string_view name, const Variant& value) const;
+    Variant get_meta(std::string_view name, const Variant& fallback = {}) const;
+    bool has_meta(std::string_view name) const;
     void notification(std::int64_t what) const;
     void connect(std::string_view signal, const Callable& target, std::int64_t flags = 0) const;
     void disconnect(std::string_view signal, const Callable& target) const;

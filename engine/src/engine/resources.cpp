@@ -5,6 +5,34 @@
 namespace ov::engine {
 
 std::string Resource::get_path() const { return invoke<std::string, "Resource", "get_path", 201670096>(); }
+Ref<Resource> Resource::duplicate(bool deep) const {
+    return invoke<Ref<Resource>, "Resource", "duplicate", 482882304>(deep);
+}
+
+void ShaderMaterial::set_shader(const Ref<Shader>& shader) const {
+    invoke<void, "ShaderMaterial", "set_shader", 3341921675>(shader);
+}
+Ref<Shader> ShaderMaterial::get_shader() const {
+    return invoke<Ref<Shader>, "ShaderMaterial", "get_shader", 2078273437>();
+}
+void ShaderMaterial::set_shader_parameter(std::string_view name, const Variant& value) const {
+    invoke<void, "ShaderMaterial", "set_shader_parameter", 3776071444>(StringName(name), value);
+}
+Variant ShaderMaterial::get_shader_parameter(std::string_view name) const {
+    return invoke<Variant, "ShaderMaterial", "get_shader_parameter", 2760726917>(StringName(name));
+}
+
+bool SpriteFrames::has_animation(std::string_view animation) const {
+    return invoke<bool, "SpriteFrames", "has_animation", 2619796661>(StringName(animation));
+}
+std::int64_t SpriteFrames::get_frame_count(std::string_view animation) const {
+    return invoke<std::int64_t, "SpriteFrames", "get_frame_count", 2458036349>(StringName(animation));
+}
+
+Color LabelSettings::get_font_color() const { return invoke<Color, "LabelSettings", "get_font_color", 3444240500>(); }
+void LabelSettings::set_font_color(Color color) const {
+    invoke<void, "LabelSettings", "set_font_color", 2920490490>(color);
+}
 
 bool PackedScene::can_instantiate() const { return invoke<bool, "PackedScene", "can_instantiate", 36873697>(); }
 Node PackedScene::instantiate() const { return invoke<Node, "PackedScene", "instantiate", 2628778455>(); }

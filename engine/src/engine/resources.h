@@ -16,6 +16,35 @@ class Node;
 class Resource : public RefCounted {
     OV_ENGINE_VIEW(Resource, RefCounted)
     std::string get_path() const;
+    Ref<Resource> duplicate(bool deep = false) const;
+};
+
+class Material : public Resource {
+    OV_ENGINE_VIEW(Material, Resource)
+};
+
+class Shader : public Resource {
+    OV_ENGINE_VIEW(Shader, Resource)
+};
+
+class ShaderMaterial : public Material {
+    OV_ENGINE_VIEW(ShaderMaterial, Material)
+    void set_shader(const Ref<Shader>& shader) const;
+    Ref<Shader> get_shader() const;
+    void set_shader_parameter(std::string_view name, const Variant& value) const;
+    Variant get_shader_parameter(std::string_view name) const;
+};
+
+class SpriteFrames : public Resource {
+    OV_ENGINE_VIEW(SpriteFrames, Resource)
+    bool has_animation(std::string_view animation) const;
+    std::int64_t get_frame_count(std::string_view animation) const;
+};
+
+class LabelSettings : public Resource {
+    OV_ENGINE_VIEW(LabelSettings, Resource)
+    Color get_font_color() const;
+    void set_font_color(Color color) const;
 };
 
 class PackedScene : public Resource {
