@@ -1,0 +1,25 @@
+#pragma once
+// Four corner brackets around whatever the node is attached to; the ship and station visuals own one each.
+#include "engine/engine.h"
+
+namespace ov {
+
+class OvTargetReticule : public engine::Extension<engine::Node2D> {
+public:
+    static void bind(engine::Class<OvTargetReticule>& c);
+
+    void set_from_bounds(engine::Rect2 bounds);
+    void show_with_color(engine::Color color);
+    void pulse(float duration);
+    void ready();
+    void draw();
+
+    float diagonal = 0.0F;
+    engine::Color reticule_color{1.0F, 0.0F, 0.0F, 1.0F};
+    float line_width = 0.0F;
+    float corner_ratio = 0.0F;
+    // The arm length in use, worked out on entering the tree and by set_from_bounds only.
+    float corner_length = 0.0F;
+};
+
+}  // namespace ov
