@@ -481,6 +481,9 @@ void step_timers(Runtime& r, double delta, bool physics);
 void step_tweens(Runtime& r, double delta, bool physics);
 
 void step_frame(Runtime& r, double delta) {
+    // The frame count moves first, so that input read at the start of a frame is "just pressed" in its process step
+    // and, for a test, once the frame is over.
+    ++r.process_frames;
     flush_input(r);
     double step = 1.0 / r.physics_ticks;
     r.physics_accum += delta;
@@ -511,7 +514,6 @@ void step_frame(Runtime& r, double delta) {
     step_tweens(r, delta, false);
     flush_deferred(r);
     flush_delete_queue(r);
-    ++r.process_frames;
     if (r.main_loop.frame) r.main_loop.frame();
 }
 

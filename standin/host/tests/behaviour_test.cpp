@@ -1,0 +1,191 @@
+// What the host shares with the engine beyond the probe: stepped tweens, text entry, buttons, Control geometry,
+// recorded drawing, textures from images, and input actions.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace ov::host::test {
+namespace {
+
+const char* kUi = R"([gd_scene format=3]
+
+[node name="Main" type="Control"]
+offset_right = 400.0
+offset_bottom = 300.0
+
+[node name="Name" type="LineEdit" parent="."]
+offset_left = 10.0
+offset_top = 10.0
+offset_right = 200.0
+offset_bottom = 40.0
+
+[node name="Go" type="Button" parent="."]
+offset_left = 10.0
+offset_top = 50.0
+offset_right = 110.0
+offset_bottom = 80.0
+text = "Go"
+
+[node name="Ship" type="Node2D" parent="."]
+)";
+
+const char* kInput = R"(
+[input]
+
+fire={
+"deadzone": 0.2,
+"events": [Object(InputEventKey,"keycode":32)]
+}
+)";
+
+struct Ui : testing::Test {
+    Project project = scene_project(kUi, kInput);
+    Host host{project.options()};
+    Runtime& r = host.runtime();
+    Object* at(const char* path) { return host.node(path); }
+    void TearDown() override { EXPECT_EQ(host.shutdown(), 0) << testing::PrintToString(host.errors_text()); }
+};
+
+TEST_F(Ui, PropertyTweensInterpolateOverSteppedTimeAndFinish) {
+    Object* ship = at("Ship");
+    Variant tween = call(r, ship, "create_tween");
+    Variant tweener = call(r, tween.object(), "tween_property",
+                           {Variant(ship), Variant(NodePath("position")), Variant(Vector2{100, 0}), Variant(1.0)});
+    call(r, tweener.object(), "set_trans", {Variant(int64_t(r.global_constants["TRANS_QUAD"]))});
+    call(r, tweener.object(), "set_ease", {Variant(int64_t(r.global_constants["EASE_OUT"]))});
+    Recorder finished;
+    connect(r, tween.object(), "finished", finished.callable());
+    host.step(1.0 / 60, 30);  // half the time: a quadratic ease-out has covered three quarters
+    EXPECT_NEAR(host.get("Ship", "position").as_vector2().x, 75.0, 1e-3);
+    EXPECT_EQ(finished.calls, 0);
+    host.step(1.0 / 60, 31);
+    EXPECT_EQ(host.get("Ship", "position").as_vector2().x, 100.0f);
+    EXPECT_EQ(finished.calls, 1);
+    EXPECT_FALSE(call(r, tween.object(), "is_valid").booleanize());
+}
+
+TEST_F(Ui, ATweenWithoutStepsIsAnError) {
+    Variant tween = call(r, at("Ship"), "create_tween");
+    host.step();
+    EXPECT_EQ(host.errors(), 1);
+    host.clear_log();
+}
+
+TEST_F(Ui, EnterSubmitsThenEndsEditingAndEscapeOnlyEndsIt) {
+    Object* name = at("Name");
+    Recorder submitted, toggled, changed;
+    connect(r, name, "text_submitted", submitted.callable());
+    connect(r, name, "editing_toggled", toggled.callable());
+    connect(r, name, "text_changed", changed.callable());
+    host.click({50, 20});
+    host.step();
+    EXPECT_EQ(host.focus_owner(), name);
+    host.type_text("Vega");
+    host.press_key(host.keycode("KEY_BACKSPACE"));
+    host.press_key(host.keycode("KEY_ENTER"));
+    host.step();
+    EXPECT_EQ(host.get("Name", "text").text(), "Veg");
+    EXPECT_EQ(changed.calls, 5);
+    EXPECT_EQ(submitted.seen, std::vector<std::string>{"Veg"});
+    EXPECT_EQ(toggled.seen, (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(host.focus_owner(), name) << "the line edit keeps the focus";
+
+    host.press_key(host.keycode("KEY_ENTER"));  // editing again
+    host.press_key(host.keycode("KEY_ESCAPE"));
+    host.step();
+    EXPECT_EQ(submitted.calls, 1);
+    EXPECT_EQ(toggled.seen, (std::vector<std::string>{"true", "false", "true", "false"}));
+    EXPECT_EQ(host.focus_owner(), name);
+}
+
+TEST_F(Ui, AClickInsideAButtonPressesItAndOutsideDoesNot) {
+    Recorder pressed;
+    connect(r, at("Go"), "pressed", pressed.callable());
+    host.click({300, 200});
+    host.step();
+    EXPECT_EQ(pressed.calls, 0);
+    host.click({60, 65});
+    host.step();
+    EXPECT_EQ(pressed.calls, 1);
+    EXPECT_EQ(host.focus_owner(), at("Go"));
+}
+
+TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {
+    Object* badge = construct("Control");
+    call(r, badge, "set_anchors_preset", {Variant(int64_t(8))});  // centre
+    call(r, badge, "set_position", {Variant(Vector2{10, 20})});
+    add_child(r, at("."), badge);
+    EXPECT_EQ(call(r, badge, "get_position").as_vector2(), (Vector2{210, 170}));
+    call(r, badge, "set_position", {Variant(Vector2{10, 20})});  // inside the tree it is the position
+    EXPECT_EQ(call(r, badge, "get_position").as_vector2(), (Vector2{10, 20}));
+}
+
+TEST_F(Ui, DrawingInTheDrawSignalIsRecordedWithItsDefaults) {
+    Object* ship = at("Ship");
+    auto* rt = &r;
+    Callable draw = Callable::native(ship->id, [rt, ship](const Variant* const*, int, Variant&) {
+        call(*rt, ship, "draw_line", {Variant(Vector2{0, 0}), Variant(Vector2{5, 0}), Variant(Color{1, 0, 0, 1})});
+    });
+    connect(r, ship, "draw", draw);
+    host.step();
+    auto draws = host.draws("Ship");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].method, "draw_line");
+    ASSERT_EQ(draws[0].args.size(), 5u);
+    EXPECT_EQ(draws[0].args[3].num(), -1.0);  // width, by default
+    call(r, ship, "queue_redraw");
+    call(r, ship, "hide");
+    host.step();
+    EXPECT_TRUE(host.draws("Ship").empty()) << "a hidden item draws nothing";
+}
+
+TEST_F(Ui, TexturesMadeFromImagesKeepTheirPixels) {
+    Variant image;
+    bind_call(bind("Image", "create_empty", 986942177), nullptr,
+              {Variant(int64_t(2)), Variant(int64_t(1)), Variant(false), Variant(int64_t(5))}, &image);
+    call(r, image.object(), "set_pixel", {Variant(int64_t(1)), Variant(int64_t(0)), Variant(Color{1, 0.5f, 0, 1})});
+    Variant texture;
+    bind_call(bind("ImageTexture", "create_from_image", 2775144163), nullptr, {image}, &texture);
+    auto textures = host.textures();
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(textures[0].width, 2);
+    EXPECT_EQ(textures[0].pixels, (std::vector<uint8_t>{0, 0, 0, 0, 255, 127, 0, 255}));
+    EXPECT_EQ(call(r, texture.object(), "get_size").as_vector2(), (Vector2{2, 1}));
+}
+
+TEST_F(Ui, AKeyPressesItsActionForOneFrameOfJustPressed) {
+    Object* input = r.singletons["Input"];
+    auto ask = [&](const char* what) { return call(r, input, what, {Variant(StringName("fire"))}).booleanize(); };
+    host.key(32, true);
+    host.step();
+    EXPECT_TRUE(ask("is_action_pressed"));
+    EXPECT_TRUE(ask("is_action_just_pressed"));
+    host.step();
+    EXPECT_TRUE(ask("is_action_pressed"));
+    EXPECT_FALSE(ask("is_action_just_pressed"));
+    host.key(32, false);
+    host.step();
+    EXPECT_FALSE(ask("is_action_pressed"));
+    EXPECT_TRUE(ask("is_action_just_released"));
+}
+
+TEST(HostProbe, RunsInProcessUntilItQuitsAndLeavesNothingBehind) {
+    Project project(std::map<std::string, std::string>{});
+    fs::copy(fs::path(OV_PROBE_DIR) / "project", project.dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Options options = project.options();
+    options.library = OV_PROBE_LIB;
+    Host host(options);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.run_until_quit(1.0 / 60, 100), 12);
+    EXPECT_EQ(host.exit_code(), 3);
+    auto prints = host.prints();
+    EXPECT_NE(std::find(prints.begin(), prints.end(), "> tween finished in frame 4"), prints.end());
+    host.shutdown();
+    EXPECT_EQ(host.leaked(), 0);
+    EXPECT_EQ(host.errors(), 4) << "the probe makes four bad calls on purpose: "
+                                << testing::PrintToString(host.errors_text());
+}
+
+}  // namespace
+}  // namespace ov::host::test
