@@ -362,6 +362,8 @@ Object* instantiate_scene(Runtime& r, Object* packed, bool as_main) {
         std::string my_path = ".";
         if (sn.has_parent) {
             parent = find_path(made, sn.parent);
+            // A parent inside an instanced scene, as an inherited scene names it.
+            if (!parent && root) parent = get_node(r, root, NodePath(sn.parent));
             if (!parent) {
                 r.error("Scene " + st.path + ": node '" + sn.name + "' names a parent '" + sn.parent +
                             "' that does not exist.",
@@ -415,6 +417,8 @@ Object* instantiate_scene(Runtime& r, Object* packed, bool as_main) {
     for (const SceneConnection& c : st.connections) {
         Object* from = find_path(made, c.from);
         Object* to = find_path(made, c.to);
+        if (!from) from = get_node(r, root, NodePath(c.from));
+        if (!to) to = get_node(r, root, NodePath(c.to));
         if (!from || !to) {
             r.error("Scene " + st.path + ": a connection of '" + c.signal + "' names a node that does not exist.",
                     "PackedScene.instantiate");
