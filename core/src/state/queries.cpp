@@ -1,5 +1,6 @@
 #include "state/queries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "state/rules.h"
@@ -31,39 +32,67 @@ SeenPosition seen_position(const World& world, const Ship& ship, std::uint64_t d
     return {ship.x, ship.y, ship.heading, ship.velocity};
 }
 
-void hostile_contacts(const World& world, const Ship& viewer, std::span<const SeenPosition> seen,
-                      std::vector<Contact>& out) {
-    const std::size_t n = std::min(world.ships.size(), seen.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Ship& s = world.ships[i];
-        if (s.id == viewer.id || !s.alive()) continue;
-        if (!teams_hostile(s.team, viewer.team)) continue;
-        if ((s.stealth_active || s.cloak_active) && !viewer.detector_active) continue;
-        const SeenPosition& p = seen[i];
-        out.push_back(Contact{.id = ship_combat_id(s.id),
-                              .x = p.x,
-                              .y = p.y,
-                              .vx = p.speed * std::cos(p.heading),
-                              .vy = p.speed * std::sin(p.heading),
-                              .team = s.team});
-    }
-    for (const Station& st : world.stations) {
-        if (!(st.structure_hp > 0)) continue;
-        bool listed = false;
-        for (std::uint64_t k : st.kill_on_sight) listed = listed || k == viewer.id;
-        if (listed || viewer.owner_kind != OwnerKind::Ai || teams_hostile(st.team, viewer.team)) {
-            out.push_back(
-                Contact{.id = station_combat_id(st.id), .x = st.x, .y = st.y, .vx = 0, .vy = 0, .team = st.team});
-        }
-    }
+ShipSighting sighting_of(const World& world, const Ship& s, std::uint64_t delay_ms) {
+    return ShipSighting{.id = s.id,
+                        .seen = seen_position(world, s, delay_ms),
+                        .team = s.team,
+                        .owner_kind = s.owner_kind,
+                        .alive = s.alive(),
+                        .concealed = s.cloak_active || s.stealth_active,
+                        .detector = s.detector_active};
+}
+
+namespace {
+
+bool is_contact(const ShipSighting& s, const ShipSighting& viewer) {
+    return s.id != viewer.id && s.alive && teams_hostile(s.team, viewer.team) && (!s.concealed || viewer.detector);
+}
+
+Contact as_contact(const ShipSighting& s) {
+    return Contact{.id = ship_combat_id(s.id),
+                   .x = s.seen.x,
+                   .y = s.seen.y,
+                   .vx = s.seen.speed * std::cos(s.seen.heading),
+                   .vy = s.seen.speed * std::sin(s.seen.heading),
+                   .team = s.team};
+}
+
+// A station's grudge list makes it a contact even for its own team; players may target any standing station.
+bool station_is_contact(const Station& st, const ShipSighting& viewer) {
+    if (!(st.structure_hp > 0)) return false;
+    if (std::find(st.kill_on_sight.begin(), st.kill_on_sight.end(), viewer.id) != st.kill_on_sight.end()) return true;
+    return viewer.owner_kind != OwnerKind::Ai || teams_hostile(st.team, viewer.team);
+}
+
+Contact station_contact(const Station& st) {
+    return Contact{.id = station_combat_id(st.id), .x = st.x, .y = st.y, .vx = 0, .vy = 0, .team = st.team};
+}
+
+}  // namespace
+
+void hostile_contacts(std::span<const ShipSighting> ships, const std::vector<Station>& stations,
+                      const ShipSighting& viewer, std::vector<Contact>& out) {
+    for (const ShipSighting& s : ships)
+        if (is_contact(s, viewer)) out.push_back(as_contact(s));
+    for (const Station& st : stations)
+        if (station_is_contact(st, viewer)) out.push_back(station_contact(st));
+}
+
+std::optional<Contact> hostile_contact(std::span<const ShipSighting> ships, const std::vector<Station>& stations,
+                                       const ShipSighting& viewer, std::uint32_t combat_id) {
+    for (const ShipSighting& s : ships)
+        if (ship_combat_id(s.id) == combat_id && is_contact(s, viewer)) return as_contact(s);
+    for (const Station& st : stations)
+        if (station_combat_id(st.id) == combat_id && station_is_contact(st, viewer)) return station_contact(st);
+    return std::nullopt;
 }
 
 std::vector<Contact> hostile_contacts(const World& world, const Ship& viewer, std::uint64_t delay_ms) {
-    std::vector<SeenPosition> seen;
-    seen.reserve(world.ships.size());
-    for (const Ship& s : world.ships) seen.push_back(seen_position(world, s, delay_ms));
+    std::vector<ShipSighting> ships;
+    ships.reserve(world.ships.size());
+    for (const Ship& s : world.ships) ships.push_back(sighting_of(world, s, delay_ms));
     std::vector<Contact> out;
-    hostile_contacts(world, viewer, seen, out);
+    hostile_contacts(ships, world.stations, sighting_of(world, viewer, delay_ms), out);
     return out;
 }
 

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "common/num.h"
 #include "spatial_grid/spatial_grid.h"
+#include "state/parallel.h"
 #include "state/tick/passes.h"
 #include "state/world.h"
 
@@ -144,6 +146,29 @@ TEST(DistanceSort, CyclesForwardAndBackWithWrapAround) {
     EXPECT_FALSE(sort_by_distance_sq(0, 0, 8U, {}, true));
     const std::vector<std::tuple<std::uint32_t, float, float>> odd = {{1, std::nanf(""), 0}, {2, 50, 0}, {3, 50, 0}};
     EXPECT_EQ(sort_by_distance_sq(0, 0, std::nullopt, odd, true), 2U);  // NaN never first; ties keep list order
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(WorkerPool, AFailureOnAWorkerReachesTheCaller) {
+    std::vector<int> seen(5000, 0);
+    auto work = [&](std::size_t i) {
+        if (i == 4321) throw std::runtime_error("ship 4321 broke");
+        seen[i] = 1;
+    };
+    try {
+        for_each_index(seen.size(), 48, work);
+        FAIL() << "the failure was swallowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "ship 4321 broke");
+    }
+    std::vector<int> all(10, 0);
+    for_each_index(all.size(), 48, [&](std::size_t i) { all[i] = static_cast<int>(i); });
+    EXPECT_EQ(all[9], 9);
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 constexpr std::uint64_t kWreckLifetimeMs = 300000;
 constexpr std::size_t kMaxWrecks = 10000;
 
-bool dead_or_empty(const Ship& s) { return s.ai.state == AiState::Dead || s.structure_hp <= 0; }
-
 void wipe_hangar_cargo(World& world, const Registry& registry, std::uint64_t id, std::vector<WorldEvent>& events) {
     Player* player = world.player(id);
     if (player == nullptr) {
@@ -148,9 +146,7 @@ std::vector<std::uint64_t> process_deaths(World& world, const Registry& registry
         }
     }
 
-    std::vector<std::uint64_t> reaped;
-    for (const Ship& s : world.ships)
-        if (s.owner_kind == OwnerKind::Ai && dead_or_empty(s)) reaped.push_back(s.id);
+    std::vector<std::uint64_t> reaped = dead_ai_ship_ids(world.ships);
 
     std::vector<std::uint64_t> removed;
     const std::uint64_t cutoff = world.now_ms < kWreckLifetimeMs ? 0 : world.now_ms - kWreckLifetimeMs;

@@ -28,22 +28,13 @@ struct TickLists {
 // The world as the ship pass found it, shared by every ship's context: the pass reads this, not the ships that
 // earlier steps have already moved.
 struct ShipPassView {
-    struct ShipInfo {
-        std::uint64_t id = 0;
-        SeenPosition seen;
-        std::uint8_t team = 0;
-        OwnerKind owner_kind = OwnerKind::Remote;
-        bool alive = false;
-        bool concealed = false;  // cloak or stealth up
-        bool detector = false;
-    };
     struct Entity {
         EntityRef last;                  // the entry a later one of the same combat id left in place
         std::uint64_t last_ship_id = 0;  // valid when `last` is a ship
         bool last_is_ship = false;
         std::optional<EntityRef> other;  // the last ship entry whose id differs from last_ship_id
     };
-    std::vector<ShipInfo> ships;
+    std::vector<ShipSighting> ships;
     std::unordered_map<std::uint32_t, Entity> entities;  // combat id -> entity
     std::vector<std::uint32_t> concealed_ids;            // low 32 bits of every cloaked or stealthed ship, sorted
 };
@@ -78,7 +69,7 @@ void collect_threats(const World& world, const Ship& ship, const std::vector<std
                      std::vector<std::uint32_t>& threats);
 
 // Ships in the pass run on the worker pool from this many on; below it the pool would cost more than it saves.
-inline constexpr std::size_t kParallelShipThreshold = 48;
+inline constexpr std::size_t kParallelShipThreshold = 256;
 
 // ---- Ship step and what it calls --------------------------------------------------------------------------------
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include "common/log.h"
 #include "state/missing_defs.h"
+#include "state/parallel.h"
 #include "state/rules.h"
 #include "state/tick/passes.h"
 
@@ -18,13 +16,7 @@ ShipPassView make_ship_pass_view(const World& world, const TickContext& ctx) {
     view.ships.reserve(world.ships.size());
     view.entities.reserve(world.ships.size() + world.stations.size());
     for (const Ship& s : world.ships) {
-        view.ships.push_back(ShipPassView::ShipInfo{.id = s.id,
-                                                    .seen = seen_position(world, s, ctx.interpolation_delay_ms),
-                                                    .team = s.team,
-                                                    .owner_kind = s.owner_kind,
-                                                    .alive = s.alive(),
-                                                    .concealed = s.cloak_active || s.stealth_active,
-                                                    .detector = s.detector_active});
+        view.ships.push_back(sighting_of(world, s, ctx.interpolation_delay_ms));
         if (s.cloak_active || s.stealth_active) view.concealed_ids.push_back(ship_combat_id(s.id));
         if (!s.alive()) continue;
         // Each ship's own map leaves itself out; keep the last entry of another id too, for ships that share the
@@ -53,42 +45,11 @@ std::optional<EntityRef> ShipContext::entity_by_id(std::uint32_t combat_id) cons
     return e.last;
 }
 
-namespace {
-
-bool is_contact(const ShipPassView::ShipInfo& s, const ShipPassView::ShipInfo& viewer) {
-    return s.id != viewer.id && s.alive && teams_hostile(s.team, viewer.team) && (!s.concealed || viewer.detector);
-}
-
-Contact as_contact(const ShipPassView::ShipInfo& s) {
-    return Contact{.id = ship_combat_id(s.id),
-                   .x = s.seen.x,
-                   .y = s.seen.y,
-                   .vx = s.seen.speed * std::cos(s.seen.heading),
-                   .vy = s.seen.speed * std::sin(s.seen.heading),
-                   .team = s.team};
-}
-
-bool station_is_contact(const Station& st, const ShipPassView::ShipInfo& viewer) {
-    if (!(st.structure_hp > 0)) return false;
-    if (std::find(st.kill_on_sight.begin(), st.kill_on_sight.end(), viewer.id) != st.kill_on_sight.end()) return true;
-    return viewer.owner_kind != OwnerKind::Ai || teams_hostile(st.team, viewer.team);
-}
-
-Contact station_contact(const Station& st) {
-    return Contact{.id = station_combat_id(st.id), .x = st.x, .y = st.y, .vx = 0, .vy = 0, .team = st.team};
-}
-
-}  // namespace
-
 // Built on first use: most steps never cycle targets or lock missiles.
 const std::vector<Contact>& ShipContext::contacts() const {
     if (!contacts_) {
         contacts_.emplace();
-        const auto& viewer = view->ships[index];
-        for (const auto& s : view->ships)
-            if (is_contact(s, viewer)) contacts_->push_back(as_contact(s));
-        for (const Station& st : world->stations)
-            if (station_is_contact(st, viewer)) contacts_->push_back(station_contact(st));
+        hostile_contacts(view->ships, world->stations, view->ships[index], *contacts_);
     }
     return *contacts_;
 }
@@ -99,12 +60,7 @@ std::optional<Contact> ShipContext::contact(std::uint32_t combat_id) const {
             if (c.id == combat_id) return c;
         return std::nullopt;
     }
-    const auto& viewer = view->ships[index];
-    for (const auto& s : view->ships)
-        if (ship_combat_id(s.id) == combat_id && is_contact(s, viewer)) return as_contact(s);
-    for (const Station& st : world->stations)
-        if (station_combat_id(st.id) == combat_id && station_is_contact(st, viewer)) return station_contact(st);
-    return std::nullopt;
+    return hostile_contact(view->ships, world->stations, view->ships[index], combat_id);
 }
 
 void collect_threats(const World& world, const Ship& ship, const std::vector<std::uint32_t>& candidates,
@@ -164,17 +120,9 @@ std::vector<std::optional<ShipContext>> collect_ship_contexts(const World& world
                                                               const ShipPassView& view) {
     const std::size_t n = world.ships.size();
     std::vector<std::optional<ShipContext>> out(n);
-    auto run = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            out[i] = compute_ship_context(world, registry, ctx, projectile_grid, view, i);
-    };
-    if (n < kParallelShipThreshold) {
-        run(0, n);
-    } else {
-        // An exception in a worker cancels the rest and is rethrown here, on the caller's thread.
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16),
-                          [&](const tbb::blocked_range<std::size_t>& r) { run(r.begin(), r.end()); });
-    }
+    for_each_index(n, kParallelShipThreshold, [&](std::size_t i) {
+        out[i] = compute_ship_context(world, registry, ctx, projectile_grid, view, i);
+    });
     return out;
 }
 
