@@ -18,6 +18,7 @@ struct Work {
 struct Registry {
     std::mutex lock;
     std::vector<Work> work;
+    std::vector<std::pair<const char*, void (*)()>> steps;
     ShutdownId next = 1;
 };
 Registry& registry() {
@@ -41,7 +42,25 @@ void cancel_shutdown(ShutdownId id) {
     std::erase_if(r.work, [id](const Work& w) { return w.id == id; });
 }
 
+ShutdownStep::ShutdownStep(const char* name, void (*work)()) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    r.steps.emplace_back(name, work);
+}
+
 namespace detail {
+namespace {
+void run_one(const std::string& name, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        report_failure("shutdown: " + name, failure.what());
+    } catch (...) {
+        report_failure("shutdown: " + name, "unknown failure");
+    }
+}
+}  // namespace
+
 void run_shutdown() {
     auto& r = registry();
     for (;;) {
@@ -49,18 +68,18 @@ void run_shutdown() {
         {
             // One at a time, so that shutdown work may itself register or cancel work.
             std::lock_guard guard(r.lock);
-            if (r.work.empty()) return;
+            if (r.work.empty()) break;
             next = std::move(r.work.back());
             r.work.pop_back();
         }
-        try {
-            next.run();
-        } catch (const std::exception& failure) {
-            report_failure("shutdown: " + next.name, failure.what());
-        } catch (...) {
-            report_failure("shutdown: " + next.name, "unknown failure");
-        }
+        run_one(next.name, next.run);
     }
+    std::vector<std::pair<const char*, void (*)()>> steps;
+    {
+        std::lock_guard guard(r.lock);
+        steps = r.steps;
+    }
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) run_one(step->first, step->second);
 }
 }  // namespace detail
 
