@@ -146,6 +146,18 @@ struct FieldSet {
 
 void refuse(const MethodData& data, std::size_t index, Refusal refusal, std::string_view type);
 
+// How a refusal names the type it wanted: "32-bit int" rather than the engine's plain "int".
+template <class A>
+std::string wanted_type() {
+    constexpr Meta m = Convert<A>::meta;
+    if constexpr (m == Meta::None || m == Meta::Int64 || m == Meta::Float || m == Meta::Double) {
+        return std::string(type_name(Convert<A>::type));
+    } else {
+        constexpr auto k = static_cast<std::uint32_t>(m);
+        return std::string(k >= 5 ? "unsigned " : "") + std::to_string(8 << ((k - 1) % 4)) + "-bit int";
+    }
+}
+
 // Both engine entry points of one method described by the policy P.
 template <class T, class P>
 struct Invoker {
@@ -165,7 +177,7 @@ struct Invoker {
                 Refusal r = Convert<A>::from(Variant::from_engine(args[I]), std::get<I>(values));
                 if (r == Refusal::None) return;
                 ok = false;
-                if (r == Refusal::OutOfRange) refuse(data, I, r, type_name(Convert<A>::type));
+                if (r == Refusal::OutOfRange) refuse(data, I, r, wanted_type<A>());
                 *error = {gd::kCallInvalidArgument, static_cast<std::int32_t>(I),
                           static_cast<std::int32_t>(Convert<A>::type)};
             }(),
@@ -184,7 +196,7 @@ struct Invoker {
                 Refusal r = Convert<A>::from_ptr(args[I], std::get<I>(values));
                 if (r == Refusal::None) return;
                 ok = false;
-                refuse(data, I, r, type_name(Convert<A>::type));
+                refuse(data, I, r, wanted_type<A>());
             }(),
             ...);
         return ok;

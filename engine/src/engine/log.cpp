@@ -53,11 +53,12 @@ void error(std::string_view message, std::source_location where) {
 }
 
 void report_failure(std::string_view function, std::string_view what) {
-    std::string text(what), name(function);
+    // The function leads the text as well: not every engine shows the function of an error.
+    std::string name(function), text = name + ": " + std::string(what);
     if (gd::on_main_thread()) {
         gd::api().print_error(text.c_str(), name.c_str(), "", 0, 0);
     } else {
-        std::fprintf(stderr, "ERROR: %s failed: %s\n", name.c_str(), text.c_str());
+        std::fprintf(stderr, "ERROR: %s\n", text.c_str());
     }
 }
 

@@ -236,7 +236,7 @@ std::string_view registered_name(const void* tag) {
 void refuse(const MethodData& data, std::size_t index, Refusal refusal, std::string_view type) {
     std::string parameter = index < data.parameters.size() ? data.parameters[index] : std::to_string(index + 1);
     report_failure(data.label, refusal == Refusal::OutOfRange
-                                   ? "argument '" + parameter + "' is out of range for its " + std::string(type)
+                                   ? "argument '" + parameter + "' is out of range for a " + std::string(type)
                                    : "argument '" + parameter + "' is not a " + std::string(type));
 }
 

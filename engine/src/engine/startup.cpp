@@ -23,8 +23,9 @@ struct StartupBlock {
 
 void nothing() {}
 
-StartupBlock* g_block = nullptr;  // kept here as well, so the block is never lost
+StartupBlock* g_block = nullptr;  // the one owner of the block handed to the engine
 bool g_lower_levels = false;
+bool g_lower_levels_ours = false;  // the engine began at Scene, so we ran the Core work ourselves
 bool g_classes_registered = false;
 
 // Asked by a pointer call before any Variant exists: in a double-precision engine a Variant is 40 bytes, not 24.
@@ -57,6 +58,7 @@ void initialize(void* userdata, std::uint32_t level) {
         switch (level) {
             case gd::kCore:
                 g_lower_levels = true;
+                g_lower_levels_ours = false;
                 core_work(block);
                 break;
             case gd::kServers:
@@ -65,6 +67,7 @@ void initialize(void* userdata, std::uint32_t level) {
                 // An engine that starts the library at Scene still gets the Core and Servers work, once, first.
                 if (!g_lower_levels) {
                     g_lower_levels = true;
+                    g_lower_levels_ours = true;
                     core_work(block);
                 }
                 scene_work();
@@ -80,7 +83,15 @@ void initialize(void* userdata, std::uint32_t level) {
     }
 }
 
-void deinitialize(void* userdata, std::uint32_t level) {
+void core_shutdown() {
+    g_lower_levels = false;
+    g_lower_levels_ours = false;
+    delete g_block;
+    g_block = nullptr;
+    detail::forget_engine();
+}
+
+void deinitialize(void*, std::uint32_t level) {
     try {
         if (level == gd::kScene) {
             // Threads stop and owners let go of their engine values before the classes and names go.
@@ -88,11 +99,11 @@ void deinitialize(void* userdata, std::uint32_t level) {
             if (g_classes_registered) detail::unregister_classes();
             g_classes_registered = false;
             detail::release_engine_values();
+            // An engine that began at Scene ends there too: the Core work we did for it is undone here, or the
+            // block would outlive the session.
+            if (g_lower_levels_ours) core_shutdown();
         } else if (level == gd::kCore) {
-            g_lower_levels = false;
-            delete static_cast<StartupBlock*>(userdata);
-            if (g_block == userdata) g_block = nullptr;
-            detail::forget_engine();
+            core_shutdown();
         }
     } catch (const std::exception& failure) {
         report_failure("shutdown", failure.what());
@@ -124,6 +135,7 @@ std::uint8_t enter(void* lookup_function, void* library, void* initialization) {
     gd::set_main_thread(std::this_thread::get_id());
     gd::set_library(library);
 
+    delete g_block;  // from a session whose engine never shut the library down
     g_block = new StartupBlock{library, {&nothing, &nothing, &nothing}};
     *static_cast<gd::Initialization*>(initialization) = {gd::kScene, g_block, &initialize, &deinitialize};
     return 1;

@@ -1,134 +1,232 @@
-// The binding as the engine sees it: a test extension loaded into the stand-in engine drives its own classes
-// through the engine, by name and by pointer call, and prints what it observes.
+// The binding as the engine sees it: a test extension, loaded into the stand-in engine, whose classes are driven by
+// the engine (calls by name, as untyped scripts make them) and by a driver node inside the extension (pointer calls,
+// handles, scenes, callables), which prints what it observes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "host_run.h"
+#include "ov_host/host.h"
 
-namespace ov::engine::testing {
 namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::SizeIs;
+using HostVariant = ov::host::Variant;
 
-const Run& scenario(const std::string& name) {
-    static std::map<std::string, Run> runs;
-    auto found = runs.find(name);
-    if (found == runs.end()) found = runs.emplace(name, run_host({.scene = "res://" + name + ".tscn"})).first;
-    return found->second;
+ov::host::Options options(std::string scene, std::string library = OV_BINDING_LIB) {
+    return {.project_dir = OV_BINDING_PROJECT, .library = std::move(library), .main_scene = std::move(scene)};
 }
 
-std::vector<std::string> errors_naming(const Run& run, std::string_view function) {
-    std::vector<std::string> out;
-    for (const auto& line : run.containing(function))
-        if (line.find("ERROR") != std::string::npos) out.push_back(line);
-    return out;
+struct Played {
+    bool started = false;
+    int exit_code = -1;
+    std::vector<std::string> prints, errors;
+    int errors_at_exit = -1;  // leaks included
+
+    std::vector<std::string> errors_naming(std::string_view function) const {
+        std::vector<std::string> out;
+        for (const auto& e : errors)
+            if (e.find(function) != std::string::npos) out.push_back(e);
+        return out;
+    }
+    std::string log() const {
+        std::string out;
+        for (const auto& p : prints) out += p + "\n";
+        for (const auto& e : errors) out += "ERROR " + e + "\n";
+        return out;
+    }
+};
+
+// Plays one driver scenario to its end; each is played once and shared by the tests that read it.
+const Played& scenario(const std::string& name) {
+    static std::map<std::string, Played> played;
+    if (auto found = played.find(name); found != played.end()) return found->second;
+    ov::host::Host host(options("res://" + name + ".tscn"));
+    Played out;
+    out.started = host.started();
+    if (out.started) host.run_until_quit(1.0 / 60, 30);
+    out.exit_code = host.exit_code();
+    out.errors_at_exit = host.shutdown();
+    out.prints = host.prints();
+    out.errors = host.errors_text();
+    return played.emplace(name, std::move(out)).first->second;
 }
 
 TEST(Binding, MethodsTakeAndReturnEachKindOfValueByName) {
-    const Run& run = scenario("calls");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({"add 5", "halve 1.5", "greet hello pilot", "swap 2 1", "invert 0.75 0.5 0 1",
-                                         "tag go!", "tally 2 1 shared 2", "index 3 5", "doubled 2 4 6", "identity 7",
-                                         "narrow 7", "partner true", "extra 40"}))
-        << run.text();
+    const Played& run = scenario("calls");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"add 5", "halve 1.5", "greet hello pilot", "swap 2 1", "invert 0.75 0.5 0 1",
+                                          "tag go!", "tally 2 1 shared 2", "index 3 5", "doubled 2 4 6", "identity 7",
+                                          "narrow 7", "partner true", "extra 40"}))
+        << run.log();
 }
 
 TEST(Binding, MethodsRefuseWrongArgumentsWithTheEngineCallError) {
-    const Run& run = scenario("calls");
-    EXPECT_THAT(run.lines, IsSupersetOf({
-                               "wrong type: error 2 argument 0 expected 2",
-                               "too few: error 4 argument 0 expected 2",
-                               "too many: error 3 argument 0 expected 2",
-                               "out of range: error 2 argument 0 expected 2",
-                               "not a subject: error 2 argument 0 expected 24",
-                           }))
-        << run.text();
-    // Only the out-of-range refusal is news to the caller: the engine does not know the parameter is 32-bit.
-    EXPECT_THAT(errors_naming(run, "Subject.narrow"), Contains(HasSubstr("out of range")));
+    const Played& run = scenario("calls");
+    EXPECT_THAT(run.prints, IsSupersetOf({
+                                "wrong type: error 2 argument 0 expected 2",
+                                "too few: error 4 argument 0 expected 2",
+                                "too many: error 3 argument 0 expected 2",
+                                "out of range: error 2 argument 0 expected 2",
+                                "not a subject: error 2 argument 0 expected 24",
+                            }))
+        << run.log();
 }
 
 TEST(Binding, MethodsAnswerPointerCallsWithPlainValues) {
-    const Run& run = scenario("calls");
-    EXPECT_THAT(run.lines, IsSupersetOf({"ptr add 42", "ptr halve 2.5", "ptr greet hello typed", "ptr partner true",
-                                         "ptr narrow out of range leaves 99"}))
-        << run.text();
-    EXPECT_THAT(errors_naming(run, "Subject.narrow"), SizeIs(2)) << run.text();
+    const Played& run = scenario("calls");
+    EXPECT_THAT(run.prints, IsSupersetOf({"ptr add 42", "ptr halve 2.5", "ptr greet hello typed", "ptr partner true",
+                                          "ptr narrow out of range leaves 99"}))
+        << run.log();
+    // The engine cannot know that a parameter is 32-bit: both refusals of a wide value are reported by name.
+    EXPECT_THAT(run.errors_naming("Subject.narrow"), SizeIs(2)) << run.log();
+    EXPECT_EQ(run.errors_at_exit, static_cast<int>(run.errors.size())) << run.log();
+    EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(Binding, PropertiesGoThroughTheirAccessors) {
-    const Run& run = scenario("properties");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({
-                               "speed 1.5",
-                               "speed 4.0 field 4",
-                               "level 9 changes 1",  // the class's own setter ran
-                               "set_level out of range: error 2 argument 0 expected 2",
-                               "title start",
-                               "title renamed get_title renamed",
-                               "texture null true",
-                               "texture true held PlaceholderTexture2D",
-                               "texture cleared true",
-                           }))
-        << run.text();
+    const Played& run = scenario("properties");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({
+                                "speed 1.5",
+                                "speed 4.0 field 4",
+                                "level 9 changes 1",  // the class's own setter ran
+                                "set_level out of range: error 2 argument 0 expected 2",
+                                "title start",
+                                "title renamed get_title renamed",
+                                "texture null true",
+                                "texture true held PlaceholderTexture2D",
+                                "texture cleared true",
+                            }))
+        << run.log();
     // An int32 property refuses a value outside its range and keeps the one it had.
-    EXPECT_EQ(run.containing("level 9 changes 1").size(), 2U) << run.text();
+    EXPECT_EQ(std::count(run.prints.begin(), run.prints.end(), "level 9 changes 1"), 2) << run.log();
+}
+
+TEST(Binding, ScriptsReachMethodsAndPropertiesByName) {
+    ov::host::Host host(options("res://subject.tscn"));
+    ASSERT_TRUE(host.started());
+    host.step();
+    EXPECT_EQ(host.call("/root/Subject", "add", {HostVariant(40), HostVariant(2)}).inum(), 42);
+    EXPECT_EQ(host.call("/root/Subject", "extra", {HostVariant(3)}).inum(), 30);  // from a second block
+    EXPECT_EQ(host.get("/root/Subject", "speed").num(), 1.5);
+    EXPECT_TRUE(host.set("/root/Subject", "level", HostVariant(12)));
+    EXPECT_EQ(host.call("/root/Subject", "get_level").inum(), 12);
+    EXPECT_EQ(host.get("/root/Subject", "level_changes").inum(), 1);
+    EXPECT_EQ(host.get("/root/Subject", "title").text(), "start");
+    EXPECT_EQ(host.errors(), 0) << testing::PrintToString(host.errors_text());
+    host.set("/root/Subject", "level", HostVariant(int64_t{3'000'000'000}));
+    EXPECT_EQ(host.get("/root/Subject", "level").inum(), 12);
+    EXPECT_EQ(host.get("/root/Subject", "level_changes").inum(), 1);
+    EXPECT_GE(host.errors(), 1);
+    host.clear_log();
+    EXPECT_EQ(host.shutdown(), 0) << testing::PrintToString(host.errors_text());
 }
 
 TEST(Binding, SignalsReachRegisteredMethodsAndCallables) {
-    const Run& run = scenario("signals");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({"heard 2.5", "callable 2.5"})) << run.text();
+    const Played& run = scenario("signals");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"heard 2.5", "callable 2.5"})) << run.log();
+    EXPECT_EQ(run.errors_at_exit, 0) << run.log();
 }
 
 TEST(Binding, AFailureIsReportedUnderItsFunctionAndFailsOnlyThatCall) {
-    const Run& run = scenario("failures");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({"fail: error 1 argument 0 expected 0", "after fail add 2",
-                                         "after ptr fail add 4", "callable result nil true"}))
-        << run.text();
-    EXPECT_THAT(errors_naming(run, "Subject.fail"), IsSupersetOf({HasSubstr("boom"), HasSubstr("quietly")}));
-    EXPECT_THAT(errors_naming(run, "Driver.thrower"), Contains(HasSubstr("callable refused")));
+    const Played& run = scenario("failures");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"fail: error 1 argument 0 expected 0", "after fail add 2",
+                                          "after ptr fail add 4", "callable result nil true"}))
+        << run.log();
+    EXPECT_THAT(run.errors_naming("Subject.fail"), IsSupersetOf({HasSubstr("boom"), HasSubstr("quietly")}))
+        << run.log();
+    EXPECT_THAT(run.errors_naming("Driver.thrower"), Contains(HasSubstr("callable refused"))) << run.log();
 }
 
 TEST(Binding, CallbacksRunAndTheFrameAfterAFailingOneRunsToo) {
-    const Run& run = scenario("callbacks");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines,
+    const Played& run = scenario("callbacks");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints,
                 IsSupersetOf({"frame 4: ready 1 processed 3 physics true inputs 1 key 49 draws true delta true",
                               "frame 7: processed 6", "frame 8: processed 7"}))
-        << run.text();
-    EXPECT_THAT(errors_naming(run, "Subject._process"), SizeIs(3)) << run.text();
+        << run.log();
+    EXPECT_THAT(run.errors_naming("Subject._process"), SizeIs(3)) << run.log();
+    EXPECT_EQ(run.errors_at_exit, 3) << run.log();
 }
 
 TEST(Binding, AHandleToAFreedObjectReadsAsEmpty) {
-    const Run& run = scenario("handles");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({"friend Friend alive true", "made subject alive true class Subject",
-                                         "destroyed subject alive false found true",
-                                         "after free alive false name '' handle false property null true"}))
-        << run.text();
+    const Played& run = scenario("handles");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"friend Friend alive true", "made subject alive true class Subject",
+                                          "destroyed subject alive false found true",
+                                          "after free alive false name '' handle false property null true"}))
+        << run.log();
+    EXPECT_EQ(run.errors_at_exit, 0) << run.log();
 }
 
 TEST(Binding, ScenesAreHeldAndAMissingOneIsAskedForNotLoaded) {
-    const Run& run = scenario("scenes");
-    ASSERT_EQ(run.exit_code, 0) << run.text();
-    EXPECT_THAT(run.lines, IsSupersetOf({"part Part", "same scene held true", "missing false", "missing again false",
-                                         "wrong root false"}))
-        << run.text();
-    EXPECT_THAT(run.containing("no scene at res://none.tscn"), SizeIs(1)) << run.text();
+    const Played& run = scenario("scenes");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"part Part", "same scene held true", "missing false", "missing again false",
+                                          "wrong root false"}))
+        << run.log();
+    EXPECT_EQ(run.errors_at_exit, 0) << run.log();  // asking first: no load of a missing path, no leak at exit
 }
 
-TEST(Binding, TwoClassesOfOneNameStopRegistration) {
-    Run run = run_host({.library = "libov_engine_testlib_twins.so", .scene = "res://empty.tscn", .flags = {"--quit"}});
-    EXPECT_THAT(run.lines, Contains(HasSubstr("two classes are named Twin"))) << run.text();
+// ---- Start-up ----
+
+TEST(Startup, TheGameLibraryLoadsAndLeavesNothingBehind) {
+    ov::host::Host host({.project_dir = OV_GAME_PROJECT, .library = OV_GAME_LIB, .main_scene = "-"});
+    ASSERT_TRUE(host.started()) << testing::PrintToString(host.errors_text());
+    host.step(1.0 / 60, 2);
+    EXPECT_EQ(host.shutdown(), 0) << testing::PrintToString(host.errors_text());
+}
+
+TEST(Startup, ClassesRegisterWhetherTheEngineBeginsAtCoreOrAtScene) {
+    for (int first_level : {0, 2}) {
+        auto o = options("res://subject.tscn");
+        o.first_level = first_level;
+        ov::host::Host host(o);
+        ASSERT_TRUE(host.started()) << first_level;
+        host.step(1.0 / 60, 3);
+        EXPECT_EQ(host.call("/root/Subject", "add", {HostVariant(1), HostVariant(2)}).inum(), 3) << first_level;
+        EXPECT_EQ(host.get("/root/Subject", "readies").inum(), 1) << first_level;
+        EXPECT_EQ(host.shutdown(), 0) << first_level << testing::PrintToString(host.errors_text());
+    }
+}
+
+TEST(Startup, RefusesEnginesItCannotRunIn) {
+    struct Case {
+        const char* what;
+        ov::host::Options options;
+        const char* error;
+        bool loads;
+    };
+    auto old = options("-");
+    old.version_minor = 4;
+    auto older = options("-");
+    older.hidden_functions = {"get_godot_version2"};
+    auto wide = options("-");
+    wide.double_precision = true;
+    const Case cases[] = {
+        {"4.4", old, "needs Godot 4.5 or newer; this engine is 4.4.0", false},
+        {"before 4.5's interface", older, "lacks get_godot_version2", false},
+        {"double precision", wide, "double-precision", true},
+        {"two classes of one name", options("-", OV_BINDING_TWINS_LIB), "two classes are named Twin", true},
+    };
+    for (const auto& c : cases) {
+        ov::host::Host host(c.options);
+        EXPECT_EQ(host.started(), c.loads) << c.what;
+        EXPECT_THAT(host.errors_text(), Contains(HasSubstr(c.error))) << c.what;
+        host.shutdown();
+        if (c.loads) {
+            EXPECT_EQ(host.errors(), 1) << c.what << testing::PrintToString(host.errors_text());
+        }
+    }
 }
 
 }  // namespace
-}  // namespace ov::engine::testing
