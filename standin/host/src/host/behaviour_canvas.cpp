@@ -347,6 +347,10 @@ void install_node2d(Runtime& r) {
         float parent = parent_global(c.rt, c.self).rotation();
         c.self->store(OV_NAME("rotation"), Variant(double(angle - parent)));
     });
+    on(r, "Node2D.to_local",
+       [](Call& c) { c.ret = vec(global_transform(c.rt, c.self).affine_inverse().xform(c.arg(0).as_vector2())); });
+    on(r, "Node2D.to_global",
+       [](Call& c) { c.ret = vec(global_transform(c.rt, c.self).xform(c.arg(0).as_vector2())); });
     on(r, "Node2D.set_transform", [](Call& c) { set_from_transform(c.self, c.arg(0).as_transform2d()); });
     on(r, "Node2D.set_global_transform", [](Call& c) {
         set_from_transform(c.self, parent_global(c.rt, c.self).affine_inverse() * c.arg(0).as_transform2d());

@@ -638,6 +638,14 @@ void install_resources(Runtime& r) {
         c.ret = Variant(int64_t(1));
     });
 
+    // A material's uniforms, as set; an unset one reads as nil (the shader's own default is not parsed here).
+    on(r, "ShaderMaterial.set_shader_parameter",
+       [](Call& c) { c.self->store(StringName("shader_parameter/" + c.s(0)), c.arg(1)); });
+    on(r, "ShaderMaterial.get_shader_parameter", [](Call& c) {
+        Variant* v = c.self->stored(StringName("shader_parameter/" + c.s(0)));
+        c.ret = v ? *v : Variant();
+    });
+
     on(r, "Resource.emit_changed", [](Call& c) { emit(c.rt, c.self, StringName("changed")); });
     on(r, "Resource.take_over_path", [](Call& c) {
         c.self->store(StringName("resource_path"), c.arg(0));
