@@ -2,11 +2,17 @@
 
 namespace ov::visuals_test {
 
-Stage::Stage() : host({.project_dir = OV_GAME_DIR, .library = OV_CLIENT_LIB, .main_scene = "-"}) {
+Stage::Stage() : host({.project_dir = OV_GAME_DIR, .library = OV_VISUALS_LIB, .main_scene = "-"}) {
     if (!host.started()) return;
     world_ = h::instantiate_class(rt(), "Node2D");
     world_->node->name = h::StringName("World");
     h::add_child(rt(), host.node("/root"), world_);
+    driver_ = h::instantiate_class(rt(), "VisualsDriver");
+    h::add_child(rt(), host.node("/root"), driver_);
+}
+
+h::Variant Stage::drive(std::string_view method, std::vector<h::Variant> args) {
+    return h::call(rt(), driver_, method, std::move(args));
 }
 
 h::Object* Stage::make(std::string_view cls) { return h::instantiate_class(rt(), cls); }

@@ -30,6 +30,8 @@ public:
     void adopt(h::Object* node, h::Object* parent = nullptr);
     h::Variant call(h::Object* node, std::string_view method, std::vector<h::Variant> args = {});
     h::Variant get(h::Object* node, std::string_view property);
+    // What the client world does to a node directly, through the tests' driver.
+    h::Variant drive(std::string_view method, std::vector<h::Variant> args);
     void set(h::Object* node, std::string_view property, const h::Variant& value);
     h::Object* find(h::Object* node, std::string_view path);
     std::vector<h::Object*> kids(h::Object* node);
@@ -49,6 +51,7 @@ public:
 
 private:
     h::Object* world_ = nullptr;
+    h::Object* driver_ = nullptr;
 };
 
 // Floats as the engine hands them back.
