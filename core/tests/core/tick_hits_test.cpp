@@ -76,8 +76,8 @@ TEST_F(HitFixture, ADronesShotCreditsItsOwnerButKeepsTheDroneAsShooter) {
     Ship drone = make_ship(50000, OwnerKind::Ai, 3, 3000, 3000, "drone");
     drone.controller = controller::Drone{.owner_id = 100001};
     w.ships.push_back(drone);
-    const auto out = apply_projectile_hit(w, registry(), add(gun_shot(1, entity::Ai{50000}, 3, 1000, 1000)),
-                                          entity::Ai{77}, events);
+    const auto out =
+        apply_projectile_hit(w, registry(), add(gun_shot(1, entity::Ai{50000}, 3, 1000, 1000)), entity::Ai{77}, events);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->attacker, EntityRef{entity::Player{100001}});
     EXPECT_EQ(w.ships[0].last_attacker, EntityRef{entity::Player{100001}});

@@ -20,15 +20,8 @@ struct ClassBuilder::Entry {
     std::vector<std::unique_ptr<MethodData>> methods;
     std::set<std::string> members;
 
-    struct Doc {
-        std::string kind, name, text;
-        std::vector<PropertySpec> parameters;
-        PropertySpec result;
-        bool has_result = false;
-        std::string getter, setter;
-    };
-    std::string description;
-    std::vector<Doc> docs;
+    using Doc = MemberDoc;
+    ClassDocs reference;
     std::size_t last = kNone;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
@@ -169,7 +162,9 @@ std::string doc_type(const PropertySpec& spec) {
     return std::string(type_name(spec.type));
 }
 
-std::string class_reference(const ClassBuilder::Entry& entry) {
+}  // namespace
+
+std::string class_reference(const ClassDocs& entry) {
     std::string brief = entry.description, rest;
     if (auto cut = brief.find("[br]"); cut != std::string::npos) {
         rest = brief.substr(cut + 4);
@@ -184,7 +179,7 @@ std::string class_reference(const ClassBuilder::Entry& entry) {
             if (doc.kind == kind) inner += body(doc);
         if (!inner.empty()) xml += "<" + std::string(tag) + ">\n" + inner + "</" + std::string(tag) + ">\n";
     };
-    auto parameters = [](const ClassBuilder::Entry::Doc& doc) {
+    auto parameters = [](const MemberDoc& doc) {
         std::string out;
         for (std::size_t i = 0; i < doc.parameters.size(); ++i)
             out += "<param index=\"" + std::to_string(i) + "\" name=\"" + xml_escaped(doc.parameters[i].name) +
@@ -207,8 +202,6 @@ std::string class_reference(const ClassBuilder::Entry& entry) {
     });
     return xml + "</class>\n";
 }
-
-}  // namespace
 
 void* construction_object() {
     if (t_constructing == nullptr)
@@ -278,8 +271,8 @@ void ClassBuilder::add_method(MethodSpec spec) {
     gd::api().classdb_register_extension_class_method(gd::library(), entry_.raw_name->get(), &info);
 
     entry_.methods.push_back(std::move(data));
-    entry_.docs.push_back({"method", spec.name, "", spec.parameters, spec.result, spec.has_return, "", ""});
-    entry_.last = entry_.docs.size() - 1;
+    entry_.reference.docs.push_back({"method", spec.name, "", spec.parameters, spec.result, spec.has_return, "", ""});
+    entry_.last = entry_.reference.docs.size() - 1;
 }
 
 void ClassBuilder::add_property(PropertySpec property, std::string_view getter, std::string_view setter) {
@@ -290,11 +283,12 @@ void ClassBuilder::add_property(PropertySpec property, std::string_view getter, 
     gd::api().classdb_register_extension_class_property(gd::library(), entry_.raw_name->get(), &raw.info, set.get(),
                                                         get.get());
     // Accessors are documented through their property alone.
-    std::erase_if(entry_.docs, [&](const Entry::Doc& doc) {
+    std::erase_if(entry_.reference.docs, [&](const Entry::Doc& doc) {
         return doc.kind == "method" && (doc.name == getter || doc.name == setter);
     });
-    entry_.docs.push_back({"member", property.name, "", {}, property, true, std::string(getter), std::string(setter)});
-    entry_.last = entry_.docs.size() - 1;
+    entry_.reference.docs.push_back(
+        {"member", property.name, "", {}, property, true, std::string(getter), std::string(setter)});
+    entry_.last = entry_.reference.docs.size() - 1;
 }
 
 void ClassBuilder::add_signal(std::string_view name, std::vector<PropertySpec> arguments) {
@@ -310,8 +304,8 @@ void ClassBuilder::add_signal(std::string_view name, std::vector<PropertySpec> a
     gd::api().classdb_register_extension_class_signal(gd::library(), entry_.raw_name->get(), raw_name.get(),
                                                       infos.empty() ? nullptr : infos.data(),
                                                       static_cast<std::int64_t>(infos.size()));
-    entry_.docs.push_back({"signal", std::string(name), "", std::move(arguments), {}, false, "", ""});
-    entry_.last = entry_.docs.size() - 1;
+    entry_.reference.docs.push_back({"signal", std::string(name), "", std::move(arguments), {}, false, "", ""});
+    entry_.last = entry_.reference.docs.size() - 1;
 }
 
 void ClassBuilder::add_callback(std::string_view name, gd::VirtualFn function, std::string& label) {
@@ -324,13 +318,13 @@ void ClassBuilder::add_callback(std::string_view name, gd::VirtualFn function, s
 }
 
 void ClassBuilder::describe(std::string_view text) {
-    entry_.description = text;
+    entry_.reference.description = text;
     entry_.last = Entry::kNone;
 }
 
 void ClassBuilder::doc(std::string_view text) {
     if (entry_.last == Entry::kNone) throw std::logic_error(entry_.name + ": doc() before any member");
-    entry_.docs[entry_.last].text = text;
+    entry_.reference.docs[entry_.last].text = text;
 }
 
 // ---- Registration ----
@@ -365,6 +359,8 @@ bool register_classes() {
         entry->base = record.base;
         entry->raw_name = std::make_unique<RawName>(record.name);
         entry->raw_base = std::make_unique<RawName>(record.base);
+        entry->reference.name = record.name;
+        entry->reference.base = record.base;
 
         gd::ClassCreationInfo info{};
         info.is_exposed = 1;
@@ -401,8 +397,8 @@ void unregister_classes() {
 
 void load_documentation() {
     for (const auto& entry : g_registered) {
-        if (entry->description.empty()) continue;
-        std::string xml = class_reference(*entry);
+        if (entry->reference.description.empty()) continue;
+        std::string xml = class_reference(entry->reference);
         gd::api().editor_help_load_xml_from_utf8_chars_and_len(xml.data(), static_cast<std::int64_t>(xml.size()));
     }
 }
