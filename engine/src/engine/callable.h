@@ -74,6 +74,11 @@ public:
     }
 
     bool is_valid() const;
+    // The same callable with `args` appended to every call's arguments.
+    template <class... A>
+    Callable bind(const A&... args) const {
+        return adopt(value_.call("bind", args...));
+    }
     template <class... A>
     Variant call(const A&... args) const {
         return value_.call("call", args...);

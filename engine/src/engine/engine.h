@@ -2,6 +2,7 @@
 // Everything a class of the library needs from the binding.
 #include "engine/callable.h"
 #include "engine/class.h"
+#include "engine/controls.h"
 #include "engine/convert.h"
 #include "engine/log.h"
 #include "engine/nodes.h"

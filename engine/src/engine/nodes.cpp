@@ -141,6 +141,27 @@ void Control::grab_focus() const { invoke_by_name<void, "Control", "grab_focus">
 bool Control::has_focus() const { return invoke_by_name<bool, "Control", "has_focus">(); }
 void Control::release_focus() const { invoke<void, "Control", "release_focus", 3218959716>(); }
 void Control::accept_event() const { invoke<void, "Control", "accept_event", 3218959716>(); }
+void Control::set_anchors_preset(std::int64_t preset, bool keep_offsets) const {
+    invoke<void, "Control", "set_anchors_preset", 509135270>(preset, keep_offsets);
+}
+void Control::set_h_size_flags(std::int64_t flags) const {
+    invoke<void, "Control", "set_h_size_flags", 394851643>(flags);
+}
+void Control::set_v_size_flags(std::int64_t flags) const {
+    invoke<void, "Control", "set_v_size_flags", 394851643>(flags);
+}
+void Control::set_focus_mode(std::int64_t mode) const { invoke<void, "Control", "set_focus_mode", 3232914922>(mode); }
+float Control::get_rotation() const { return invoke<float, "Control", "get_rotation", 1740695150>(); }
+void Control::set_rotation(double radians) const { invoke<void, "Control", "set_rotation", 373806689>(radians); }
+void Control::set_drag_preview(const Control& preview) const {
+    invoke<void, "Control", "set_drag_preview", 1496901182>(preview);
+}
+void Control::add_theme_stylebox_override(std::string_view name, const Ref<StyleBox>& style) const {
+    invoke<void, "Control", "add_theme_stylebox_override", 4188838905>(name, style);
+}
+void Control::add_theme_constant_override(std::string_view name, std::int64_t value) const {
+    invoke<void, "Control", "add_theme_constant_override", 2415702435>(name, value);
+}
 
 std::string Label::get_text() const { return invoke<std::string, "Label", "get_text", 201670096>(); }
 void Label::set_text(std::string_view text) const { invoke<void, "Label", "set_text", 83702148>(text); }
@@ -149,6 +170,12 @@ Ref<LabelSettings> Label::get_label_settings() const {
 }
 void Label::set_label_settings(const Ref<LabelSettings>& settings) const {
     invoke<void, "Label", "set_label_settings", 1030653839>(settings);
+}
+void Label::set_horizontal_alignment(std::int64_t alignment) const {
+    invoke<void, "Label", "set_horizontal_alignment", 2312603777>(alignment);
+}
+void Label::set_vertical_alignment(std::int64_t alignment) const {
+    invoke<void, "Label", "set_vertical_alignment", 1796458609>(alignment);
 }
 
 std::string RichTextLabel::get_text() const { return invoke<std::string, "RichTextLabel", "get_text", 201670096>(); }
@@ -163,6 +190,7 @@ std::string RichTextLabel::get_parsed_text() const {
 void RichTextLabel::set_use_bbcode(bool enable) const {
     invoke<void, "RichTextLabel", "set_use_bbcode", 2586408642>(enable);
 }
+bool RichTextLabel::is_using_bbcode() const { return invoke<bool, "RichTextLabel", "is_using_bbcode", 36873697>(); }
 void RichTextLabel::set_scroll_follow(bool follow) const {
     invoke<void, "RichTextLabel", "set_scroll_follow", 2586408642>(follow);
 }
@@ -173,6 +201,12 @@ Ref<Texture2D> TextureRect::get_texture() const {
 }
 void TextureRect::set_texture(const Ref<Texture2D>& texture) const {
     invoke<void, "TextureRect", "set_texture", 4051416890>(texture);
+}
+void TextureRect::set_expand_mode(std::int64_t mode) const {
+    invoke<void, "TextureRect", "set_expand_mode", 1870766882>(mode);
+}
+void TextureRect::set_stretch_mode(std::int64_t mode) const {
+    invoke<void, "TextureRect", "set_stretch_mode", 58788729>(mode);
 }
 
 void CanvasLayer::show() const { invoke<void, "CanvasLayer", "show", 3218959716>(); }

@@ -125,6 +125,15 @@ class Control : public CanvasItem {
     bool has_focus() const;
     void release_focus() const;
     void accept_event() const;
+    void set_anchors_preset(std::int64_t preset, bool keep_offsets = false) const;
+    void set_h_size_flags(std::int64_t flags) const;
+    void set_v_size_flags(std::int64_t flags) const;
+    void set_focus_mode(std::int64_t mode) const;
+    float get_rotation() const;
+    void set_rotation(double radians) const;
+    void set_drag_preview(const Control& preview) const;
+    void add_theme_stylebox_override(std::string_view name, const Ref<StyleBox>& style) const;
+    void add_theme_constant_override(std::string_view name, std::int64_t value) const;
 };
 
 class Label : public Control {
@@ -133,6 +142,8 @@ class Label : public Control {
     void set_text(std::string_view text) const;
     Ref<LabelSettings> get_label_settings() const;
     void set_label_settings(const Ref<LabelSettings>& settings) const;
+    void set_horizontal_alignment(std::int64_t alignment) const;
+    void set_vertical_alignment(std::int64_t alignment) const;
 };
 
 class RichTextLabel : public Control {
@@ -143,6 +154,7 @@ class RichTextLabel : public Control {
     void add_text(std::string_view text) const;
     std::string get_parsed_text() const;
     void set_use_bbcode(bool enable) const;
+    bool is_using_bbcode() const;
     void set_scroll_follow(bool follow) const;
     void clear() const;
 };
@@ -151,6 +163,8 @@ class TextureRect : public Control {
     OV_ENGINE_VIEW(TextureRect, Control)
     Ref<Texture2D> get_texture() const;
     void set_texture(const Ref<Texture2D>& texture) const;
+    void set_expand_mode(std::int64_t mode) const;
+    void set_stretch_mode(std::int64_t mode) const;
 };
 
 class Container : public Control {

@@ -241,6 +241,7 @@ void Object::set(std::string_view property, const Variant& value) const {
 bool Object::has_method(std::string_view method) const {
     return invoke<bool, "Object", "has_method", 2619796661>(StringName(method));
 }
+void Object::set_block_signals(bool block) const { invoke<void, "Object", "set_block_signals", 2586408642>(block); }
 bool Object::has_signal(std::string_view signal) const {
     return invoke<bool, "Object", "has_signal", 2619796661>(StringName(signal));
 }

@@ -113,6 +113,7 @@ public:
     void set_meta(std::string_view name, const Variant& value) const;
     Variant get_meta(std::string_view name, const Variant& fallback = {}) const;
     bool has_meta(std::string_view name) const;
+    void set_block_signals(bool block) const;
     void notification(std::int64_t what) const;
     void connect(std::string_view signal, const Callable& target, std::int64_t flags = 0) const;
     void disconnect(std::string_view signal, const Callable& target) const;

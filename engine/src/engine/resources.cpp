@@ -86,4 +86,38 @@ void Tween::set_loops(std::int64_t loops) const { invoke<Ref<Tween>, "Tween", "s
 bool Tween::is_running() const { return invoke<bool, "Tween", "is_running", 2240911060>(); }
 void Tween::kill() const { invoke<void, "Tween", "kill", 3218959716>(); }
 
+void StyleBox::set_content_margin_all(double offset) const {
+    invoke<void, "StyleBox", "set_content_margin_all", 373806689>(offset);
+}
+void StyleBoxFlat::set_bg_color(Color color) const { invoke<void, "StyleBoxFlat", "set_bg_color", 2920490490>(color); }
+void StyleBoxFlat::set_border_color(Color color) const {
+    invoke<void, "StyleBoxFlat", "set_border_color", 2920490490>(color);
+}
+void StyleBoxFlat::set_border_width_all(std::int64_t width) const {
+    invoke<void, "StyleBoxFlat", "set_border_width_all", 1286410249>(width);
+}
+void StyleBoxFlat::set_corner_radius_all(std::int64_t radius) const {
+    invoke<void, "StyleBoxFlat", "set_corner_radius_all", 1286410249>(radius);
+}
+void StyleBoxTexture::set_texture(const Ref<Texture2D>& texture) const {
+    invoke<void, "StyleBoxTexture", "set_texture", 4051416890>(texture);
+}
+void StyleBoxTexture::set_texture_margin_all(double size) const {
+    invoke<void, "StyleBoxTexture", "set_texture_margin_all", 373806689>(size);
+}
+
+Ref<Image> Image::create(std::int64_t width, std::int64_t height, bool mipmaps, std::int64_t format) {
+    return invoke_static<Ref<Image>, "Image", "create", 986942177>(width, height, mipmaps, format);
+}
+void Image::set_data(std::int64_t width, std::int64_t height, bool mipmaps, std::int64_t format,
+                     const PackedByteArray& data) const {
+    invoke<void, "Image", "set_data", 2740482212>(width, height, mipmaps, format, data);
+}
+void Image::fill(Color color) const { invoke<void, "Image", "fill", 2920490490>(color); }
+
+Ref<ImageTexture> ImageTexture::create_from_image(const Ref<Image>& image) {
+    return invoke_static<Ref<ImageTexture>, "ImageTexture", "create_from_image", 2775144163>(image);
+}
+void ImageTexture::update(const Ref<Image>& image) const { invoke<void, "ImageTexture", "update", 532598488>(image); }
+
 }  // namespace ov::engine

@@ -118,4 +118,43 @@ class Tween : public RefCounted {
     void kill() const;
 };
 
+class StyleBox : public Resource {
+    OV_ENGINE_VIEW(StyleBox, Resource)
+    void set_content_margin_all(double offset) const;
+};
+
+class StyleBoxFlat : public StyleBox {
+    OV_ENGINE_VIEW(StyleBoxFlat, StyleBox)
+    void set_bg_color(Color color) const;
+    void set_border_color(Color color) const;
+    void set_border_width_all(std::int64_t width) const;
+    void set_corner_radius_all(std::int64_t radius) const;
+};
+
+class StyleBoxTexture : public StyleBox {
+    OV_ENGINE_VIEW(StyleBoxTexture, StyleBox)
+    void set_texture(const Ref<Texture2D>& texture) const;
+    void set_texture_margin_all(double size) const;
+};
+
+class Font : public Resource {
+    OV_ENGINE_VIEW(Font, Resource)
+};
+
+class Image : public Resource {
+    OV_ENGINE_VIEW(Image, Resource)
+    static constexpr std::int64_t kFormatRgba8 = 5;
+    static Ref<Image> create(std::int64_t width, std::int64_t height, bool mipmaps, std::int64_t format);
+    void set_data(std::int64_t width, std::int64_t height, bool mipmaps, std::int64_t format,
+                  const PackedByteArray& data) const;
+    void fill(Color color) const;
+};
+
+class ImageTexture : public Texture2D {
+    OV_ENGINE_VIEW(ImageTexture, Texture2D)
+    static Ref<ImageTexture> create_from_image(const Ref<Image>& image);
+    // Replaces the pixels in place; the image must keep the texture's size and format.
+    void update(const Ref<Image>& image) const;
+};
+
 }  // namespace ov::engine

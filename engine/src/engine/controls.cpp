@@ -1,0 +1,27 @@
+#include "engine/controls.h"
+
+namespace ov::engine {
+
+double Range::get_value() const { return invoke<double, "Range", "get_value", 1740695150>(); }
+void Range::set_value(double value) const { invoke<void, "Range", "set_value", 373806689>(value); }
+
+std::string LineEdit::get_text() const { return invoke<std::string, "LineEdit", "get_text", 201670096>(); }
+void LineEdit::set_text(std::string_view text) const { invoke<void, "LineEdit", "set_text", 83702148>(text); }
+void LineEdit::deselect() const { invoke<void, "LineEdit", "deselect", 3218959716>(); }
+void LineEdit::edit() const { invoke_by_name<void, "LineEdit", "edit">(); }
+
+bool BaseButton::is_pressed() const { return invoke<bool, "BaseButton", "is_pressed", 36873697>(); }
+void BaseButton::set_pressed(bool pressed) const { invoke<void, "BaseButton", "set_pressed", 2586408642>(pressed); }
+void BaseButton::set_toggle_mode(bool enabled) const {
+    invoke<void, "BaseButton", "set_toggle_mode", 2586408642>(enabled);
+}
+void Button::set_text(std::string_view text) const { invoke<void, "Button", "set_text", 83702148>(text); }
+
+void GridContainer::set_columns(std::int64_t columns) const {
+    invoke<void, "GridContainer", "set_columns", 1286410249>(columns);
+}
+void ScrollContainer::set_horizontal_scroll_mode(std::int64_t mode) const {
+    invoke<void, "ScrollContainer", "set_horizontal_scroll_mode", 2750506364>(mode);
+}
+
+}  // namespace ov::engine

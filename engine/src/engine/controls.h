@@ -1,0 +1,73 @@
+#pragma once
+// Typed views of the engine's controls beyond labels and texture rectangles: panels, ranges, buttons, the line
+// edit and the containers that widgets build in code. Add methods as they are needed, one line each, with the hash
+// from the engine's class list.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/nodes.h"
+
+namespace ov::engine {
+
+class Panel : public Control {
+    OV_ENGINE_VIEW(Panel, Control)
+};
+
+class Range : public Control {
+    OV_ENGINE_VIEW(Range, Control)
+    double get_value() const;
+    void set_value(double value) const;
+};
+class ProgressBar : public Range {
+    OV_ENGINE_VIEW(ProgressBar, Range)
+};
+class SpinBox : public Range {
+    OV_ENGINE_VIEW(SpinBox, Range)
+};
+
+class LineEdit : public Control {
+    OV_ENGINE_VIEW(LineEdit, Control)
+    std::string get_text() const;
+    void set_text(std::string_view text) const;
+    void deselect() const;
+    // Starts text editing, as a click in the field would.
+    void edit() const;
+};
+
+class BaseButton : public Control {
+    OV_ENGINE_VIEW(BaseButton, Control)
+    bool is_pressed() const;
+    void set_pressed(bool pressed) const;
+    void set_toggle_mode(bool enabled) const;
+};
+class Button : public BaseButton {
+    OV_ENGINE_VIEW(Button, BaseButton)
+    void set_text(std::string_view text) const;
+};
+
+class BoxContainer : public Container {
+    OV_ENGINE_VIEW(BoxContainer, Container)
+};
+class VBoxContainer : public BoxContainer {
+    OV_ENGINE_VIEW(VBoxContainer, BoxContainer)
+};
+class HBoxContainer : public BoxContainer {
+    OV_ENGINE_VIEW(HBoxContainer, BoxContainer)
+};
+class GridContainer : public Container {
+    OV_ENGINE_VIEW(GridContainer, Container)
+    void set_columns(std::int64_t columns) const;
+};
+class ScrollContainer : public Container {
+    OV_ENGINE_VIEW(ScrollContainer, Container)
+    void set_horizontal_scroll_mode(std::int64_t mode) const;
+};
+class Separator : public Control {
+    OV_ENGINE_VIEW(Separator, Control)
+};
+class HSeparator : public Separator {
+    OV_ENGINE_VIEW(HSeparator, Separator)
+};
+
+}  // namespace ov::engine
