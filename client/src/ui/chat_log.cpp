@@ -1,0 +1,126 @@
+#include "ui/chat_log.h"
+
+#include <variant>
+
+#include "ui/chat.h"
+#include "ui/widget_support.h"
+
+namespace ov {
+
+OV_CLASS(OvChatLog);
+
+void OvChatLog::bind(engine::Class<OvChatLog>& c) {
+    c.describe("Chat log panel — input handling and message display.");
+    c.method<&OvChatLog::start_input>("start_input");
+    c.method<&OvChatLog::add_line>("add_line", "message", "color", "is_bold")
+        .doc(
+            "Add a single-line message without a sender. Renders through the standard 2-column chat table using "
+            "[code]&quot;HOST&quot;[/code] as the sender so there is no visual break between rows.");
+    c.method<&OvChatLog::add_message>("add_message", "sender", "message", "color", "is_bold");
+    c.method<&OvChatLog::is_chat_focused>("is_chat_focused");
+    c.method<&OvChatLog::clear_messages>("clear_messages");
+    c.method<&OvChatLog::_on_send_chat>("_on_send_chat", "text");
+    c.method<&OvChatLog::_on_cancelled>("_on_cancelled", "editing");
+    c.script_only<&OvChatLog::unfocused_last_frame>("unfocused_last_frame");
+    c.callback<&OvChatLog::ready>("_ready");
+}
+
+void OvChatLog::ready() {
+    if (auto input = find<engine::LineEdit>("%Input")) {
+        input.connect("text_submitted", engine::Callable(*this, "_on_send_chat"));
+        input.connect("editing_toggled", engine::Callable(*this, "_on_cancelled"));
+    }
+    clear_messages();
+}
+
+void OvChatLog::add_line(const std::string& message, engine::Color color, bool is_bold) {
+    add_message(std::string(kHostSender), message, color, is_bold);
+}
+
+void OvChatLog::add_message(const std::string& sender, const std::string& message, engine::Color color, bool is_bold) {
+    if (!is_inside_tree()) return;
+    if (auto content = find<engine::RichTextLabel>("%Content"))
+        content.append_text(chat_row(sender, message, ui::from_engine(color), is_bold));
+}
+
+bool OvChatLog::is_chat_focused() const {
+    auto input = find<engine::LineEdit>("%Input");
+    return input && input.has_focus();
+}
+
+void OvChatLog::clear_messages() {
+    if (!is_inside_tree()) return;
+    if (auto content = find<engine::RichTextLabel>("%Content")) {
+        // The label ignores a text equal to the one it holds, which after appends no longer matches what it
+        // shows: going through the empty text makes every clear take effect.
+        content.set_text("");
+        content.set_text(kChatTableHeader);
+    }
+}
+
+void OvChatLog::start_input() {
+    auto input = find<engine::LineEdit>("%Input");
+    if (!input) return;
+    input.set_block_signals(true);
+    input.set_focus_mode(2);  // all
+    input.grab_focus();
+    input.edit();
+    input.set_block_signals(false);
+}
+
+void OvChatLog::close_input() {
+    auto input = find<engine::LineEdit>("%Input");
+    if (!input) return;
+    // Blocked, so that leaving edit mode here does not come back through _on_cancelled.
+    input.set_block_signals(true);
+    input.set_text("");
+    input.deselect();
+    input.release_focus();
+    unfocused_last_frame = true;
+    input.set_block_signals(false);
+}
+
+engine::Node OvChatLog::find_network_socket() const { return ui::autoload(*this, "NetworkSocket"); }
+
+void OvChatLog::_on_send_chat(const std::string& text) {
+    PlayerIdByName lookup;
+    if (auto world = ui::autoload(*this, "World")) {
+        lookup = [world](std::string_view name) {
+            std::int64_t id = -1;
+            engine::Convert<std::int64_t>::from(world.call("player_id_by_name", std::string(name)), id);
+            return id;
+        };
+    }
+    const ChatOutcome outcome = plan_chat_submission(text, lookup);
+    if (const auto* send = std::get_if<ChatSend>(&outcome)) {
+        // The socket's sending methods, called by name until the socket node's own class stands beside this one.
+        if (auto socket = find_network_socket()) {
+            switch (send->route) {
+                case ChatRoute::Global:
+                    socket.call("send_chat_global", send->text);
+                    break;
+                case ChatRoute::Team:
+                    socket.call("send_chat_team", send->text);
+                    break;
+                case ChatRoute::Squad:
+                    socket.call("send_chat_squad", send->text);
+                    break;
+                case ChatRoute::Arena:
+                    socket.call("send_chat_arena", send->text);
+                    break;
+                case ChatRoute::Private:
+                    socket.call("send_chat_private", send->target_id, send->text);
+                    break;
+            }
+        }
+    } else if (const auto* notice = std::get_if<ChatNotice>(&outcome)) {
+        add_message(std::string(kHostSender), notice->text, ui::to_engine(kChatNoticeColor), true);
+    }
+    close_input();
+}
+
+void OvChatLog::_on_cancelled(bool editing) {
+    if (!editing) close_input();
+}
+
+}  // namespace ov

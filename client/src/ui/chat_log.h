@@ -1,0 +1,32 @@
+#pragma once
+// The flight display's chat: a two-column rich-text log and the one-line input whose submissions become chat
+// messages on the game link.
+#include <string>
+
+#include "engine/engine.h"
+
+namespace ov {
+
+class OvChatLog : public engine::Extension<engine::PanelContainer> {
+public:
+    static void bind(engine::Class<OvChatLog>& c);
+
+    // Set whenever the input closes; the interface controller reads it once a frame and clears it, so the key
+    // that closed the input cannot open it again in the same frame.
+    bool unfocused_last_frame = false;
+
+    void start_input();
+    void add_line(const std::string& message, engine::Color color, bool is_bold);
+    void add_message(const std::string& sender, const std::string& message, engine::Color color, bool is_bold);
+    bool is_chat_focused() const;
+    void clear_messages();
+    void _on_send_chat(const std::string& text);
+    void _on_cancelled(bool editing);
+    void ready();
+
+private:
+    void close_input();
+    engine::Node find_network_socket() const;
+};
+
+}  // namespace ov
