@@ -169,6 +169,38 @@ TEST_F(Ui, AKeyPressesItsActionForOneFrameOfJustPressed) {
     EXPECT_TRUE(ask("is_action_just_released"));
 }
 
+TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
+    Object* theme = construct("Theme");
+    Variant held(theme);
+    call(r, theme, "set_color",
+         {Variant(StringName("font_color")), Variant(StringName("Button")), Variant(Color{0, 1, 0, 1})});
+    host.set(".", "theme", held);
+    Object* go = at("Go");
+    auto color = [&] { return call(r, go, "get_theme_color", {Variant(StringName("font_color"))}).as_color(); };
+    EXPECT_EQ(color(), (Color{0, 1, 0, 1}));
+    call(r, go, "add_theme_color_override", {Variant(StringName("font_color")), Variant(Color{1, 0, 0, 1})});
+    EXPECT_EQ(color(), (Color{1, 0, 0, 1}));
+    call(r, go, "remove_theme_color_override", {Variant(StringName("font_color"))});
+    EXPECT_EQ(color(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(call(r, go, "get_theme_font_size", {Variant(StringName("font_size"))}).inum(), 16);
+}
+
+TEST_F(Ui, FilesWrittenUnderUserAreReadBack) {
+    Variant f;
+    bind_call(bind("FileAccess", "open", 1247358404), nullptr, {Variant("user://settings.txt"), Variant(int64_t(2))},
+              &f);
+    ASSERT_NE(f.object(), nullptr);
+    call(r, f.object(), "store_line", {Variant("volume=3")});
+    call(r, f.object(), "close");
+    bind_call(bind("FileAccess", "open", 1247358404), nullptr, {Variant("user://settings.txt"), Variant(int64_t(1))},
+              &f);
+    ASSERT_NE(f.object(), nullptr);
+    EXPECT_EQ(call(r, f.object(), "get_line").text(), "volume=3");
+    bind_call(bind("FileAccess", "open", 1247358404), nullptr, {Variant("res://project.godot"), Variant(int64_t(2))},
+              &f);
+    EXPECT_EQ(f.object(), nullptr) << "the project's own files are not written";
+}
+
 TEST(HostProbe, RunsInProcessUntilItQuitsAndLeavesNothingBehind) {
     Project project(std::map<std::string, std::string>{});
     fs::copy(fs::path(OV_PROBE_DIR) / "project", project.dir,

@@ -11,6 +11,7 @@ void install_behaviour(Runtime& r) {
     install_images(r);
     install_input(r);
     install_resources(r);
+    install_more(r);
     // Classes the engine does not let one make.
     for (const char* abstract :
          {"CanvasItem", "Texture", "Texture2D", "StyleBox", "Tweener", "InputEvent", "InputEventFromWindow",

@@ -42,6 +42,8 @@ void install_animation(Runtime& r);
 void install_images(Runtime& r);
 void install_input(Runtime& r);
 void install_resources(Runtime& r);
+void install_more(Runtime& r);
+bool c_has(Runtime& r, const char* qualified);  // the class table has this method
 
 // Shared helpers
 Variant error_code(int64_t code);

@@ -186,8 +186,8 @@ void Host::start() {
     r.root = create_object(r, r.cls("Window"), true);
     r.root->node->name = StringName("root");
 
-    Variant autoloads = r.settings["\x01autoloads"];
-    r.settings.erase("\x01autoloads");
+    Variant autoloads = r.settings["\001autoloads"];
+    r.settings.erase("\001autoloads");
     for (auto& item : autoloads.as_array().items()) {
         std::string name = item.as_dict().find(Variant("name"))->text();
         std::string path = item.as_dict().find(Variant("path"))->text();

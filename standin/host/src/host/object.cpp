@@ -423,7 +423,22 @@ CallStatus call_by_name(Runtime& r, Object* self, StringName method, const Varia
         return st;
     }
     st = call_method(r, self, *sig, args, count, ret);
-    if (st.result != CallResult::OK && report) r.error(describe_call_error(sig, method.str(), self, st, args));
+    if (st.result != CallResult::OK && report) {
+        if (sig->is_ext) {
+            // The extension refused the call itself: say so, rather than guess at a type.
+            static const char* const kWhy[] = {
+                "ok",          "it failed", "an argument was refused", "too many arguments", "too few arguments",
+                "no instance", "not const"};
+            int code = int(st.result);
+            r.error("The extension refused the call of '" + sig->qualified() +
+                        "': " + (code >= 0 && code < 7 ? kWhy[code] : "unknown error") + " (error " +
+                        std::to_string(code) + ", argument " + std::to_string(st.argument) + ", expected " +
+                        std::to_string(st.expected) + ").",
+                    sig->qualified());
+        } else {
+            r.error(describe_call_error(sig, method.str(), self, st, args));
+        }
+    }
     return st;
 }
 

@@ -554,7 +554,7 @@ void load_project(Runtime& r, const std::string& dir) {
         d[Variant("path")] = Variant(String(path));
         list.items().push_back(Variant(d));
     }
-    r.settings["\x01autoloads"] = Variant(list);
+    r.settings["\001autoloads"] = Variant(list);
 }
 
 Variant parse_value(Runtime& r, std::string_view text, std::string* error) {
@@ -593,18 +593,18 @@ void install_resources(Runtime& r) {
             return;
         }
         Object* holder = c.self;
-        holder->meta.emplace_back(StringName("\x01threaded:" + c.s(0)), res);
+        holder->meta.emplace_back(StringName("\001threaded:" + c.s(0)), res);
         c.ret = Variant(int64_t(0));
     });
     on(r, "ResourceLoader.load_threaded_get_status", [](Call& c) {
-        StringName key("\x01threaded:" + c.s(0));
+        StringName key("\001threaded:" + c.s(0));
         bool found = false;
         for (auto& [k, v] : c.self->meta)
             if (k == key) found = true;
         c.ret = Variant(int64_t(found ? 3 : 0));
     });
     on(r, "ResourceLoader.load_threaded_get", [](Call& c) {
-        StringName key("\x01threaded:" + c.s(0));
+        StringName key("\001threaded:" + c.s(0));
         auto& m = c.self->meta;
         for (size_t i = 0; i < m.size(); ++i)
             if (m[i].first == key) {

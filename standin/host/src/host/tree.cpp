@@ -276,10 +276,14 @@ void queue_free(Runtime& r, Object* o) {
 
 bool visible_in_tree(Runtime& r, Object* n) {
     if (!n->node->inside_tree) return false;
-    for (Object* a = n; a && a->node && a->node->canvas; a = a->node->parent) {
+    Object* a = n;
+    for (; a && a->node && a->node->canvas; a = a->node->parent) {
         if (!a->value(StringName("visible")).booleanize()) return false;
         if (a->value(StringName("top_level")).booleanize()) break;
     }
+    // A hidden canvas layer hides what it holds.
+    for (; a && a->node; a = a->node->parent)
+        if (a->is("CanvasLayer")) return a->value(StringName("visible")).booleanize();
     (void)r;
     return true;
 }
