@@ -273,13 +273,6 @@ void install_resources_more(Runtime& r) {
     on(r, "StyleBoxTexture.set_expand_margin_all",
        [](Call& c) { set_indexed_all(c.rt, c.self, "set_expand_margin", c.arg(0)); });
 
-    on(r, "ShaderMaterial.set_shader_parameter",
-       [](Call& c) { c.self->store(StringName("shader_parameter/" + c.s(0)), c.arg(1)); });
-    on(r, "ShaderMaterial.get_shader_parameter", [](Call& c) {
-        Variant* v = c.self->stored(StringName("shader_parameter/" + c.s(0)));
-        c.ret = v ? *v : Variant();
-    });
-
     auto points = [](Object* o) { return o->value(StringName("points")).as_packed<Vector2>(); };
     static decltype(points) s_points = points;
     on(r, "Line2D.get_point_count", [](Call& c) { c.ret = Variant(int64_t(s_points(c.self).size())); });
@@ -443,10 +436,6 @@ void install_nodes_more(Runtime& r) {
     on(r, "AudioStreamPlayer.has_stream_playback",
        [](Call& c) { c.ret = Variant(c.self->value(StringName("playing")).booleanize()); });
 
-    on(r, "Node2D.to_global",
-       [](Call& c) { c.ret = Variant(global_transform(c.rt, c.self).xform(c.arg(0).as_vector2())); });
-    on(r, "Node2D.to_local",
-       [](Call& c) { c.ret = Variant(global_transform(c.rt, c.self).affine_inverse().xform(c.arg(0).as_vector2())); });
     on(r, "Node2D.get_angle_to", [](Call& c) {
         Vector2 local = global_transform(c.rt, c.self).affine_inverse().xform(c.arg(0).as_vector2());
         Vector2 s = c.self->value(StringName("scale")).as_vector2();

@@ -430,11 +430,10 @@ CallStatus call_by_name(Runtime& r, Object* self, StringName method, const Varia
                 "ok",          "it failed", "an argument was refused", "too many arguments", "too few arguments",
                 "no instance", "not const"};
             int code = int(st.result);
-            r.error("The extension refused the call of '" + sig->qualified() +
-                        "': " + (code >= 0 && code < 7 ? kWhy[code] : "unknown error") + " (error " +
-                        std::to_string(code) + ", argument " + std::to_string(st.argument) + ", expected " +
-                        std::to_string(st.expected) + ").",
-                    sig->qualified());
+            r.error("Invalid call to function '" + method.str() + "' in base '" + self->cls->name +
+                    "': the extension refused it, as " + (code >= 0 && code < 7 ? kWhy[code] : "unknown error") +
+                    " (error " + std::to_string(code) + ", argument " + std::to_string(st.argument) + ", expected " +
+                    std::to_string(st.expected) + ").");
         } else {
             r.error(describe_call_error(sig, method.str(), self, st, args));
         }
