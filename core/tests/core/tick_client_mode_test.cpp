@@ -153,6 +153,20 @@ TEST(ClientTick, StationsFireInClientModeButIgnoreTeamZeroShips) {
     EXPECT_TRUE(events_of<event::GunFired>(out.events).empty());
 }
 
+TEST(ClientTick, ACrowdLargeEnoughForTheWorkerPoolFindsEveryHit) {
+    World w;
+    for (std::uint64_t i = 0; i < 400; ++i) {
+        const float x = 100 + static_cast<float>(i % 20) * 240, y = 100 + static_cast<float>(i / 20) * 240;
+        w.ships.push_back(make_ship(200000 + i, OwnerKind::Remote, 2, x, y));
+        w.projectiles.push_back(gun_shot(static_cast<std::uint32_t>(i), entity::Player{kOther}, 3, x, y));
+    }
+    auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+    const auto hits = events_of<event::GunHit>(out.events);
+    ASSERT_EQ(hits.size(), 400U);
+    for (std::size_t i = 0; i < hits.size(); ++i)  // in ship order, as the steps run one after another
+        EXPECT_EQ(hits[i].target, EntityRef{entity::Player{200000 + i}});
+}
+
 TEST(ClientTick, AnEmptyWorldOnlyAdvancesTheClock) {
     World w;
     auto out = tick(w, registry(), client_context(), 0.016F);

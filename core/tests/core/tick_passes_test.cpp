@@ -1,0 +1,478 @@
+// The passes one by one, on small worlds that show each rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/num.h"
+#include "state/queries.h"
+#include "state/tick/passes.h"
+#include "tick_support.h"
+
+namespace ov {
+namespace {
+
+using namespace ov::testing;
+
+Projectile missile_at(float x, float y, float rotation, float turn_rate, std::optional<EntityRef> target,
+                      EntityRef shooter = entity::Player{100009}) {
+    Projectile p = gun_shot(1, shooter, 1, x, y, rotation, 0);
+    p.def_id = "no_missile";
+    p.kind = projectile_kind::Missile{.target = target, .turn_rate = turn_rate};
+    return p;
+}
+
+TEST(ProjectileFlight, MovesShotsArmsMinesGrowsPulses) {
+    World w;
+    w.projectiles.push_back(gun_shot(1, entity::Ai{1}, 1, 0, 0, 0, 100));
+    Projectile mine = gun_shot(2, entity::Ai{1}, 1, 10, 10);
+    mine.kind = projectile_kind::Mine{.arming = true, .arm_time_left = 1.0F};
+    w.projectiles.push_back(mine);
+    Projectile pulse = gun_shot(3, entity::Ai{1}, 1, 10, 10);
+    pulse.kind = projectile_kind::Pulse{.radius = 20, .growth_rate = 130, .max_radius = 150};
+    w.projectiles.push_back(pulse);
+    Projectile dead = gun_shot(4, entity::Ai{1}, 1, 0, 0, 0, 100);
+    dead.age = Projectile::kDeadAge;
+    w.projectiles.push_back(dead);
+
+    advance_projectiles(w, 0.5F);
+    EXPECT_FLOAT_EQ(w.projectiles[0].x, 50);
+    EXPECT_FLOAT_EQ(w.projectiles[0].age, 0.5F);
+    EXPECT_TRUE(std::get<projectile_kind::Mine>(w.projectiles[1].kind).arming);
+    EXPECT_FLOAT_EQ(w.projectiles[2].collider_radius, 85);
+    EXPECT_EQ(w.projectiles[3].x, 0);
+    EXPECT_EQ(w.projectiles[3].age, Projectile::kDeadAge);
+    advance_projectiles(w, 0.5F);
+    EXPECT_FALSE(std::get<projectile_kind::Mine>(w.projectiles[1].kind).arming);  // live at exactly 0
+    advance_projectiles(w, 0.5F);
+    EXPECT_FLOAT_EQ(std::get<projectile_kind::Pulse>(w.projectiles[2].kind).radius, 150);
+
+    w.projectiles[0].age = w.projectiles[0].life_time;
+    w.projectiles[1].age = std::nanf("");
+    expire_projectiles(w.projectiles);
+    ASSERT_EQ(w.projectiles.size(), 2U);  // the expired and the dead go; a NaN age stays
+    EXPECT_EQ(w.projectiles[0].fire_id.seq, 2U);
+}
+
+TEST(ProjectileFlight, MissilesTurnAtMostTheirRateTheShortWay) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 0, 0));
+    w.projectiles.push_back(missile_at(100, 0, 0, 2, EntityRef{entity::Player{100001}}));  // target straight behind
+    w.projectiles.push_back(missile_at(100, 0.5F, 3.1F, 100, EntityRef{entity::Player{100001}}));
+    w.projectiles.push_back(missile_at(100, 0, 0, std::nanf(""), EntityRef{entity::Player{100001}}));
+    w.projectiles.push_back(missile_at(100, 0, 0, -3, EntityRef{entity::Player{100001}}));
+    advance_projectiles(w, 0.1F);
+    EXPECT_NEAR(std::fabs(w.projectiles[0].rotation), 0.2F, 1e-6F);
+    EXPECT_LE(std::fabs(w.projectiles[1].rotation), kPi);
+    EXPECT_NEAR(std::fabs(w.projectiles[1].rotation), kPi, 0.01F);
+    EXPECT_EQ(w.projectiles[2].rotation, 0);  // a turn rate from the wire that is NaN or negative turns nothing
+    EXPECT_EQ(w.projectiles[3].rotation, 0);
+}
+
+TEST(ProjectileFlight, ALockOnACloakedOrDeadTargetHoldsOnlyForAShooterWithADetector) {
+    for (bool detector : {false, true}) {
+        World w;
+        w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 0, 0));
+        w.ships[0].cloak_active = true;
+        w.ships.push_back(make_ship(100009, OwnerKind::Remote, 1, 3000, 3000));
+        w.ships[1].detector_active = detector;
+        w.projectiles.push_back(missile_at(100, 0, 0, 2, EntityRef{entity::Player{100001}}));
+        w.projectiles.push_back(missile_at(100, 0, 0, 2, EntityRef{entity::Player{424242}}));  // gone
+        advance_projectiles(w, 0.1F);
+        EXPECT_EQ(std::get<projectile_kind::Missile>(w.projectiles[0].kind).target.has_value(), detector);
+        EXPECT_EQ(std::get<projectile_kind::Missile>(w.projectiles[1].kind).target.has_value(), detector);
+        EXPECT_EQ(w.projectiles[1].rotation, 0);  // kept or not, a vanished target is not steered at
+    }
+}
+
+TEST(ShipWeapons, AutoLockTakesTheNearestContactInsideTheCone) {
+    auto at = [](std::uint32_t id, float dist, float deg) {
+        const float a = deg * kPi / 180.0F;
+        return Contact{.id = id, .x = dist * std::cos(a), .y = dist * std::sin(a)};
+    };
+    EXPECT_EQ(missile_auto_lock(0, 0, 0, {at(1, 799, 29)}), 1U);
+    EXPECT_FALSE(missile_auto_lock(0, 0, 0, {at(1, 801, 0), at(2, 500, 31), at(3, 500, -31)}));
+    EXPECT_EQ(missile_auto_lock(0, 0, 0, {at(1, 600, 10), at(2, 400, 0), at(3, 400, 0)}), 2U);  // ties: the first
+}
+
+TEST(ShipWeapons, TurretsLeadMovingTargetsAndAimStraightWithoutAnIntercept) {
+    EXPECT_FLOAT_EQ(turret_lead_angle(0, 0, TargetTrack{100, 0, 0, 0}, 0), 0);
+    EXPECT_FLOAT_EQ(turret_lead_angle(0, 0, TargetTrack{100, 0, 500, 0}, 100), 0);  // outrunning: straight
+    const float lead = turret_lead_angle(0, 0, TargetTrack{100, 0, 0, 50}, 100);
+    EXPECT_GT(lead, 0.4F);  // aims ahead of a target crossing downwards
+    EXPECT_LT(lead, 0.6F);
+}
+
+TEST(ShipWeapons, BanksTakeTurnsAndEmptyOnesArePassedOver) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    const std::string m = s.missiles.empty() ? "" : s.missiles[0].def_id;
+    ASSERT_FALSE(m.empty());
+    s.missiles = {MissileBank{.def_id = m, .count = 2}, MissileBank{.def_id = m, .count = 0},
+                  MissileBank{.def_id = m, .count = 2}};
+    w.ships.push_back(s);
+    std::vector<std::size_t> order;
+    for (int press = 0; press < 3; ++press) {
+        for (MissileBank& b : w.ships[0].missiles) b.since_launch = 1e6F;
+        w.ships[0].input.fire_missile = true;
+        auto out = tick(w, registry(), client_context(), 0.016F);
+        EXPECT_EQ(events_of<event::MissileFired>(out.events).size(), 1U);
+        out = tick(w, registry(), client_context(), 0.016F);  // still held: nothing more
+        EXPECT_TRUE(events_of<event::MissileFired>(out.events).empty());
+        w.ships[0].input.fire_missile = false;
+        tick(w, registry(), client_context(), 0.016F);
+        order.push_back(w.ships[0].next_missile_bank);
+    }
+    EXPECT_EQ(order, (std::vector<std::size_t>{1, 0, 1}));
+    EXPECT_EQ(w.ships[0].missiles[0].count + w.ships[0].missiles[2].count, 1U);
+}
+
+TEST(ShipStep, SteersWithinAHalfTurnAndNeverReverses) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
+    const ShipDef& hull = registry().ship(s.ship_def_id);
+    s.heading = 3.1F;
+    s.velocity = 0;
+    s.input.steer = 0.1F / (hull.turn_rate * 0.5F);
+    w.ships.push_back(s);
+    tick(w, registry(), client_context(), 0.5F);
+    EXPECT_NEAR(w.ships[0].heading, 3.2F - kTwoPi, 1e-5F);
+
+    w.ships[0].input = ShipInput{.thrust = -1};
+    w.ships[0].velocity = 10;
+    tick(w, registry(), client_context(), 0.5F);
+    EXPECT_EQ(w.ships[0].velocity, 0);
+
+    w.ships[0].input = ShipInput{.thrust = 1, .afterburners = true};
+    w.ships[0].velocity = hull.max_velocity;
+    tick(w, registry(), client_context(), 0.1F);
+    EXPECT_EQ(w.ships[0].velocity, hull.afterburner_speed);
+    w.ships[0].input = ShipInput{.thrust = 0};
+    tick(w, registry(), client_context(), 0.1F);
+    EXPECT_EQ(w.ships[0].velocity, hull.max_velocity);  // no drag, but held at the top speed
+}
+
+TEST(ShipStep, AFrozenShipSlidesAndADisabledOneCannotFire) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    s.velocity = 50;
+    s.frozen_timer = 1;
+    s.input = ShipInput{.steer = 1, .thrust = 1, .fire_guns = true};
+    w.ships.push_back(s);
+    auto out = tick(w, registry(), client_context(), 0.1F);
+    EXPECT_FLOAT_EQ(w.ships[0].x, 1005);
+    EXPECT_EQ(w.ships[0].heading, 0);
+    EXPECT_TRUE(events_of<event::GunFired>(out.events).empty());
+    w.ships[0].frozen_timer = 0;
+    w.ships[0].disabled_timer = 1;
+    out = tick(w, registry(), client_context(), 0.1F);
+    EXPECT_TRUE(events_of<event::GunFired>(out.events).empty());
+    EXPECT_NE(w.ships[0].heading, 0);  // it steers all the same
+}
+
+TEST(ShipStep, TargetsCycleByDistanceAndHiddenOnesAreDropped) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Local, 1, 1000, 1000));
+    w.ships.push_back(make_ship(100002, OwnerKind::Remote, 2, 1300, 1000));
+    w.ships.push_back(make_ship(100003, OwnerKind::Remote, 2, 1100, 1000));
+    w.ships[0].input.cycle_target = 1;
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_EQ(w.ships[0].target, 100003U);
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_EQ(w.ships[0].target, 100002U);
+    w.ships[0].input = {};
+    w.ships[1].stealth_active = true;
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_FALSE(w.ships[0].target);
+    w.ships[0].input.select_target = 100003U;
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_EQ(w.ships[0].target, 100003U);
+    w.ships[0].input.select_target = 0U;
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_FALSE(w.ships[0].target);
+}
+
+TEST(ShipStep, AGunShortOfEnergyLeavesTheNextGunFree) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    ASSERT_EQ(s.guns.size(), 2U);
+    s.guns[0].def_id = "mauler";
+    s.guns[1].def_id = "laser";
+    s.generator_id = "none";  // neither recharge nor shield upkeep within the step
+    s.shield_id = "none";
+    s.energy = registry().gun("laser").energy_per_shot;
+    ASSERT_GT(registry().gun("mauler").energy_per_shot, s.energy);
+    s.input.fire_guns = true;
+    w.ships.push_back(s);
+    auto out = tick(w, registry(), client_context(), 0.016F);
+    const auto fired = events_of<event::GunFired>(out.events);
+    ASSERT_EQ(fired.size(), 1U);
+    EXPECT_EQ(fired[0].gun_type, "laser");
+}
+
+TEST(Specials, FlaresNeedTheirFullCostAndRechargesTurnEnergyIntoShield) {
+    for (float missing : {0.0F, 0.01F}) {
+        World w;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+        add_special(s, "flare1", 3);
+        s.generator_id = "none";
+        s.shield_id = "none";  // no upkeep within the step
+        s.energy = registry().special("flare1").energy_cost.amount - missing;
+        s.input.activate_special = 0;
+        w.ships.push_back(s);
+        auto out = tick(w, registry(), server_context(), 0.016F);
+        EXPECT_EQ(events_of<event::FlareSpawned>(out.events).size(), missing == 0 ? 1U : 0U);
+        EXPECT_EQ(w.flares.size(), missing == 0 ? 1U : 0U);
+    }
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    add_special(s, "reshield1");
+    add_special(s, "reshield1");
+    s.shield_hp = 100;
+    s.energy = 50;
+    s.input.activate_special = 1;
+    w.ships.push_back(s);
+    tick(w, registry(), server_context(), 0.016F);
+    const float max_hp = registry().shield(w.ships[0].shield_id).max_hp;
+    EXPECT_GE(w.ships[0].shield_hp, std::min(max_hp, 100 + 49 * 5.0F));  // 5 points per unit of energy
+    EXPECT_EQ(w.ships[0].energy, 0);
+    EXPECT_EQ(w.ships[0].specials[0].cooldown, registry().special("reshield1").cooldown);  // both slots cool down
+    EXPECT_EQ(w.ships[0].specials[1].cooldown, registry().special("reshield1").cooldown);
+}
+
+TEST(Specials, OneCloakFieldAtATimeAndARaiseNeedsTheEnergy) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    add_special(s, "stealth1");
+    add_special(s, "cloak1");
+    s.input.activate_special = 0;
+    w.ships.push_back(s);
+    tick(w, registry(), server_context(), 0.016F);
+    ASSERT_TRUE(w.ships[0].stealth_active);
+    w.ships[0].input.activate_special = 1;
+    auto out = tick(w, registry(), server_context(), 0.016F);
+    EXPECT_TRUE(w.ships[0].stealth_active);
+    EXPECT_FALSE(w.ships[0].cloak_active);
+    w.ships[0].input.activate_special = 0;
+    out = tick(w, registry(), server_context(), 0.016F);
+    const auto down = events_of<event::SpecialDeactivated>(out.events);
+    ASSERT_EQ(down.size(), 1U);
+    EXPECT_EQ(down[0].reason, static_cast<std::uint8_t>(DeactivateReason::Toggled));
+
+    World poor;
+    Ship p = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    add_special(p, "cloak1");
+    p.generator_id = "none";
+    p.energy = 1;
+    p.input.activate_special = 0;
+    poor.ships.push_back(p);
+    out = tick(poor, registry(), server_context(), 0.016F);
+    const auto refused = events_of<event::SpecialDeactivated>(out.events);
+    ASSERT_EQ(refused.size(), 1U);
+    EXPECT_EQ(refused[0].reason, static_cast<std::uint8_t>(DeactivateReason::ActivationNoEnergy));
+    EXPECT_EQ(poor.ships[0].specials[0].cooldown, 0);
+}
+
+TEST(Stations, FireAtTheNearestAndRememberRepeatAttackers) {
+    World w;
+    w.stations.push_back(make_station(1, 1, 2500, 2500));
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 2800, 2500));
+    w.ships.push_back(make_ship(100002, OwnerKind::Remote, 2, 2500, 2700));
+    auto out = tick(w, registry(), client_context(), 0.016F);
+    const auto shots = events_of<event::GunFired>(out.events);
+    ASSERT_FALSE(shots.empty());
+    EXPECT_NEAR(shots[0].rotation, kPi / 2, 0.05F);  // at the one 200 away, below the station
+
+    World s;
+    s.stations.push_back(make_station(1, 1, 2500, 2500));
+    s.stations[0].turrets.clear();
+    s.stations[0].missile_banks.clear();
+    s.ships.push_back(make_ship(77, OwnerKind::Ai, 2, 2600, 2500));
+    auto hit_at = [&](float dt) {
+        s.projectiles.push_back(gun_shot(1, entity::Ai{77}, 2, 2500, 2500));
+        s.projectiles.back().shield_damage = 0;
+        s.projectiles.back().structure_damage = 0;
+        return tick(s, registry(), server_context(), dt);
+    };
+    hit_at(0.016F);
+    hit_at(4.0F);  // 4 s later: second hit in the window
+    hit_at(2.0F);  // 6 s after the first: the window starts again
+    EXPECT_TRUE(s.stations[0].kill_on_sight.empty());
+    hit_at(1.0F);
+    auto out2 = hit_at(1.0F);  // third within 5 s of the restart
+    EXPECT_EQ(s.stations[0].kill_on_sight, std::vector<std::uint64_t>{77});
+    EXPECT_FALSE(events_of<event::StationAggro>(out2.events).empty());
+    s.ships[0].x = 2500 + 801;
+    out2 = tick(s, registry(), client_context(), 0.016F);
+    EXPECT_TRUE(s.stations[0].kill_on_sight.empty());
+    EXPECT_EQ(events_of<event::StationAggro>(out2.events).size(), 1U);
+}
+
+TEST(Cargo, ComputerShipsReachFartherAndTiesGoToTheEarlierShip) {
+    for (OwnerKind kind : {OwnerKind::Ai, OwnerKind::Remote}) {
+        World w;
+        w.ships.push_back(make_ship(77, kind, 1, 1300, 1000, "drone"));
+        w.cargo_drops.push_back(CargoDropRecord{.def_id = "iron", .quantity = 1, .x = 1000, .y = 1000});
+        std::vector<WorldEvent> events;
+        pickup_cargo_drops(w, registry(), true, 0.016F, events);
+        const float radius = registry().ship("drone").collider_radius;
+        const bool reaches = kind == OwnerKind::Ai ? std::max(radius, 250.0F) + 80 >= 300 : radius + 80 >= 300;
+        EXPECT_EQ(events.size(), reaches ? 1U : 0U);
+    }
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 950, 1000));
+    w.ships.push_back(make_ship(100002, OwnerKind::Remote, 1, 1050, 1000));
+    w.cargo_drops.push_back(CargoDropRecord{.def_id = "iron", .quantity = 1, .x = 1000, .y = 1000});
+    std::vector<WorldEvent> events;
+    pickup_cargo_drops(w, registry(), true, 0.016F, events);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(std::get<event::CargoPickedUp>(events[0]).picker_id, 100001U);
+}
+
+TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 1000, 1000));
+    const std::uint16_t capacity = registry().ship("human_scout").cargo_capacity;
+    w.players[100001] = Player{.id = 100001};
+    w.players[100001].hangar.push_back(
+        ShipLoadout{.ship_def_id = "human_scout", .cargo = {SlotData{.def_id = "iron", .quantity = capacity - 5U}}});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "iron", .quantity = 10, .x = 1000, .y = 1000});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 2}, .def_id = "iron", .quantity = 5, .x = 4000, .y = 4000});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 3}, .def_id = "food", .quantity = 5, .x = 1000, .y = 1000});
+    std::vector<WorldEvent> events;
+    pickup_cargo_drops(w, registry(), false, 0.016F, events);
+    ASSERT_EQ(events.size(), 1U);  // the 5 food fit; the 10 iron do not
+    EXPECT_EQ(w.players[100001].hangar[0]->cargo.back().def_id, "food");
+    ASSERT_EQ(w.cargo_drops.size(), 2U);
+    EXPECT_EQ(w.cargo_drops.back().fire_id.seq, 1U);
+}
+
+TEST(Lifecycle, WrecksExpireAfterFiveMinutesAndNeverExceedTenThousand) {
+    World w;
+    w.debris.push_back(DebrisRecord{.id = 1, .created_ms = 1000});
+    w.now_ms = 301'000;
+    std::vector<WorldEvent> events;
+    process_deaths(w, registry(), server_context(), events);
+    EXPECT_EQ(w.debris.size(), 1U);
+    w.now_ms = 301'001;
+    process_deaths(w, registry(), server_context(), events);
+    EXPECT_TRUE(w.debris.empty());
+    for (std::uint64_t i = 0; i < 10'001; ++i) w.debris.push_back(DebrisRecord{.id = i, .created_ms = w.now_ms});
+    events.clear();
+    process_deaths(w, registry(), server_context(), events);
+    EXPECT_EQ(w.debris.size(), 10'000U);
+    EXPECT_EQ(w.debris.front().id, 1U);
+    EXPECT_EQ(events_of<event::DebrisRemoved>(events).size(), 1U);
+}
+
+TEST(Visibility, OnlyTheCloakHidesAndTeammatesOrDetectorsSeeThrough) {
+    std::vector<Ship> ships = {make_ship(1, OwnerKind::Remote, 2, 0, 0), make_ship(2, OwnerKind::Remote, 2, 0, 0),
+                               make_ship(3, OwnerKind::Remote, 0, 0, 0), make_ship(4, OwnerKind::Remote, 3, 0, 0)};
+    ships[0].cloak_active = true;
+    ships[2].cloak_active = true;
+    ships[3].detector_active = true;
+    EXPECT_EQ(ships[0].visibility_for(1, ships), (std::pair{true, 0.3F}));
+    EXPECT_EQ(ships[0].visibility_for(2, ships), (std::pair{true, 0.4F}));
+    EXPECT_EQ(ships[0].visibility_for(4, ships), (std::pair{true, 0.4F}));
+    EXPECT_EQ(ships[0].visibility_for(99, ships), (std::pair{false, 0.0F}));
+    EXPECT_EQ(ships[0].visibility_for(std::nullopt, ships), (std::pair{false, 0.0F}));
+    std::vector<Ship> zeros = {ships[2], make_ship(5, OwnerKind::Remote, 0, 0, 0)};
+    EXPECT_EQ(zeros[0].visibility_for(5, zeros), (std::pair{false, 0.0F}));
+    ships[1].stealth_active = true;
+    EXPECT_EQ(ships[1].visibility_for(4, ships), (std::pair{true, 1.0F}));
+}
+
+TEST(Contacts, CloakedEnemiesNeedADetectorAndGrudgesMakeFriendsContacts) {
+    World w;
+    w.ships.push_back(make_ship(77, OwnerKind::Ai, 1, 0, 0));
+    w.ships.push_back(make_ship(78, OwnerKind::Ai, 2, 100, 0));
+    w.ships[1].cloak_active = true;
+    Station friendly = make_station(3, 1, 500, 500);
+    w.stations.push_back(friendly);
+    EXPECT_TRUE(hostile_contacts(w, w.ships[0], 200).empty());
+    w.ships[0].detector_active = true;
+    EXPECT_EQ(hostile_contacts(w, w.ships[0], 200).size(), 1U);
+    w.stations[0].kill_on_sight = {77};
+    const auto contacts = hostile_contacts(w, w.ships[0], 200);
+    ASSERT_EQ(contacts.size(), 2U);
+    EXPECT_EQ(contacts[1].id, 3U | 0x8000'0000U);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+using namespace ov::testing;
+
+TEST(Asteroids, FieldsSpawnOneAtATimeUpToTheirLimitInsideTheirDisc) {
+    World w;
+    w.asteroid_fields[{100, 7}] = AsteroidFieldState{.field_seq = 7,
+                                                     .center_x = 1000,
+                                                     .center_y = 1000,
+                                                     .radius = 300,
+                                                     .max_asteroids = 3,
+                                                     .respawn_ticks = 10,
+                                                     .pool = {"asteroid_small"}};
+    w.next_asteroid_id = std::numeric_limits<std::uint32_t>::max();
+    std::vector<WorldEvent> events;
+    for (int t = 0; t < 100; ++t) {
+        spawn_asteroids(w, registry(), events);
+        w.tick += 1;
+    }
+    const auto spawned = events_of<event::AsteroidSpawned>(events);
+    ASSERT_EQ(spawned.size(), 3U);
+    EXPECT_EQ(spawned[0].id, std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(spawned[1].id, 1U);                                       // 0 is never handed out
+    EXPECT_EQ(w.asteroid_fields.begin()->second.last_spawn_tick, 30U);  // ticks 10, 20 and 30
+    for (const auto& [id, a] : w.asteroids) {
+        EXPECT_LE(std::hypot(a.x - 1000, a.y - 1000), 300.0F + 1e-3F);
+        EXPECT_EQ(a.structure_hp, registry().find_asteroid("asteroid_small")->max_hp);
+    }
+}
+
+TEST(Asteroids, AShotStrikesOneAsteroidAndInClientModeOnlyReportsIt) {
+    World w;
+    w.asteroids[1] =
+        Asteroid{.id = 1, .def_id = "asteroid_small", .x = 1000, .y = 1000, .structure_hp = 10, .collider_radius = 30};
+    w.asteroids[2] =
+        Asteroid{.id = 2, .def_id = "asteroid_small", .x = 1010, .y = 1000, .structure_hp = 10, .collider_radius = 30};
+    Projectile mine = gun_shot(1, entity::Player{5}, 255, 1005, 1000);
+    mine.kind = projectile_kind::Mine{.arming = true, .arm_time_left = 1};
+    w.projectiles.push_back(mine);
+    std::vector<WorldEvent> events;
+    projectile_asteroid_collision(w, registry(), true, events);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_TRUE(std::holds_alternative<event::MineHit>(events[0]));  // arming and neutral alike
+    EXPECT_TRUE(w.projectiles[0].dead());
+    EXPECT_EQ(w.asteroids.at(1).structure_hp, 10);
+    EXPECT_EQ(w.asteroids.at(2).structure_hp, 10);
+}
+
+TEST(Pulses, InClientModeADisruptingPulseReportsEachHostileShipOnce) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 1000, 1000));
+    w.ships.push_back(make_ship(100002, OwnerKind::Remote, 2, 1040, 1000));
+    w.ships.push_back(make_ship(100003, OwnerKind::Remote, 3, 1020, 1000));  // the pulse's own team
+    Projectile pulse = gun_shot(1, entity::Player{100003}, 3, 1020, 1000);
+    pulse.def_id = "pulsar1";
+    pulse.kind = projectile_kind::Pulse{.radius = 50, .growth_rate = 10, .max_radius = 200};
+    pulse.life_time = 100;
+    w.projectiles.push_back(pulse);
+    for (int t = 0; t < 3; ++t) {
+        SpatialGrid ships = SpatialGrid::for_zone(5000);
+        ships.build({{1000, 1000}, {1040, 1000}, {1020, 1000}});
+        std::vector<WorldEvent> events;
+        pulse_collisions(w, registry(), client_context(), events, ships);
+        EXPECT_EQ(events_of<event::ShipStatusEffect>(events).size(), t == 0 ? 2U : 0U);
+    }
+    EXPECT_EQ(w.projectiles[0].recent_hits.size(), 2U);
+    EXPECT_FALSE(w.projectiles[0].dead());
+}
+
+}  // namespace
+}  // namespace ov
