@@ -2,6 +2,7 @@
 // the extension's virtual callbacks.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "host/runtime.h"
 
@@ -457,6 +458,16 @@ bool has_method(Runtime& r, Object* o, StringName name) {
 
 // ---- Properties ----
 
+// Controls and windows take any theme item by name as a property: "theme_override_colors/font_color".
+bool is_theme_override(Object* o, StringName name) {
+    const std::string& n = name.str();
+    if (!n.starts_with("theme_override_") || !(o->is("Control") || o->is("Window"))) return false;
+    for (const char* prefix : {"theme_override_colors/", "theme_override_constants/", "theme_override_fonts/",
+                               "theme_override_font_sizes/", "theme_override_icons/", "theme_override_styles/"})
+        if (n.starts_with(prefix) && n.size() > std::strlen(prefix)) return true;
+    return false;
+}
+
 bool set_property(Runtime& r, Object* o, StringName name, const Variant& v, bool report) {
     if (!o) return false;
     // The extension's dynamic properties come first.
@@ -468,6 +479,11 @@ bool set_property(Runtime& r, Object* o, StringName name, const Variant& v, bool
         }
     }
     PropSig* p = o->cls->find_prop(name);
+    if (!p && is_theme_override(o, name)) {
+        o->store(name, v);
+        if (o->node && o->node->inside_tree) queue_redraw(r, o);
+        return true;
+    }
     if (!p) {
         if (report)
             r.error("Invalid assignment of property or key '" + name.str() + "' on a base object of type '" +
@@ -511,6 +527,11 @@ bool get_property(Runtime& r, Object* o, StringName name, Variant& out, bool rep
         }
     }
     PropSig* p = o->cls->find_prop(name);
+    if (!p && is_theme_override(o, name)) {
+        Variant* v = o->stored(name);
+        out = v ? *v : Variant();
+        return true;
+    }
     if (!p || p->getter.empty()) {
         if (report)
             r.error("Invalid access to property or key '" + name.str() + "' on a base object of type '" + o->cls->name +

@@ -146,13 +146,6 @@ void set_loaded_property(Runtime& r, Object* o, const std::string& key, const Va
         r.error("Scripts are not supported: " + o->describe() + " has one.", "ResourceLoader::load");
         return;
     }
-    if (key.find('/') != std::string::npos && !o->cls->find_prop(StringName(key))) {
-        // theme overrides and other grouped properties the table does not list are kept as they are
-        if (key.starts_with("theme_override_")) {
-            o->store(StringName(key), v);
-            return;
-        }
-    }
     set_property(r, o, StringName(key), v);
 }
 
@@ -394,7 +387,10 @@ Object* instantiate_scene(Runtime& r, Object* packed, bool as_main) {
             r.error("Scene " + st.path + ": the instanced scene of '" + sn.name + "' did not load.",
                     "PackedScene.instantiate");
         }
-        if (!n) continue;
+        if (!n) {
+            if (!sn.has_parent) return nullptr;  // without its root the scene is nothing
+            continue;
+        }
         if (!existing) n->node->name = StringName(sn.name);
         for (auto& [k, v] : sn.props) set_loaded_property(r, n, k, v);
         for (auto& g : sn.groups) call(r, n, "add_to_group", {Variant(StringName(g)), Variant(true)});
