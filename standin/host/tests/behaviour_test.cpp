@@ -182,6 +182,8 @@ TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
     EXPECT_EQ(color(), (Color{1, 0, 0, 1}));
     call(r, go, "remove_theme_color_override", {Variant(StringName("font_color"))});
     EXPECT_EQ(color(), (Color{0, 1, 0, 1}));
+    EXPECT_TRUE(host.set("Go", "theme_override_colors/font_color", Variant(Color{0, 0, 1, 1})));  // as scenes write it
+    EXPECT_EQ(color(), (Color{0, 0, 1, 1}));
     EXPECT_EQ(call(r, go, "get_theme_font_size", {Variant(StringName("font_size"))}).inum(), 16);
 }
 
