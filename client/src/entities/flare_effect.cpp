@@ -7,7 +7,7 @@ namespace ov {
 OV_CLASS(OvFlareEffect);
 
 void OvFlareEffect::bind(engine::Class<OvFlareEffect>& c) {
-    c.describe("Flare countermeasure. Spins; visual only; the client world frees it when the flare ends.");
+    c.describe("Flare countermeasure — spins, visual only. OvWorld frees on expiry.");
     c.script_only<&OvFlareEffect::fire_id>("fire_id");
     c.method<&OvFlareEffect::setup>("setup", "p_fire_id", "p_special_def_id", "x", "y");
     c.method<&OvFlareEffect::sync_transform>("sync_transform", "x", "y", "h", "v", "e1", "e2");

@@ -14,9 +14,9 @@ constexpr const char* kSpeed = "rot_speed";
 
 void OvHardshieldFx::bind(engine::Class<OvHardshieldFx>& c) {
     c.describe(
-        "Hard-shield visual effect: rotating gradient rings. The gradient is not rebuilt from the colour (that would "
-        "need colour-space work); instead each ring turns at its own random speed, and the gradient texture comes "
-        "from the scene.");
+        "Hardshield visual effect — rotating gradient rings. The gradient is not rebuilt by hue (that would need "
+        "colour-space work); the children rotate at random speeds instead, and the gradient texture is set up in the "
+        "scene.");
     c.exported<&OvHardshieldFx::mean_speed>("mean_speed");
     c.exported<&OvHardshieldFx::std_dev>("std_dev");
     c.exported<&OvHardshieldFx::shield_color>("shield_color");

@@ -2,7 +2,10 @@
 
 namespace ov::visuals_test {
 
-Stage::Stage() : host({.project_dir = OV_GAME_DIR, .library = OV_VISUALS_LIB, .main_scene = "-"}) {
+Stage::Stage() : Stage(OV_GAME_DIR) {}
+
+Stage::Stage(const std::string& project_dir)
+    : host({.project_dir = project_dir, .library = OV_VISUALS_LIB, .main_scene = "-"}) {
     if (!host.started()) return;
     world_ = h::instantiate_class(rt(), "Node2D");
     world_->node->name = h::StringName("World");

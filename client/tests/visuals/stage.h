@@ -18,6 +18,8 @@ namespace h = ov::host;
 class Stage {
 public:
     Stage();
+    // On a copy of the game's project, such as one with scenes broken on purpose.
+    explicit Stage(const std::string& project_dir);
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 

@@ -1,0 +1,83 @@
+// Art scenes that break the project's rules end only the operation that met them, with an error, and leave nothing
+// behind; the next node of the same frame is shown as usual.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "stage.h"
+
+namespace ov::visuals_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the game's project with a few scenes whose roots, or whose turrets, are of the wrong class.
+class BrokenProject {
+public:
+    BrokenProject() : dir_(fs::temp_directory_path() / ("ov-broken-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        fs::copy(OV_GAME_DIR, dir_, fs::copy_options::recursive);
+        fs::remove_all(dir_ / "bin");
+        write("scenes/ships/human_hornet.tscn", "[gd_scene format=3]\n\n[node name=\"Hornet\" type=\"Node\"]\n");
+        write("scenes/vfx/gun_impact.tscn", "[gd_scene format=3]\n\n[node name=\"Impact\" type=\"Node\"]\n");
+        write("scenes/projectiles/pulsar3.tscn", "[gd_scene format=3]\n\n[node name=\"Burst\" type=\"Node\"]\n");
+        write("scenes/stations/generic_base2.tscn",
+              "[gd_scene format=3]\n\n[node name=\"Base\" type=\"Node2D\"]\n\n"
+              "[node name=\"Turrets\" type=\"Node2D\" parent=\".\"]\n\n"
+              "[node name=\"Sign\" type=\"Label\" parent=\"Turrets\"]\n");
+    }
+    ~BrokenProject() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    void write(const char* relative, const char* text) { std::ofstream(dir_ / relative) << text; }
+    fs::path dir_;
+};
+
+TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
+    BrokenProject project;
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+
+    h::Object* broken = stage.add("OvShipVisual");
+    stage.call(
+        broken, "setup",
+        {std::int64_t{1}, "a", std::int64_t{1}, "human_hornet", 0.0, 0.0, false, 100.0, 100.0, 10.0, std::int64_t{0}});
+    EXPECT_EQ(stage.host.errors(), 1);
+    h::Object* fine = stage.add("OvShipVisual");
+    stage.call(
+        fine, "setup",
+        {std::int64_t{2}, "b", std::int64_t{1}, "human_scout", 0.0, 0.0, false, 100.0, 100.0, 10.0, std::int64_t{0}});
+    EXPECT_NE(stage.scene_with(fine, "Sprite"), nullptr);
+    EXPECT_EQ(stage.host.errors(), 1);
+
+    h::Object* impact = stage.add("OvImpactVfx");
+    std::uint64_t impact_id = impact->id;
+    stage.call(impact, "setup", {false});
+    EXPECT_EQ(stage.host.errors(), 2);
+
+    h::Object* mine = stage.add("OvMineEffect");
+    std::uint64_t mine_id = mine->id;
+    stage.call(mine, "detonate");
+    EXPECT_EQ(stage.host.errors(), 3);
+
+    h::Object* station = stage.add("OvStationVisual");
+    stage.call(station, "setup",
+               {std::int64_t{1}, "S", "Starbase", 0.0, 0.0, std::int64_t{2}, "res://scenes/stations/generic_base2.tscn",
+                50.0, 1000.0});
+    EXPECT_EQ(stage.host.errors(), 4);
+    bool has_reticle = false;
+    for (h::Object* child : stage.kids(station)) has_reticle |= child->cls->name == "OvTargetReticule";
+    EXPECT_TRUE(has_reticle) << "the station still gets its reticle";
+
+    stage.frames(1);
+    EXPECT_FALSE(stage.alive(impact_id)) << "an impact that cannot play frees itself";
+    EXPECT_FALSE(stage.alive(mine_id)) << "detonate always frees the mine";
+    for (const std::string& error : stage.host.errors_text())
+        EXPECT_NE(error.find("not a"), std::string::npos) << error;
+    EXPECT_EQ(stage.finish(), 4) << "the four errors, and no leaked node";
+}
+
+}  // namespace
+}  // namespace ov::visuals_test
