@@ -84,7 +84,7 @@ public:
     // Paths are absolute ("/root/Main/Hud") or relative to the current scene ("Hud/Label").
     Object* node(std::string_view path) const;  // null if none
     bool has_node(std::string_view path) const { return node(path) != nullptr; }
-    // Property by name (an error if the node or property is missing).
+    // Property by name (an error if the node or property is missing); "modulate:a" reads into a value.
     Variant get(std::string_view path, std::string_view property) const;
     bool set(std::string_view path, std::string_view property, const Variant& value);
     // Calls a method by name, as a script would.

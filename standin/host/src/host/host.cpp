@@ -256,7 +256,11 @@ Variant Host::get(std::string_view path, std::string_view property) const {
         return {};
     }
     Variant out;
-    get_indexed(r, n, NodePath(property), out);
+    // "a:b" reads into a property's value; a property's own name may hold slashes ("theme_override_colors/x").
+    if (property.find(':') != std::string_view::npos)
+        get_indexed(r, n, NodePath(property), out);
+    else
+        get_property(r, n, StringName(property), out);
     return out;
 }
 
@@ -267,7 +271,8 @@ bool Host::set(std::string_view path, std::string_view property, const Variant& 
         r.error("Test: no node at \"" + std::string(path) + "\".", "Host::set");
         return false;
     }
-    return set_indexed(r, n, NodePath(property), value);
+    if (property.find(':') != std::string_view::npos) return set_indexed(r, n, NodePath(property), value);
+    return set_property(r, n, StringName(property), value);
 }
 
 Variant Host::call(std::string_view path, std::string_view method, std::vector<Variant> args) {
