@@ -1,0 +1,112 @@
+#include "net/runtime.h"
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include "common/log.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace ov::net {
+namespace {
+
+namespace asio = boost::asio;
+
+struct Runtime {
+    Runtime() : work(asio::make_work_guard(io)) {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        threads.reserve(n);
+        for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { io.run(); });
+    }
+    ~Runtime() {
+        work.reset();
+        io.stop();
+        for (auto& t : threads) t.join();
+    }
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    std::vector<std::thread> threads;
+};
+
+std::mutex runtime_mutex;
+std::unique_ptr<Runtime> runtime;
+
+}  // namespace
+
+asio::io_context& shared_runtime() {
+    std::lock_guard lock(runtime_mutex);
+    if (!runtime) {
+        try {
+            runtime = std::make_unique<Runtime>();
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("the network runtime could not be created: ") + e.what());
+        }
+    }
+    return runtime->io;
+}
+
+void shutdown_runtime() {
+    std::unique_ptr<Runtime> stopping;
+    {
+        std::lock_guard lock(runtime_mutex);
+        stopping = std::move(runtime);
+    }
+    // Joins the workers, then destroys the pending tasks (and with them their sockets and channel handles).
+    stopping.reset();
+}
+
+// Marks the task finished when its frame goes, whether it ran to the end or was destroyed by a shutdown.
+struct TaskFinisher {
+    std::shared_ptr<TaskControl> control;
+    ~TaskFinisher() {
+        control->on_abort_ = nullptr;
+        control->finished_.store(true, std::memory_order_release);
+    }
+};
+
+void TaskHandle::abort() const {
+    if (!control_ || control_->finished_.load(std::memory_order_acquire)) return;
+    control_->aborted_.store(true, std::memory_order_release);
+    asio::post(control_->strand_, [c = control_] {
+        if (c->finished_.load(std::memory_order_acquire)) return;
+        c->cancel_.emit(asio::cancellation_type::terminal);
+        if (c->on_abort_) c->on_abort_();
+    });
+}
+
+bool TaskHandle::finished() const { return !control_ || control_->finished_.load(std::memory_order_acquire); }
+
+namespace detail {
+
+asio::any_io_executor new_strand() { return asio::make_strand(shared_runtime()); }
+
+void start(std::shared_ptr<TaskControl> control, asio::awaitable<void> task) {
+    auto body = [](std::shared_ptr<TaskControl> c, asio::awaitable<void> t) -> asio::awaitable<void> {
+        TaskFinisher finisher{std::move(c)};
+        co_await std::move(t);
+    };
+    auto& slot_owner = *control;
+    asio::co_spawn(control->strand_, body(control, std::move(task)),
+                   // The handler keeps the control alive: the cancellation signal must outlive the bound slot.
+                   asio::bind_cancellation_slot(slot_owner.cancel_.slot(), [control](std::exception_ptr e) {
+                       if (!e) return;
+                       try {
+                           std::rethrow_exception(e);
+                       } catch (const boost::system::system_error& err) {
+                           if (err.code() != asio::error::operation_aborted)
+                               log_warn("network task failed: {}", err.what());
+                       } catch (const std::exception& err) {
+                           log_warn("network task failed: {}", err.what());
+                       }
+                   }));
+}
+
+}  // namespace detail
+}  // namespace ov::net

@@ -1,0 +1,339 @@
+// The link task against WebSocket servers on 127.0.0.1.
+
+#include "net/zoned_ws.h"
+#include "support.h"
+
+#include "../../../channel/tests/net/log_capture.h"
+
+#include <gtest/gtest.h>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <mutex>
+
+namespace ov {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace http = beast::http;
+using asio::use_awaitable;
+using test::eventually;
+using tcp = asio::ip::tcp;
+using Ws = websocket::stream<tcp::socket>;
+using Kind = DisconnectReason::Kind;
+
+// What a test server saw, shared with the test's thread.
+struct Seen {
+    std::mutex mutex;
+    std::vector<Bytes> frames;
+    std::vector<std::string> request_fields;
+    void add(Bytes b) {
+        std::lock_guard lock(mutex);
+        frames.push_back(std::move(b));
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+    std::vector<Bytes> all() {
+        std::lock_guard lock(mutex);
+        return frames;
+    }
+};
+
+Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// Reads the upgrade request, keeps its header names and accepts it.
+template <class Stream>
+asio::awaitable<void> accept(websocket::stream<Stream>& ws, Seen& seen) {
+    beast::flat_buffer buffer;
+    http::request<http::empty_body> req;
+    co_await http::async_read(ws.next_layer(), buffer, req, use_awaitable);
+    {
+        std::lock_guard lock(seen.mutex);
+        for (auto& f : req) seen.request_fields.emplace_back(f.name_string());
+    }
+    co_await ws.async_accept(req, use_awaitable);
+}
+
+template <class Stream>
+asio::awaitable<Bytes> read_frame(websocket::stream<Stream>& ws) {
+    beast::flat_buffer buffer;
+    co_await ws.async_read(buffer, use_awaitable);
+    auto* p = static_cast<const std::uint8_t*>(buffer.data().data());
+    co_return Bytes(p, p + buffer.size());
+}
+
+// The client's side of one link: the channels the task is started with, and what came back on them.
+struct Client {
+    Client() {
+        auto [etx, erx] = unbounded<TransportEvent>("client-zoned-events");
+        auto [otx, orx] = unbounded<Bytes>("client-zoned-out");
+        auto [itx, irx] = unbounded<Bytes>("client-zoned-in");
+        events_rx.emplace(std::move(erx));
+        out_tx.emplace(std::move(otx));
+        in_rx.emplace(std::move(irx));
+        ends.emplace(LinkEnds{std::move(etx), std::move(orx), std::move(itx), flushes});
+    }
+    void start(const std::string& url, LinkOptions options = {}) {
+        spawn_zoned_link(url, bytes("HELLO"), std::move(*ends), std::move(options));
+        ends.reset();
+    }
+    // Waits for the next event.
+    std::optional<TransportEvent> next_event() {
+        std::optional<TransportEvent> got;
+        eventually([&] {
+            auto r = events_rx->try_recv();
+            if (r) got = std::move(r.item);
+            return got.has_value();
+        });
+        return got;
+    }
+    std::optional<DisconnectReason> disconnect_reason() {
+        for (;;) {
+            auto e = next_event();
+            if (!e) return std::nullopt;
+            if (auto* d = std::get_if<transport_event::Disconnected>(&*e)) return d->reason;
+        }
+    }
+    bool connected() {
+        auto e = next_event();
+        return e && std::holds_alternative<transport_event::Connected>(*e);
+    }
+    std::vector<Bytes> frames_until(std::size_t n) {
+        std::vector<Bytes> got;
+        eventually([&] {
+            for (auto r = in_rx->try_recv(); r; r = in_rx->try_recv()) got.push_back(std::move(*r.item));
+            return got.size() >= n;
+        });
+        return got;
+    }
+
+    FlushCount flushes = std::make_shared<std::atomic<std::uint32_t>>(0);
+    std::optional<Receiver<TransportEvent>> events_rx;
+    std::optional<Sender<Bytes>> out_tx;
+    std::optional<Receiver<Bytes>> in_rx;
+    std::optional<LinkEnds> ends;
+};
+
+std::string ws_url(std::uint16_t port) { return "ws://127.0.0.1:" + std::to_string(port) + "/ws/game"; }
+
+TEST(ZonedLink, HandshakeFirstThenQueuedMessagesInOrderWithOneFlush) {
+    test::ServerThread server;
+    Seen seen;
+    test::TcpServer listener(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        Ws ws(std::move(s));
+        co_await accept(ws, seen);
+        for (;;) seen.add(co_await read_frame(ws));
+    });
+    Client client;
+    for (auto m : {"one", "two", "three"}) client.out_tx->send(bytes(m));
+    client.start(ws_url(listener.port()));
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(eventually([&] { return seen.count() == 4; }));
+    EXPECT_EQ(seen.all(), (std::vector<Bytes>{bytes("HELLO"), bytes("one"), bytes("two"), bytes("three")}));
+    EXPECT_TRUE(eventually([&] { return client.flushes->load() == 1; }));
+    // The upgrade carries the RFC 6455 fields and nothing else.
+    std::lock_guard lock(seen.mutex);
+    std::sort(seen.request_fields.begin(), seen.request_fields.end());
+    EXPECT_EQ(seen.request_fields, (std::vector<std::string>{"Connection", "Host", "Sec-WebSocket-Key",
+                                                             "Sec-WebSocket-Version", "Upgrade"}));
+}
+
+TEST(ZonedLink, IgnoresTextAnswersPingsAndJoinsFragments) {
+    test::ServerThread server;
+    Seen seen;
+    std::atomic<bool> pong{false};
+    test::TcpServer listener(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        Ws ws(std::move(s));
+        co_await accept(ws, seen);
+        (void)co_await read_frame(ws);
+        ws.control_callback([&](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::pong) pong = true;
+        });
+        ws.text(true);
+        co_await ws.async_write(asio::buffer(std::string("ignored")), use_awaitable);
+        co_await ws.async_ping({}, use_awaitable);
+        ws.binary(true);
+        co_await ws.async_write_some(false, asio::buffer(std::string("frag")), use_awaitable);
+        co_await ws.async_write_some(false, asio::buffer(std::string("men")), use_awaitable);
+        co_await ws.async_write_some(true, asio::buffer(std::string("ted")), use_awaitable);
+        beast::flat_buffer b;
+        co_await ws.async_read(b, use_awaitable);  // keeps reading, so that the pong is seen
+    });
+    Client client;
+    client.start(ws_url(listener.port()));
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(client.frames_until(1), (std::vector<Bytes>{bytes("fragmented")}));
+    EXPECT_TRUE(eventually([&] { return pong.load(); }));
+    EXPECT_FALSE(client.events_rx->try_recv());  // still linked
+}
+
+// Each way a link can end, from its real cause.
+struct EndCase {
+    const char* name;
+    Kind kind;
+    std::function<asio::awaitable<void>(Ws&)> server;  // after the handshake frame has been read
+    std::function<void(Client&)> client;               // after Connected
+    std::string text_part;
+};
+
+TEST(ZonedLink, EachDisconnectReasonFromItsCause) {
+    const std::vector<EndCase> cases = {
+        {"close frame", Kind::ServerClosed,
+         [](Ws& ws) -> asio::awaitable<void> { co_await ws.async_close(websocket::close_code::normal, use_awaitable); },
+         nullptr, ""},
+        {"hang-up", Kind::PeerHangup,
+         [](Ws& ws) -> asio::awaitable<void> {
+             beast::get_lowest_layer(ws).close();
+             co_return;
+         },
+         nullptr, ""},
+        {"oversized message", Kind::ReadError,
+         [](Ws& ws) -> asio::awaitable<void> {
+             ws.binary(true);
+             co_await ws.async_write(asio::buffer(std::string(2048, 'x')), use_awaitable);
+             beast::flat_buffer b;
+             co_await ws.async_read(b, use_awaitable);
+         },
+         nullptr, "exceeded the locally configured limit"},
+        {"reset while a batch is written", Kind::WriteError,
+         [](Ws& ws) -> asio::awaitable<void> {
+             // Once the big message has begun to arrive the client is mid-batch: no buffer holds all of it.
+             auto& sock = beast::get_lowest_layer(ws);
+             std::array<char, 1024> some{};
+             co_await sock.async_read_some(asio::buffer(some), use_awaitable);
+             sock.set_option(asio::socket_base::linger(true, 0));
+             sock.close();
+         },
+         [](Client& c) { c.out_tx->send(Bytes(std::size_t{32} << 20, 7)); }, ""},
+        {"transport dropped", Kind::LocalShutdown,
+         [](Ws& ws) -> asio::awaitable<void> {
+             beast::flat_buffer b;
+             co_await ws.async_read(b, use_awaitable);
+         },
+         [](Client& c) { c.out_tx.reset(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        test::ServerThread server;
+        Seen seen;
+        test::TcpServer listener(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+            Ws ws(std::move(s));
+            co_await accept(ws, seen);
+            (void)co_await read_frame(ws);
+            co_await c.server(ws);
+        });
+        Client client;
+        LinkOptions options;
+        options.max_message_bytes = 1024;
+        client.start(ws_url(listener.port()), options);
+        ASSERT_TRUE(client.connected());
+        if (c.client) c.client(client);
+        auto reason = client.disconnect_reason();
+        ASSERT_TRUE(reason.has_value());
+        EXPECT_EQ(reason->kind, c.kind) << reason->debug();
+        EXPECT_NE(reason->text.find(c.text_part), std::string::npos) << reason->text;
+        EXPECT_EQ(log.count(spdlog::level::warn, "zoned WS read error: "), c.kind == Kind::ReadError ? 1u : 0u);
+        // Nothing follows the Disconnected.
+        EXPECT_FALSE(client.events_rx->try_recv().item.has_value());
+    }
+}
+
+TEST(ZonedLink, ConnectFailuresCarryTheAddress) {
+    test::ServerThread server;
+    // Accepts TCP and then says nothing.
+    std::vector<tcp::socket> held;
+    std::mutex held_mutex;
+    test::TcpServer silent(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        std::lock_guard lock(held_mutex);
+        held.push_back(std::move(s));
+        co_return;
+    });
+    const auto refused = ws_url(test::refused_port());
+    const auto http = "http://127.0.0.1:" + std::to_string(silent.port()) + "/ws/game";
+    const auto quiet = ws_url(silent.port());
+    struct Case {
+        std::string url;
+        std::string text_part;
+    };
+    for (const auto& c : std::vector<Case>{
+             {refused, "onnection refused"}, {http, "unsupported scheme"}, {quiet, "timed out after 200 ms"}}) {
+        SCOPED_TRACE(c.url);
+        Client client;
+        LinkOptions options;
+        options.connect_timeout = std::chrono::milliseconds(200);
+        client.start(c.url, options);
+        auto reason = client.disconnect_reason();
+        ASSERT_TRUE(reason.has_value());
+        EXPECT_EQ(reason->kind, Kind::ConnectFailed);
+        EXPECT_EQ(reason->text.rfind("connect " + c.url + ": ", 0), 0u) << reason->text;
+        EXPECT_NE(reason->text.find(c.text_part), std::string::npos) << reason->text;
+        EXPECT_EQ(reason->describe(), "connect failed: " + reason->text);
+    }
+    asio::post(server.io(), [&] {
+        std::lock_guard lock(held_mutex);
+        held.clear();
+    });
+}
+
+TEST(ZonedLink, HundredThousandFramesEachWayInOrder) {
+    constexpr std::uint32_t n = 100'000;
+    auto numbered = [](std::uint32_t i) {
+        Bytes b(4);
+        for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(i >> (8 * k));
+        return b;
+    };
+    test::ServerThread server;
+    Seen seen;
+    std::atomic<std::uint32_t> received{0};
+    std::atomic<bool> in_order{true};
+    test::TcpServer listener(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        auto ws = std::make_shared<Ws>(std::move(s));
+        co_await accept(*ws, seen);
+        (void)co_await read_frame(*ws);
+        ws->binary(true);
+        asio::co_spawn(
+            ws->get_executor(),
+            [ws, numbered]() -> asio::awaitable<void> {
+                for (std::uint32_t i = 0; i < n; ++i)
+                    co_await ws->async_write(asio::buffer(numbered(i)), use_awaitable);
+            },
+            asio::detached);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (co_await read_frame(*ws) != numbered(i)) in_order = false;
+            received = i + 1;
+        }
+        beast::flat_buffer b;
+        co_await ws->async_read(b, use_awaitable);
+    });
+    Client client;
+    client.start(ws_url(listener.port()));
+    ASSERT_TRUE(client.connected());
+    for (std::uint32_t i = 0; i < n; ++i) client.out_tx->send(numbered(i));
+    std::vector<Bytes> got;
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (auto r = client.in_rx->try_recv(); r; r = client.in_rx->try_recv()) got.push_back(std::move(*r.item));
+            return got.size() >= n;
+        },
+        std::chrono::seconds(120)));
+    ASSERT_EQ(got.size(), n);
+    for (std::uint32_t i = 0; i < n; ++i) ASSERT_EQ(got[i], numbered(i)) << i;
+    ASSERT_TRUE(eventually([&] { return received.load() == n; }, std::chrono::seconds(120)));
+    EXPECT_TRUE(in_order.load());
+    EXPECT_GE(client.flushes->load(), 1u);
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,111 @@
+#include "net/urls.h"
+
+#include "zones/zones.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#ifndef OV_AUTHD_HOST
+#error "OV_AUTHD_HOST (the production account-service host) is a build setting"
+#endif
+#ifndef OV_ZONED_DOMAIN
+#error "OV_ZONED_DOMAIN (the production zone-server domain) is a build setting"
+#endif
+
+namespace ov {
+namespace {
+
+std::mutex environment_mutex;
+
+bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80)
+            len = 1, cp = c;
+        else if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+const char* address_variable_name(AddressVariable var) {
+    return var == AddressVariable::AuthdBaseUrl ? "OV_AUTHD_BASE_URL" : "OV_ZONED_BASE_URL";
+}
+
+std::optional<std::string> address_variable(AddressVariable var) {
+    std::lock_guard lock(environment_mutex);
+    const char* value = std::getenv(address_variable_name(var));
+    if (!value || !valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
+
+void set_address_variable(AddressVariable var, std::string_view value) {
+    const std::string v(value);
+    std::lock_guard lock(environment_mutex);
+#ifdef _WIN32
+    _putenv_s(address_variable_name(var), v.c_str());
+#else
+    setenv(address_variable_name(var), v.c_str(), 1);
+#endif
+}
+
+std::string authd_base_url() {
+    if (auto v = address_variable(AddressVariable::AuthdBaseUrl)) return *v;
+    return std::string("https://") + OV_AUTHD_HOST;
+}
+
+std::string authd_events_url() { return authd_base_url() + "/v1/events/stream"; }
+
+std::string zoned_base_url(std::uint64_t zone_id) {
+    auto configured = address_variable(AddressVariable::ZonedBaseUrl);
+    if (!configured) return "https://" + std::to_string(zone_id) + "." + OV_ZONED_DOMAIN;
+    std::string v = std::move(*configured);
+    std::size_t host_begin = 0;
+    if (starts_with(v, "https://"))
+        host_begin = 8;
+    else if (starts_with(v, "http://"))
+        host_begin = 7;
+    const std::size_t slash = v.find('/', host_begin);
+    const std::size_t host_end = slash == std::string::npos ? v.size() : slash;
+    if (v.find(':', host_begin) < host_end) return v;  // names a port already
+    for (const auto& zone : zone_table()) {
+        if (zone.id != zone_id) continue;
+        // After the host, so that a path or a trailing "/" stays behind the port.
+        v.insert(host_end, ":" + std::to_string(zone.port));
+        break;
+    }
+    return v;
+}
+
+std::string zoned_ws_url(std::uint64_t zone_id) {
+    std::string b = zoned_base_url(zone_id);
+    if (starts_with(b, "https://"))
+        b.replace(0, 8, "wss://");
+    else if (starts_with(b, "http://"))
+        b.replace(0, 7, "ws://");
+    return b + "/ws/game";
+}
+
+}  // namespace ov
