@@ -10,6 +10,8 @@ namespace ov {
 class OvAsteroidVisual : public engine::Extension<engine::Node2D> {
 public:
     static void bind(engine::Class<OvAsteroidVisual>& c);
+    // The caller builds the path from the asteroid's kind with id_path("res://scenes/asteroids/", kind), so that
+    // a kind the server made up reaches no other scene; an empty path is a scene that does not load.
     void setup(std::int64_t p_id, float x, float y, float p_max_hp, float collider_radius,
                const std::string& visual_scene_path);
     void on_hit(float hp_after);

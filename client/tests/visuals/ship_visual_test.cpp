@@ -38,7 +38,15 @@ TEST(ShipVisual, StartsWithTheDefaultsAndNarrowsFloats) {
     const h::MethodSig* setter = node->cls->find_method(h::StringName("set__remote_cloak_status"));
     ASSERT_NE(setter, nullptr);
     EXPECT_EQ(setter->args.at(0).name, "remote_cloak_status");
-    EXPECT_EQ(stage.finish(), 0);
+
+    // The local ship's reference takes a Node2D or nothing; a plain Node is refused and the value kept.
+    h::Object* other = stage.add("Node2D");
+    stage.call(node, "set__local_ship_ref", {other});
+    EXPECT_EQ(stage.get(node, "_local_ship_ref").object(), other);
+    h::Object* plain = stage.add("Node");
+    stage.call(node, "set__local_ship_ref", {plain});
+    EXPECT_EQ(stage.get(node, "_local_ship_ref").object(), other);
+    EXPECT_EQ(stage.finish(), 1) << "the refused call, and nothing else";
 }
 
 TEST(ShipVisual, SetupBuildsTheHullReticleAndSparks) {

@@ -39,6 +39,19 @@ Station station(Stage& stage, std::string_view scene = "res://scenes/stations/ge
     return {stage, node};
 }
 
+TEST(StationVisual, StartsWithTheDefaults) {
+    Stage stage;
+    h::Object* node = stage.add("OvStationVisual");
+    EXPECT_EQ(stage.get(node, "collider_radius").num(), 60.0);
+    EXPECT_EQ(stage.get(node, "max_structure").num(), 100000.0);
+    EXPECT_EQ(stage.get(node, "local_player_id").as_int(), -1);
+    EXPECT_FALSE(stage.call(node, "get__is_kos").as_bool());
+    EXPECT_EQ(node->cls->find_method(h::StringName("set__is_kos"))->args.at(0).name, "is_kos");
+    stage.frames(20);
+    EXPECT_TRUE(stage.kids(node).empty()) << "an unset station only counts colour steps";
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(StationVisual, ShowsHitPointsShieldFlashesAndTurretShots) {
     Stage stage;
     Station base = station(stage);
