@@ -103,7 +103,7 @@ TEST(SpatialGrid, OrdersResultsByRowThenColumn) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(SpatialGrid, ZoneSizingCapsHugeAndMendsBrokenExtents) {
+TEST(SpatialGrid, ZoneSizingCapsHugeZonesAndReplacesBrokenExtents) {
     EXPECT_EQ(SpatialGrid::for_zone(5000).dim(), 26U);
     EXPECT_EQ(SpatialGrid::for_zone(-1).dim(), 26U);
     EXPECT_EQ(SpatialGrid::for_zone(std::numeric_limits<float>::quiet_NaN()).dim(), 26U);
