@@ -16,6 +16,7 @@ struct SlotData {
     std::uint32_t quantity = 0;
     std::optional<StationId> source_station;  // where the item came from
     OV_FIELDS(def_id, quantity, source_station)
+    OV_JSON_DEFAULTS(source_station)  // the JSON form may leave it off
     friend bool operator==(const SlotData&, const SlotData&) = default;
 };
 
