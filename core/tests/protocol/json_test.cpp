@@ -97,8 +97,7 @@ TEST(JsonRules, DefaultedFieldsMayBeLeftOut) {
     EXPECT_EQ(six->level, 3);
     EXPECT_EQ(message_of<ZoneObject>(R"([["None",1],"a","Starbase",1,2])"),
               "invalid length 5, expected struct ZoneObject with 7 elements");
-    EXPECT_EQ(message_of<ZoneObject>(R"([["None",1],"a","Starbase",1,2,3,null])"),
-              "invalid type: null, expected u8");
+    EXPECT_EQ(message_of<ZoneObject>(R"([["None",1],"a","Starbase",1,2,3,null])"), "invalid type: null, expected u8");
     EXPECT_TRUE(text<PlayerListEntry>(R"([1,"a",2,3,"human_scout"])"));
     const auto slot = text<SlotData>(R"(["ore",2])");
     ASSERT_TRUE(slot);
@@ -133,7 +132,8 @@ TEST(JsonRules, NumbersAreReadExactlyAndRangeChecked) {
         {R"([1.0,0,0,0,1,null])", "invalid type: floating point `1.0`, expected u8"},
         {R"([-0,0,0,0,1,null])", "invalid type: floating point `-0.0`, expected u8"},
         {R"([1e2,0,0,0,1,null])", "invalid type: floating point `100.0`, expected u8"},
-        {R"([0,18446744073709551616,0,0,1,null])", "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+        {R"([0,18446744073709551616,0,0,1,null])",
+         "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
         {R"([0,-1,0,0,1,null])", "invalid value: integer `-1`, expected u64"},
         {R"([0,0,2147483648,0,1,null])", "invalid value: integer `2147483648`, expected i32"},
         {R"([0,0,0,9223372036854775808,1,null])", "invalid value: integer `9223372036854775808`, expected i64"},

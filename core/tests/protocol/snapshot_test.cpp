@@ -80,9 +80,15 @@ TEST(Snapshot, TheFourDamagesOfAProjectileLandByPosition) {
 World full_world() {
     World w;
     ShipLoadout loadout{.ship_def_id = "human_scout", .guns = {"laser"}, .cargo = {{"ore", 3, StationId{}}}};
-    w.players[7] = Player{.id = 7, .name = "Ann", .team = 1, .score = -5, .balance = -100,
-                          .hangar = {loadout, std::nullopt}, .modules = {{"gun", {"laser", "ion"}}},
-                          .text_3 = "x", .extra = 1ull << 40};
+    w.players[7] = Player{.id = 7,
+                          .name = "Ann",
+                          .team = 1,
+                          .score = -5,
+                          .balance = -100,
+                          .hangar = {loadout, std::nullopt},
+                          .modules = {{"gun", {"laser", "ion"}}},
+                          .text_3 = "x",
+                          .extra = 1ull << 40};
     Ship s;
     s.id = 7;
     s.name = "Ann";
@@ -104,15 +110,17 @@ World full_world() {
     s.aux_pair = std::pair{9u, 1.0f};
     s.jump_point = std::pair{100.0f, -50.0f};
     w.ships = {s, Ship{}};
-    for (const ProjectileKind& kind : {ProjectileKind{projectile_kind::Gun{}},
-                                       ProjectileKind{projectile_kind::Missile{EntityRef{entity::Ai{3}}, 2.0f}},
-                                       ProjectileKind{projectile_kind::Mine{true, 0.5f}},
-                                       ProjectileKind{projectile_kind::Pulse{1, 2, 3, {EntityRef{entity::Asteroid{4}}}}}}) {
+    for (const ProjectileKind& kind :
+         {ProjectileKind{projectile_kind::Gun{}},
+          ProjectileKind{projectile_kind::Missile{EntityRef{entity::Ai{3}}, 2.0f}},
+          ProjectileKind{projectile_kind::Mine{true, 0.5f}},
+          ProjectileKind{projectile_kind::Pulse{1, 2, 3, {EntityRef{entity::Asteroid{4}}}}}}) {
         Projectile p{.fire_id = FireId{id_owner::Player{7}, 1}, .def_id = "laser", .kind = kind};
         p.recent_hits = {RecentHit{EntityRef{entity::Player{8}}, 1.5f}};
         w.projectiles.push_back(p);
     }
-    Station st{.id = StationId{id_owner::Zone{100}, 3}, .def_id = "base", .turrets = s.guns, .missile_banks = s.missiles};
+    Station st{
+        .id = StationId{id_owner::Zone{100}, 3}, .def_id = "base", .turrets = s.guns, .missile_banks = s.missiles};
     st.kill_on_sight = {8, 9};
     st.hitters[8] = HitterEntry{2, 1.0f};
     st.ruin_timer = 20.0f;
@@ -129,7 +137,8 @@ World full_world() {
     w.next_asteroid_id = 5;
     w.cargo_drops = {CargoDropRecord{.fire_id = FireId{}, .def_id = "ore", .quantity = 2}};
     w.next_cargo_seq = 4;
-    w.flares = {Flare{.fire_id = FireId{id_owner::Player{7}, 2}, .def_id = "flare", .owner = EntityRef{entity::Player{7}}}};
+    w.flares = {
+        Flare{.fire_id = FireId{id_owner::Player{7}, 2}, .def_id = "flare", .owner = EntityRef{entity::Player{7}}}};
     return w;
 }
 
