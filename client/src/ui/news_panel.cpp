@@ -9,7 +9,12 @@ namespace ov {
 
 OV_CLASS(OvNewsPanel);
 
-void OvNewsPanel::bind(engine::Class<OvNewsPanel>& c) { c.callback<&OvNewsPanel::ready>("_ready"); }
+void OvNewsPanel::bind(engine::Class<OvNewsPanel>& c) {
+    // The interface controller calls these directly each frame; they are open to scripts as well.
+    c.method<&OvNewsPanel::push_item>("push_item", "text", "with_icon");
+    c.method<&OvNewsPanel::tick>("tick", "dt");
+    c.callback<&OvNewsPanel::ready>("_ready");
+}
 
 namespace {
 constexpr std::int64_t kMouseIgnore = 2;

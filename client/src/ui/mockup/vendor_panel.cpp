@@ -67,7 +67,8 @@ void OvVendorPanel::refresh_credits() const {
 
 namespace {
 
-constexpr std::int64_t kMouseStop = 0, kMouseIgnore = 2, kFullRect = 15, kExpandFill = 3, kShrinkCenter = 4;
+constexpr std::int64_t kMouseStop = 0, kMousePass = 1, kMouseIgnore = 2, kFullRect = 15, kExpandFill = 3,
+                       kShrinkCenter = 4;
 
 template <class T>
 T named(std::string_view name) {
@@ -102,6 +103,8 @@ void OvVendorPanel::ready() {
 
     auto root = named<engine::VBoxContainer>("RootVBox");
     root.set_anchors_preset(kFullRect, false);
+    // The column covers the whole store: it lets a dropped cargo cell through to the store itself.
+    root.set_mouse_filter(kMousePass);
 
     auto title_margin = named<engine::MarginContainer>("TitleMargin");
     title_margin.set("theme_override_constants/margin_left", 8);
