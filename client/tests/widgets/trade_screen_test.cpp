@@ -1,0 +1,118 @@
+// The trade screen end to end: the store's Buy buttons, a right click on a cargo cell and a stack dragged onto
+// the store, through the pointer as the player uses them.
+#include "stage.h"
+
+namespace ov::widgets_test {
+namespace {
+
+constexpr const char* kVendor = "/root/TradeScreen/Panels/VendorPanel";
+constexpr const char* kCargo = "/root/TradeScreen/Panels/CargoPanel";
+const std::string kCredits = std::string(kVendor) + "/RootVBox/TitleMargin/TitleHBox/Credits";
+const std::string kTitle = std::string(kCargo) + "/RootVBox/TitleMargin/Title";
+
+std::string cell(int n) { return std::string(kCargo) + "/RootVBox/Scroll/GridMargin/Grid/Slot" + std::to_string(n); }
+std::string buy_button(int row) {
+    return std::string(kVendor) + "/RootVBox/Scroll/ItemList/Row" + std::to_string(row) + "/HBox/Buy";
+}
+
+// The host lays nothing out: put the two panels side by side, a Buy button in the store and two cells in the hold.
+struct TradeStage : Stage {
+    TradeStage() : Stage("res://scenes/ui/mockup/trade_screen.tscn") {
+        if (!host.started()) return;
+        place("/root/TradeScreen/Panels", {0, 0}, {640, 400});
+        place(kVendor, {0, 0}, {280, 400});
+        place(kCargo, {300, 0}, {320, 400});
+        place(buy_button(0), {220, 40}, {48, 28});
+        place(cell(0), {10, 40}, {56, 56});
+        place(cell(1), {70, 40}, {56, 56});
+    }
+    static constexpr h::Vector2 kBuy{240, 50}, kCell0{340, 68}, kCell1{400, 68}, kStore{100, 300};
+};
+
+TEST(TradeScreen, BuyRightClickAndDragTheRestOntoTheStore) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_EQ(stage.text(kCredits), "10,000 cr");
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  0 / 20");
+    EXPECT_EQ(stage.text(std::string(kVendor) + "/RootVBox/Scroll/ItemList/Row0/HBox/Info/Name"), "Fuel Canister");
+    EXPECT_EQ(stage.text(std::string(kVendor) + "/RootVBox/Scroll/ItemList/Row9/HBox/Info/Price"), "275 cr");
+
+    for (int i = 0; i < 3; ++i) {
+        stage.host.click(TradeStage::kBuy);
+        stage.frames();
+    }
+    EXPECT_EQ(stage.text(kCredits), "9,700 cr");
+    EXPECT_EQ(stage.call(cell(0), "get_item_id").text(), "fuel");
+    EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 3);
+    EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x3");
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  1 / 20");
+
+    stage.host.click(TradeStage::kCell0, 2);
+    stage.frames();
+    EXPECT_EQ(stage.text(kCredits), "9,750 cr");
+    EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 2);
+
+    // The rest of the stack, dragged onto the store, is sold whole and leaves the cell empty.
+    stage.host.drag(TradeStage::kCell0, TradeStage::kStore);
+    stage.frames();
+    EXPECT_EQ(stage.text(kCredits), "9,850 cr");
+    EXPECT_EQ(stage.call(cell(0), "get_item_id").text(), "");
+    EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 0);
+    EXPECT_FALSE(stage.visible(cell(0) + "/Qty"));
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  0 / 20");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(TradeScreen, DraggingACellOntoAnotherSwapsTheStacks) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.call(kCargo, "add_item", {"ore"});
+    stage.call(kCargo, "add_item", {"ore"});
+    stage.call(kCargo, "add_item", {"medkit"});
+    stage.host.drag(TradeStage::kCell0, TradeStage::kCell1);
+    stage.frames();
+    EXPECT_EQ(stage.call(cell(0), "get_item_id").text(), "medkit");
+    EXPECT_EQ(stage.call(cell(1), "get_item_id").text(), "ore");
+    EXPECT_EQ(stage.call(cell(1), "get_quantity").as_int(), 2);
+    // A cell dropped back on itself changes nothing.
+    stage.host.drag(TradeStage::kCell1, TradeStage::kCell1 + h::Vector2{10, 10});
+    stage.frames();
+    EXPECT_EQ(stage.call(cell(1), "get_item_id").text(), "ore");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(TradeScreen, APurchaseIntoAFullHoldIsRefunded) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(stage.call(kCargo, "add_item", {"good" + std::to_string(i)}).as_bool());
+    EXPECT_FALSE(stage.call(kCargo, "add_item", {"one more"}).as_bool());
+    EXPECT_FALSE(stage.call(kCargo, "add_item", {""}).as_bool());
+    stage.host.click(TradeStage::kBuy);
+    stage.frames();
+    EXPECT_EQ(stage.text(kCredits), "10,000 cr");
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  20 / 20");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(TradeScreen, TheStoreStopsAtItsCreditsAndAnEmptyCellSellsNothing) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    auto& sold = stage.listen(kVendor, "item_sold");
+    stage.host.drag(TradeStage::kCell0, TradeStage::kStore);
+    stage.frames();
+    EXPECT_EQ(sold.count, 0);
+
+    stage.call(kVendor, "set_credits", {99});
+    stage.host.click(TradeStage::kBuy);
+    stage.frames();
+    EXPECT_EQ(stage.text(kCredits), "99 cr");
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  0 / 20");
+    stage.call(kVendor, "add_credits", {-1599});
+    EXPECT_EQ(stage.text(kCredits), "-1,500 cr");
+    stage.call(kVendor, "_on_buy_pressed", {10});  // no such row: the call fails
+    EXPECT_EQ(stage.call(kVendor, "get_credits").as_int(), -1500);
+    EXPECT_GT(stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::widgets_test
