@@ -32,6 +32,11 @@ TEST(MenuButton, AClickIsAPressAndAReleaseOverTheButton) {
     stage.frames();
     EXPECT_EQ(clicked.count, 1);
     EXPECT_EQ(font_color(stage, kButtonLabel), kHover);
+    stage.host.mouse_move({600, 400});  // the pointer leaves
+    stage.frames();
+    EXPECT_EQ(font_color(stage, kButtonLabel), kNormal);
+    stage.host.mouse_move({150, 120});
+    stage.frames();
 
     // Press, leave and release outside: no click, and the normal look as soon as the pointer leaves.
     stage.host.mouse_button({150, 120}, 1, true);

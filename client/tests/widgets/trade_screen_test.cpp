@@ -81,6 +81,31 @@ TEST(TradeScreen, DraggingACellOntoAnotherSwapsTheStacks) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    auto style = [&](int n) { return stage.get(cell(n), "theme_override_styles/panel").object_id(); };
+    const std::uint64_t empty = style(0);
+    stage.call(kCargo, "add_item", {"ammo"});
+    EXPECT_FALSE(stage.visible(cell(0) + "/Qty"));
+    const std::uint64_t filled = style(0);
+    EXPECT_NE(filled, empty);
+    stage.call(cell(0), "set_item", {"ammo", 1000, h::Variant()});
+    EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x1000");
+    EXPECT_TRUE(stage.visible(cell(0) + "/Qty"));
+    stage.host.mouse_move(TradeStage::kCell0);
+    stage.frames();
+    const std::uint64_t hover = style(0);
+    EXPECT_NE(hover, filled);
+    stage.call(cell(0), "clear_item");
+    EXPECT_EQ(style(0), hover);  // still under the pointer
+    stage.host.mouse_move({900, 600});
+    stage.frames();
+    EXPECT_NE(style(0), hover);
+    EXPECT_NE(style(0), filled);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, APurchaseIntoAFullHoldIsRefunded) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
