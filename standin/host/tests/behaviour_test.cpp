@@ -203,6 +203,15 @@ TEST_F(Ui, FilesWrittenUnderUserAreReadBack) {
     EXPECT_EQ(f.object(), nullptr) << "the project's own files are not written";
 }
 
+TEST_F(Ui, TimersAndTicksFollowSteppedTime) {
+    Variant timer = call(r, r.tree, "create_timer", {Variant(0.5)});
+    Recorder timeout;
+    connect(r, timer.object(), "timeout", timeout.callable());
+    // frames of 1/64 s sum exactly, so the timer runs out on the 32nd
+    EXPECT_EQ(host.step_until([&] { return timeout.calls > 0; }, 100, 1.0 / 64), 32);
+    EXPECT_EQ(call(r, r.singletons["Time"], "get_ticks_msec").inum(), 500);
+}
+
 TEST(HostProbe, RunsInProcessUntilItQuitsAndLeavesNothingBehind) {
     Project project(std::map<std::string, std::string>{});
     fs::copy(fs::path(OV_PROBE_DIR) / "project", project.dir,

@@ -77,6 +77,15 @@ public:
     void step(double delta = 1.0 / 60, int frames = 1);
     // Runs until the game quits or `max_frames` pass; returns the frames run.
     int run_until_quit(double delta, int max_frames);
+    // Steps until `done()` holds, at most `max_frames`; returns the frames stepped, or -1 if it never held.
+    template <class F>
+    int step_until(F done, int max_frames, double delta = 1.0 / 60) {
+        for (int n = 0; n < max_frames; ++n) {
+            if (done()) return n;
+            step(delta);
+        }
+        return done() ? max_frames : -1;
+    }
     bool quit_requested() const;
     int exit_code() const;
 

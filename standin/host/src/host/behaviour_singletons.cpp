@@ -12,9 +12,6 @@ namespace ov::host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-const Clock::time_point kStart = Clock::now();
-
 // ---- JSON ----
 
 struct JsonParser {
@@ -464,12 +461,9 @@ void install_singletons(Runtime& r) {
     on(r, "OS.alert", [](Call& c) { c.rt.printerr("ALERT: " + c.s(1) + ": " + c.s(0)); });
 
     // Time
-    on(r, "Time.get_ticks_msec", [](Call& c) {
-        c.ret = Variant(int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart).count()));
-    });
-    on(r, "Time.get_ticks_usec", [](Call& c) {
-        c.ret = Variant(int64_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kStart).count()));
-    });
+    // Ticks follow the frames stepped, so that a test stepping a second of frames sees a second pass.
+    on(r, "Time.get_ticks_msec", [](Call& c) { c.ret = Variant(int64_t(c.rt.clock * 1000.0)); });
+    on(r, "Time.get_ticks_usec", [](Call& c) { c.ret = Variant(int64_t(c.rt.clock * 1000000.0)); });
     on(r, "Time.get_unix_time_from_system", [](Call& c) {
         c.ret = Variant(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
     });

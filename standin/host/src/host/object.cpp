@@ -375,6 +375,16 @@ CallStatus call_method(Runtime& r, Object* self, const MethodSig& sig, const Var
     ret = Variant();
     if (sig.has_ret) ret = Variant::default_of(sig.ret.any ? Type::NIL : sig.ret.type);
     run_native(r, self, sig, converted, ret);
+    // A result always has the declared type: a missing object is a null Object, never nil.
+    if (sig.has_ret && !sig.ret.any && ret.type() != sig.ret.type) {
+        Variant fixed;
+        if (sig.ret.type == Type::OBJECT && ret.is_nil())
+            ret = Variant(static_cast<Object*>(nullptr));
+        else if (convert_argument(r, ret, sig.ret, fixed))
+            ret = std::move(fixed);
+        else if (ret.is_nil())
+            ret = Variant::default_of(sig.ret.type);
+    }
     return st;
 }
 

@@ -356,6 +356,7 @@ struct Runtime {
     bool in_physics = false;
     uint64_t physics_frames = 0, process_frames = 0;
     double process_delta = 0, physics_delta = 1.0 / 60;
+    double clock = 0;  // seconds stepped so far: the engine's ticks, so that stepped tests see time pass
     double physics_accum = 0;
     int physics_ticks = 60;
     double time_scale = 1.0;

@@ -488,6 +488,7 @@ void step_frame(Runtime& r, double delta) {
     // The frame count moves first, so that input read at the start of a frame is "just pressed" in its process step
     // and, for a test, once the frame is over.
     ++r.process_frames;
+    r.clock += delta;
     flush_input(r);
     double step = 1.0 / r.physics_ticks;
     r.physics_accum += delta;
