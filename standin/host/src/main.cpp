@@ -63,6 +63,6 @@ int main(int argc, char** argv) {
         ++frames;
     }
     int code = host.exit_code();
-    host.shutdown();
+    if (int errors = host.shutdown()) std::fprintf(stderr, "%d engine error(s) in this run.\n", errors);
     return code;
 }

@@ -108,6 +108,7 @@ TEST_F(Ui, AClickInsideAButtonPressesItAndOutsideDoesNot) {
     host.step();
     EXPECT_EQ(pressed.calls, 1);
     EXPECT_EQ(host.focus_owner(), at("Go"));
+    EXPECT_NE(host.tree_text().find("    Go (Button)"), std::string::npos) << host.tree_text();
 }
 
 TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {

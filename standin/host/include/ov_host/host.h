@@ -101,6 +101,8 @@ public:
     std::vector<std::string> children(std::string_view path) const;
     std::string class_of(std::string_view path) const;
     std::string path_of(const Object* node) const;
+    // The tree below `path` (the root by default), one "name (Class)" a line, indented by depth: for failing tests.
+    std::string tree_text(std::string_view path = "/root") const;
     Object* focus_owner() const;
 
     // ---- input, delivered at the start of the next step ----

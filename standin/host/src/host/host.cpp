@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/interface.h"
@@ -299,6 +300,16 @@ std::string Host::class_of(std::string_view path) const {
 
 std::string Host::path_of(const Object* n) const {
     return object_alive(n) && n->node ? node_path(const_cast<Object*>(n)).str() : std::string();
+}
+
+std::string Host::tree_text(std::string_view path) const {
+    std::string out;
+    std::function<void(Object*, int)> walk = [&](Object* n, int depth) {
+        out += std::string(size_t(depth) * 2, ' ') + n->node->name.str() + " (" + n->cls->name + ")\n";
+        for (Object* c : n->node->children) walk(c, depth + 1);
+    };
+    if (Object* n = node(path)) walk(n, 0);
+    return out;
 }
 
 Object* Host::focus_owner() const { return object_lookup(rt_->focus_owner); }
