@@ -1,5 +1,7 @@
 #include "ui/chat_log.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "ui/chat.h"
@@ -80,11 +82,26 @@ void OvChatLog::close_input() {
     input.set_block_signals(false);
 }
 
-engine::Node OvChatLog::find_network_socket() const { return ui::autoload(*this, "NetworkSocket"); }
+namespace {
+
+// An autoload of the tree, checked to be of the class the project must give it.
+engine::Node typed_autoload(const engine::Node& from, std::string_view name, std::string_view class_name) {
+    engine::Node node = ui::autoload(from, name);
+    if (node && !node.is_class(class_name))
+        throw std::runtime_error("the autoload " + std::string(name) + " is a " + node.get_class() + ", not an " +
+                                 std::string(class_name));
+    return node;
+}
+
+}  // namespace
+
+engine::Node OvChatLog::find_network_socket() const {
+    return typed_autoload(*this, "NetworkSocket", "OvNetworkSocket");
+}
 
 void OvChatLog::_on_send_chat(const std::string& text) {
     PlayerIdByName lookup;
-    if (auto world = ui::autoload(*this, "World")) {
+    if (auto world = typed_autoload(*this, "World", "OvWorld")) {
         lookup = [world](std::string_view name) {
             std::int64_t id = -1;
             engine::Convert<std::int64_t>::from(world.call("player_id_by_name", std::string(name)), id);

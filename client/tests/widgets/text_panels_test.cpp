@@ -1,5 +1,6 @@
 // The target panel, the player panel, the chat log and the online list: what they write into their labels, and
 // that a player's name never becomes markup.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -194,6 +195,23 @@ TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     EXPECT_EQ(stage.parsed(kContent), before);
     EXPECT_TRUE(stage.get(kChat, "unfocused_last_frame").as_bool());
     EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(ChatLog, AWorldAutoloadOfAnotherClassIsABrokenProject) {
+    Stage stage("res://scenes/ui/controls/chat_log.tscn",
+                {{"project.godot",
+                  "config_version=5\n\n[display]\n\nwindow/size/viewport_width=1280\n"
+                  "window/size/viewport_height=720\n\n[autoload]\n\nWorld=\"*res://plain.tscn\"\n"},
+                 {"plain.tscn", "[gd_scene format=3]\n\n[node name=\"World\" type=\"Node\"]\n"}});
+    ASSERT_TRUE(stage.host.started());
+    ASSERT_TRUE(stage.node("/root/World"));
+    stage.call(kChat, "_on_send_chat", {"/w Bob hi"});
+    const auto errors = stage.errors();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
+        return e.find("the autoload World is a Node, not an OvWorld") != std::string::npos;
+    })) << testing::PrintToString(errors);
+    EXPECT_EQ(stage.parsed(kContent), "\n");  // nothing shown: the call stopped
+    stage.finish();
 }
 
 }  // namespace
