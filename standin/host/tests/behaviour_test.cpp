@@ -188,6 +188,23 @@ TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
     EXPECT_EQ(call(r, go, "get_theme_font_size", {Variant(StringName("font_size"))}).inum(), 16);
 }
 
+TEST_F(Ui, AControlLearnsItsThemeAfterEnteringAndOnEachOverride) {
+    Object* badge = construct("Label");
+    Recorder changed;
+    connect(r, badge, "theme_changed", changed.callable());
+    add_child(r, at("."), badge);
+    EXPECT_EQ(changed.calls, 0) << "deferred until the owner is known";
+    host.step();
+    EXPECT_EQ(changed.calls, 1);
+    call(r, badge, "add_theme_font_size_override", {Variant(StringName("font_size")), Variant(int64_t(20))});
+    EXPECT_EQ(changed.calls, 2);
+    call(r, badge, "begin_bulk_theme_override");
+    call(r, badge, "add_theme_font_size_override", {Variant(StringName("font_size")), Variant(int64_t(22))});
+    call(r, badge, "add_theme_color_override", {Variant(StringName("font_color")), Variant(Color{})});
+    call(r, badge, "end_bulk_theme_override");
+    EXPECT_EQ(changed.calls, 3);
+}
+
 TEST_F(Ui, FilesWrittenUnderUserAreReadBack) {
     Variant f;
     bind_call(bind("FileAccess", "open", 1247358404), nullptr, {Variant("user://settings.txt"), Variant(int64_t(2))},

@@ -357,7 +357,29 @@ void install_node2d(Runtime& r) {
     });
 }
 
+// A control learns its theme just after it enters the tree (deferred, as the engine does, once its theme owner is
+// known), and again whenever an override changes.
+void theme_changed(Runtime& r, Object* c) {
+    uint64_t id = c->id;
+    r.deferred.push_back(Deferred{0,
+                                  Callable::native(id,
+                                                   [id](const Variant* const*, int, Variant&) {
+                                                       Object* o = object_lookup(id);
+                                                       if (!o || !o->node->inside_tree) return;
+                                                       notify(rt(), *o, 45);  // THEME_CHANGED
+                                                   }),
+                                  {},
+                                  {},
+                                  false});
+}
+
+void control_notify(Runtime& r, Object& o, int what) {
+    if (what == 10) theme_changed(r, &o);  // ENTER_TREE
+    if (what == 45) emit(r, &o, OV_NAME("theme_changed"));
+}
+
 void install_control(Runtime& r) {
+    on_notify(r, "Control", control_notify);
     on(r, "Control.get_position", [](Call& c) { c.ret = vec(control_rect(c.rt, c.self).position); });
     on(r, "Control.get_size", [](Call& c) { c.ret = vec(control_rect(c.rt, c.self).size); });
     on(r, "Control.get_begin", [](Call& c) { c.ret = vec({offset(c.self, 0), offset(c.self, 1)}); });

@@ -24,6 +24,12 @@ StringName override_key(int kind, const std::string& name) {
     return StringName(std::string(kOverridePrefix[kind]) + name);
 }
 
+// An override that changes outside a bulk change tells the control at once, as the engine does.
+void override_changed(Runtime& r, Object* c) {
+    queue_redraw(r, c);
+    if (c->node->inside_tree && !c->stored(StringName("\001bulk_theme"))) notify(r, *c, 45);
+}
+
 struct ThemeState : Extra {
     std::map<std::tuple<int, std::string, std::string>, Variant> items;
 };
@@ -104,14 +110,14 @@ void install_themes(Runtime& r) {
         on(r, ("Control.add_theme_" + w + "_override").c_str(), [](Call& c) {
             int kind = s_kind(c.sig, "add_theme_");
             c.self->store(override_key(kind, c.s(0)), c.arg(1));
-            queue_redraw(c.rt, c.self);
+            override_changed(c.rt, c.self);
         });
         on(r, ("Control.remove_theme_" + w + "_override").c_str(), [](Call& c) {
             int kind = s_kind(c.sig, "remove_theme_");
             StringName key = override_key(kind, c.s(0));
             auto& v = c.self->values;
             v.erase(std::remove_if(v.begin(), v.end(), [&](auto& e) { return e.first == key; }), v.end());
-            queue_redraw(c.rt, c.self);
+            override_changed(c.rt, c.self);
         });
         on(r, ("Control.has_theme_" + w + "_override").c_str(), [](Call& c) {
             int kind = s_kind(c.sig, "has_theme_");
@@ -160,8 +166,14 @@ void install_themes(Runtime& r) {
         c.self->state<ThemeState>().items[{int(c.i(0)), c.s(1), c.s(2)}] = c.arg(3);
     });
     on(r, "Theme.clear", [](Call& c) { c.self->state<ThemeState>().items.clear(); });
-    on(r, "Control.begin_bulk_theme_override", [](Call&) {});
-    on(r, "Control.end_bulk_theme_override", [](Call& c) { queue_redraw(c.rt, c.self); });
+    on(r, "Control.begin_bulk_theme_override",
+       [](Call& c) { c.self->store(StringName("\001bulk_theme"), Variant(true)); });
+    on(r, "Control.end_bulk_theme_override", [](Call& c) {
+        auto& v = c.self->values;
+        StringName key("\001bulk_theme");
+        v.erase(std::remove_if(v.begin(), v.end(), [&](auto& e) { return e.first == key; }), v.end());
+        override_changed(c.rt, c.self);
+    });
     on(r, "Control.get_theme_default_base_scale", [](Call& c) { c.ret = Variant(1.0); });
     on(r, "Control.get_theme_default_font", [](Call& c) { c.ret = item_default(c.rt, FONT); });
     on(r, "Control.get_theme_default_font_size", [](Call& c) { c.ret = Variant(int64_t(16)); });

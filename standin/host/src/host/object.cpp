@@ -694,14 +694,17 @@ bool emit(Runtime& r, Object* o, StringName signal, const Variant* const* args, 
                     break;
                 }
         }
-        if (c.flags & 1) {  // deferred
+        std::vector<const Variant*> all(args, args + count);
+        Variant source(self);
+        if (c.flags & 16) all.push_back(&source);  // the emitter goes last
+        if (c.flags & 1) {                         // deferred
             Deferred job{0, c.callable, {}, {}, false};
-            for (int i = 0; i < count; ++i) job.args.push_back(*args[i]);
+            for (const Variant* a : all) job.args.push_back(*a);
             r.deferred.push_back(std::move(job));
             continue;
         }
         Variant ret;
-        CallStatus st = call_callable(r, c.callable, args, count, ret);
+        CallStatus st = call_callable(r, c.callable, all.data(), int(all.size()), ret);
         if (st.result != CallResult::OK)
             r.error("Error calling from signal '" + signal.str() + "' of " + o->describe() + ".");
     }
