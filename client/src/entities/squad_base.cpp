@@ -37,8 +37,8 @@ void OvSquadBase::on_base_info(float x, float y, std::int64_t p_level, float p_s
     missile_ammo = p_missile_ammo;
     if (p_level == base_level) return;
     base_level = p_level;
-    // Only the clamped level reaches the path, so the 64-bit value narrows without harm.
-    load_visual(static_cast<std::int32_t>(std::clamp<std::int64_t>(p_level, 1, 3)));
+    // The art is chosen by the level taken as 32 bits (its low bits), then clamped.
+    load_visual(static_cast<std::int32_t>(p_level));
 }
 
 void OvSquadBase::on_base_action_ok(const std::string&, float) {}

@@ -40,9 +40,14 @@ TEST(HostileIds, ReachNoSceneAndLeaveNoErrorOrLeak) {
     h::Object* wreck = stage.add("OvDebris");
     stage.call(wreck, "setup", {std::int64_t{1}, std::int64_t{0}, "../ships/carrier", 0.0, 0.0, 0.0, true});
     EXPECT_TRUE(stage.kids(wreck).empty());
-    EXPECT_EQ(stage.warnings(),
-              std::vector<std::string>{"Debris: ship scene not found at 'res://scenes/ships/../ships/carrier.tscn' for "
-                                       "def_id '../ships/carrier'"});
+    // An asteroid whose kind made no path is handed the empty one.
+    h::Object* rock = stage.add("OvAsteroidVisual");
+    stage.call(rock, "setup", {std::int64_t{1}, 0.0, 0.0, 10.0, 30.0, ""});
+    EXPECT_TRUE(stage.kids(rock).empty());
+    EXPECT_EQ(stage.warnings(), (std::vector<std::string>{
+                                    "Debris: ship scene not found at 'res://scenes/ships/../ships/carrier.tscn' for "
+                                    "def_id '../ships/carrier'",
+                                    "OvAsteroidVisual:  not loadable"}));
     EXPECT_EQ(stage.host.errors(), 0);
     EXPECT_EQ(stage.finish(), 0);
 }
