@@ -308,6 +308,40 @@ TEST(Stations, FireAtTheNearestAndRememberRepeatAttackers) {
     EXPECT_EQ(events_of<event::StationAggro>(out2.events).size(), 1U);
 }
 
+TEST(Stations, OnlyAHitCountedAgainstAShipInTheWorldProvokesTheStation) {
+    // On the server a shot from a station, or from a ship that has left, is applied but provokes nothing.
+    for (const EntityRef& shooter : {EntityRef{entity::Station{StationId{.owner = id_owner::Zone{0}, .seq = 9}}},
+                                     EntityRef{entity::Ai{555}}, EntityRef{entity::Ai{77}}}) {
+        World w;
+        w.stations.push_back(make_station(1, 1, 2500, 2500));
+        w.stations[0].turrets.clear();
+        w.stations[0].missile_banks.clear();
+        w.ships.push_back(make_ship(77, OwnerKind::Ai, 2, 4000, 4000));
+        w.projectiles.push_back(gun_shot(1, shooter, 2, 2500, 2500));
+        auto out = tick(w, registry(), server_context(), 0.016F);
+        const bool counted = shooter == EntityRef{entity::Ai{77}};
+        EXPECT_EQ(events_of<event::StationAggro>(out.events).size(), counted ? 1U : 0U);
+        EXPECT_EQ(w.stations[0].hitters.size(), counted ? 1U : 0U);
+        EXPECT_EQ(events_of<event::GunHit>(out.events).size(), 1U);  // the hit itself applies either way
+        EXPECT_EQ(w.stations[0].last_attacker, shooter);
+    }
+}
+
+TEST(Stations, AStationOfAnUnknownKindStillForgetsAndFires) {
+    World w;
+    w.stations.push_back(make_station(1, 1, 2500, 2500));
+    w.stations[0].def_id = "no_such_station";
+    w.stations[0].kill_on_sight = {100005};  // a pilot nowhere near
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 2700, 2500));
+    w.projectiles.push_back(gun_shot(1, entity::Ai{42}, 2, 2500, 2500));
+    auto out = tick(w, registry(), client_context(), 0.016F);
+    EXPECT_TRUE(w.stations[0].kill_on_sight.empty());
+    EXPECT_EQ(events_of<event::StationAggro>(out.events).size(), 1U);
+    EXPECT_FALSE(events_of<event::GunFired>(out.events).empty());
+    EXPECT_TRUE(events_of<event::GunHit>(out.events).empty());  // no radius to be struck within
+    EXPECT_FLOAT_EQ(w.stations[0].clock, 0.016F);
+}
+
 TEST(Cargo, ComputerShipsReachFartherAndTiesGoToTheEarlierShip) {
     for (OwnerKind kind : {OwnerKind::Ai, OwnerKind::Remote}) {
         World w;

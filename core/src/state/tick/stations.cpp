@@ -43,28 +43,30 @@ std::optional<float> lead_time(float dx, float dy, float vx, float vy, float s) 
     return std::nullopt;
 }
 
-void record_aggression(Station& st, const World& world, const EntityRef& shooter) {
+// Counts a hit by a ship that is still in the world; returns whether it counted, which is what provokes the station.
+bool record_aggression(Station& st, const World& world, const EntityRef& shooter) {
     std::uint64_t id = 0;
     if (const auto* p = std::get_if<entity::Player>(&shooter))
         id = p->id;
     else if (const auto* a = std::get_if<entity::Ai>(&shooter))
         id = a->id;
     else
-        return;
-    if (world.ship(id) == nullptr) return;
+        return false;
+    if (world.ship(id) == nullptr) return false;
     auto it = st.hitters.find(id);
     if (it == st.hitters.end()) {
         st.hitters.emplace(id, HitterEntry{.hits = 1, .since = st.clock});
-        return;
+        return true;
     }
     HitterEntry& h = it->second;
     if (st.clock - h.since > kAggroWindow) {
         h = HitterEntry{.hits = 1, .since = st.clock};
-        return;
+        return true;
     }
     h.hits += 1;
     if (h.hits >= 3 && std::find(st.kill_on_sight.begin(), st.kill_on_sight.end(), id) == st.kill_on_sight.end())
         st.kill_on_sight.push_back(id);
+    return true;
 }
 
 // Projectiles striking station `k`; returns whether the station was provoked.
@@ -100,8 +102,7 @@ bool take_hits(World& world, const Registry& registry, bool client, std::size_t 
             p.age = Projectile::kDeadAge;
             continue;
         }
-        record_aggression(st, world, p.shooter);
-        provoked = true;
+        if (record_aggression(st, world, p.shooter)) provoked = true;
         if (std::holds_alternative<entity::Player>(p.shooter)) continue;
         const bool consumed = p.consumed_on_hit;
         auto out = apply_projectile_hit(world, registry, pi, target, lists.events);
@@ -265,12 +266,15 @@ void station_pass(World& world, const Registry& registry, bool client, float dt,
     const std::size_t n = world.stations.size();
     for (std::size_t k = 0; k < n; ++k) {
         if (world.stations[k].ruin_timer) continue;
+        // Without its kind the station neither regenerates nor can be struck (both need the kind's values); its
+        // clock, its grudges and its guns carry on.
         const StationDef* def =
             require_def(registry.find_station(world.stations[k].def_id), "stations", world.stations[k].def_id);
-        if (def == nullptr) continue;
         {
             Station& st = world.stations[k];
-            if (const ShieldDef* shield = require_def(registry.find_shield(st.shield_id), "shields", st.shield_id)) {
+            const ShieldDef* shield =
+                def == nullptr ? nullptr : require_def(registry.find_shield(st.shield_id), "shields", st.shield_id);
+            if (shield != nullptr) {
                 const float regen = shield->regen_rate * def->shield_regen_factor;
                 if (regen > 0) {
                     const float cap = shield->max_hp * def->shield_capacity_factor;
@@ -279,7 +283,8 @@ void station_pass(World& world, const Registry& registry, bool client, float dt,
             }
             st.clock += dt;
         }
-        const bool provoked = take_hits(world, registry, client, k, def->radius, lists, projectile_grid, near);
+        const bool provoked =
+            def != nullptr && take_hits(world, registry, client, k, def->radius, lists, projectile_grid, near);
         Station& st = world.stations[k];
         const bool pruned = prune_kill_on_sight(st, world);
         if (pruned || provoked)
