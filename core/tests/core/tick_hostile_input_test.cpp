@@ -154,14 +154,23 @@ TEST(HostileWorld, ShipsWithUnknownModulesSkipOnlyWhatNeedsThem) {
     s.input.fire_guns = true;
     w.ships.push_back(s);
     Ship lost = make_ship(100002, OwnerKind::Remote, 2, 3000, 3000);
-    lost.ship_def_id = "no_such_hull";  // cannot move or be tested without its hull
+    lost.ship_def_id = "no_such_hull";  // cannot move or be struck without its hull, but still fires
     lost.velocity = 50;
+    lost.energy = 100;
+    lost.input.fire_guns = true;
     w.ships.push_back(lost);
+    w.projectiles.push_back(gun_shot(1, entity::Player{100001}, 1, 3000, 3000));
     auto out = tick(w, registry(), client_context(), 0.1F);
     EXPECT_GT(w.ships[0].x, 1000);
-    EXPECT_FALSE(events_of<event::GunFired>(out.events).empty());
     EXPECT_LE(w.ships[0].energy, 100);
     EXPECT_EQ(w.ships[1].x, 3000);
+    int shots[2] = {0, 0};
+    for (const auto& e : events_of<event::GunFired>(out.events))
+        ++shots[e.shooter == EntityRef{entity::Player{100002}} ? 1 : 0];
+    EXPECT_GT(shots[0], 0);
+    EXPECT_GT(shots[1], 0);
+    // The shot lies on the hull-less ship, which has no size to be struck at.
+    for (const auto& e : events_of<event::GunHit>(out.events)) EXPECT_NE(e.target, EntityRef{entity::Player{100002}});
 }
 
 }  // namespace

@@ -94,16 +94,16 @@ std::optional<ShipContext> compute_ship_context(const World& world, const Regist
         return std::nullopt;
     }
     if (ctx.client && ship.owner_kind == OwnerKind::Ai) return std::nullopt;
-    const ShipDef* hull = require_def(registry.find_ship(ship.ship_def_id), "ships", ship.ship_def_id);
-    if (hull == nullptr) return std::nullopt;
-
     ShipContext c;
     c.world = &world;
     c.view = &view;
     c.index = index;
-    thread_local std::vector<std::uint32_t> candidates;
-    projectile_grid.query(ship.x, ship.y, hull->collider_radius + 5.0F, candidates);
-    collect_threats(world, ship, candidates, c.threats);
+    // A hull the registry lacks has no size to be struck at: such a ship has no threats, but keeps the rest.
+    if (const ShipDef* hull = require_def(registry.find_ship(ship.ship_def_id), "ships", ship.ship_def_id)) {
+        thread_local std::vector<std::uint32_t> candidates;
+        projectile_grid.query(ship.x, ship.y, hull->collider_radius + 5.0F, candidates);
+        collect_threats(world, ship, candidates, c.threats);
+    }
 
     if (ctx.local_player_id) {
         if (auto s = delayed_sample(world, ship.id, ctx.interpolation_delay_ms)) c.seen_pos = std::pair{s->x, s->y};

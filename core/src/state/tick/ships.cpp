@@ -13,12 +13,15 @@ namespace ov {
 
 namespace {
 
-void steer_and_move(Ship& s, const ShipDef& hull, float dt) {
+// A frozen ship drifts; a controlled one needs its hull's values, so one whose hull is unknown stays put.
+void steer_and_move(Ship& s, const ShipDef* hull_def, float dt) {
     if (s.frozen_timer > 0) {
         s.x += std::cos(s.heading) * s.velocity * dt;
         s.y += std::sin(s.heading) * s.velocity * dt;
         return;
     }
+    if (hull_def == nullptr) return;
+    const ShipDef& hull = *hull_def;
     const ShipInput& in = s.input;
     const float v = s.velocity;
     const float ratio = hull.max_velocity > 0 ? v / hull.max_velocity : 0.0F;
@@ -106,7 +109,6 @@ void drop_cloak_on_fire(Ship& s, const Registry& reg, bool fired, std::vector<Wo
 void tick_single_ship(World& world, const Registry& reg, const TickContext& ctx, float dt, TickLists& lists,
                       std::size_t i, const ShipContext& c, std::vector<Ship>& launched) {
     const ShipDef* hull = require_def(reg.find_ship(world.ships[i].ship_def_id), "ships", world.ships[i].ship_def_id);
-    if (hull == nullptr) return;
     {
         Ship& s = world.ships[i];
         const ShieldDef* shield = require_def(reg.find_shield(s.shield_id), "shields", s.shield_id);
@@ -119,7 +121,7 @@ void tick_single_ship(World& world, const Registry& reg, const TickContext& ctx,
         s.invuln_timer = std::max(s.invuln_timer - dt, 0.0F);
         s.hit_timer = std::max(s.hit_timer - dt, 0.0F);
 
-        steer_and_move(s, *hull, dt);
+        steer_and_move(s, hull, dt);
 
         // Without a capacitor the ceiling is unknown: energy neither refills nor pays for the shield.
         if (gen != nullptr && cap != nullptr) s.energy = std::min(s.energy + gen->recharge_rate * dt, cap->max_energy);
