@@ -2,6 +2,7 @@
 // their lists, position histories that lie about their size. Every tick must end, in both modes, without throwing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "tick_support.h"
@@ -171,6 +172,22 @@ TEST(HostileWorld, ShipsWithUnknownModulesSkipOnlyWhatNeedsThem) {
     EXPECT_GT(shots[1], 0);
     // The shot lies on the hull-less ship, which has no size to be struck at.
     for (const auto& e : events_of<event::GunHit>(out.events)) EXPECT_NE(e.target, EntityRef{entity::Player{100002}});
+}
+
+TEST(HostileWorld, NotANumberInATimerOrInEnergyIsTakenAsZero) {
+    World w;
+    w.stations.push_back(make_station(1, 1, 2500, 2500));
+    w.stations[0].missile_timer = kNan;  // otherwise the station would never launch again
+    Ship s = make_ship(100001, OwnerKind::Remote, 2, 2900, 2500);
+    s.energy = kNan;
+    s.frozen_timer = kNan;
+    s.hardshield_time_left = kNan;
+    w.ships.push_back(s);
+    auto out = tick(w, registry(), client_context(), 0.1F);
+    EXPECT_FALSE(events_of<event::MissileFired>(out.events).empty());
+    EXPECT_FALSE(std::isnan(w.ships[0].energy));
+    EXPECT_EQ(w.ships[0].frozen_timer, 0.0F);
+    EXPECT_EQ(w.ships[0].hardshield_time_left, 0.0F);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void pickup_cargo_drops(World& world, const Registry& registry, bool client, flo
         const ShipDef* hull = require_def(registry.find_ship(s.ship_def_id), "ships", s.ship_def_id);
         if (hull == nullptr) continue;
         hull_reach[i] =
-            s.owner_kind == OwnerKind::Ai ? std::max(hull->collider_radius, kAiMinReach) : hull->collider_radius;
+            s.owner_kind == OwnerKind::Ai ? fmax(hull->collider_radius, kAiMinReach) : hull->collider_radius;
     }
     std::vector<std::pair<std::size_t, std::uint64_t>> records;
     for (std::size_t di = 0; di < world.cargo_drops.size(); ++di) {

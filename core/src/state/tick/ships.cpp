@@ -36,9 +36,9 @@ void steer_and_move(Ship& s, const ShipDef* hull_def, float dt) {
     if (in.afterburners) {
         speed = candidate < hull.max_velocity ? candidate : hull.afterburner_speed;
     } else {
-        speed = std::min(hull.max_velocity, candidate);
+        speed = fmin(hull.max_velocity, candidate);
     }
-    speed = std::max(speed, 0.0F);
+    speed = fmax(speed, 0.0F);
     s.x += std::cos(h) * speed * dt;
     s.y += std::sin(h) * speed * dt;
     s.velocity = speed;
@@ -49,7 +49,7 @@ float rapid_missile_factor(const Ship& s, const Registry& reg) {
     if (!s.rapid_missile_active || !s.rapid_missile_slot || *s.rapid_missile_slot >= s.specials.size()) return 1.0F;
     const SpecialDef* def = reg.find_special(s.specials[*s.rapid_missile_slot].def_id);
     if (def == nullptr) return 1.0F;
-    if (const auto* boost = std::get_if<effect::ReloadBoost>(&def->effect)) return std::max(boost->multiplier, 1.0F);
+    if (const auto* boost = std::get_if<effect::ReloadBoost>(&def->effect)) return fmax(boost->multiplier, 1.0F);
     return 1.0F;
 }
 
@@ -116,27 +116,27 @@ void tick_single_ship(World& world, const Registry& reg, const TickContext& ctx,
         const GeneratorDef* gen = require_def(reg.find_generator(s.generator_id), "generators", s.generator_id);
         const float drain = special_drain_rate(s, reg);
 
-        s.frozen_timer = std::max(s.frozen_timer - dt, 0.0F);
-        s.disabled_timer = std::max(s.disabled_timer - dt, 0.0F);
-        s.invuln_timer = std::max(s.invuln_timer - dt, 0.0F);
-        s.hit_timer = std::max(s.hit_timer - dt, 0.0F);
+        s.frozen_timer = fmax(s.frozen_timer - dt, 0.0F);
+        s.disabled_timer = fmax(s.disabled_timer - dt, 0.0F);
+        s.invuln_timer = fmax(s.invuln_timer - dt, 0.0F);
+        s.hit_timer = fmax(s.hit_timer - dt, 0.0F);
 
         steer_and_move(s, hull, dt);
 
         // Without a capacitor the ceiling is unknown: energy neither refills nor pays for the shield.
-        if (gen != nullptr && cap != nullptr) s.energy = std::min(s.energy + gen->recharge_rate * dt, cap->max_energy);
+        if (gen != nullptr && cap != nullptr) s.energy = fmin(s.energy + gen->recharge_rate * dt, cap->max_energy);
         if (shield != nullptr) {
             if (s.shield_hp < shield->max_hp) {
                 const float cost = shield->regen_energy * dt;
                 if (s.energy >= cost) {
-                    s.shield_hp = std::min(s.shield_hp + shield->regen_rate * dt, shield->max_hp);
+                    s.shield_hp = fmin(s.shield_hp + shield->regen_rate * dt, shield->max_hp);
                     s.energy -= cost;
                 }
             } else {
-                s.energy = std::max(s.energy - shield->upkeep_energy * dt, 0.0F);
+                s.energy = fmax(s.energy - shield->upkeep_energy * dt, 0.0F);
             }
         }
-        if (drain > 0) s.energy = std::max(s.energy - drain * dt, 0.0F);
+        if (drain > 0) s.energy = fmax(s.energy - drain * dt, 0.0F);
         advance_reloads(s, reg, dt);
     }
     const std::optional<TargetTrack> track = update_target(world.ships[i], c);
@@ -165,11 +165,11 @@ void tick_single_ship(World& world, const Registry& reg, const TickContext& ctx,
 
     if (ctx.client) {
         s.decloak_pending = false;
-        s.hardshield_time_left = std::max(s.hardshield_time_left - dt, 0.0F);
+        s.hardshield_time_left = fmax(s.hardshield_time_left - dt, 0.0F);
     } else {
         special_upkeep(s, reg, dt, lists.events);
         drop_cloak_on_fire(s, reg, fired, lists.events);
-        s.hardshield_time_left = std::max(s.hardshield_time_left - dt, 0.0F);
+        s.hardshield_time_left = fmax(s.hardshield_time_left - dt, 0.0F);
         if (drones > 0) {
             bool computer = false;
             for (const SpecialSlot& sp : s.specials) computer = computer || sp.kind == SpecialKind::DroneComputer;

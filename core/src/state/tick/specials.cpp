@@ -124,7 +124,7 @@ void toggle_held(Ship& s, std::size_t index, const SpecialDef& def, std::optiona
         *h.active = true;
     }
     *h.slot = static_cast<std::uint32_t>(index);
-    *h.period_left = std::max(def.refire_interval, 0.01F);
+    *h.period_left = fmax(def.refire_interval, 0.01F);
     *h.period = def.refire_interval;
     push_activated(s, slot.def_id, false, events, next_fire_id(s));
 }
@@ -162,7 +162,7 @@ float special_drain_rate(const Ship& s, const Registry& reg) {
     auto add = [&](const std::string& id) {
         const SpecialDef* def = require_def(reg.find_special(id), "specials", id);
         if (def == nullptr) return;
-        if (auto cost = special_cost(s, *def, reg)) rate += *cost / std::max(def->refire_interval, 0.01F);
+        if (auto cost = special_cost(s, *def, reg)) rate += *cost / fmax(def->refire_interval, 0.01F);
     };
     if (s.cloak_def_id) add(*s.cloak_def_id);
     if (s.detector_active && s.detector_slot && *s.detector_slot < s.specials.size())

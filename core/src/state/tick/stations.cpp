@@ -211,7 +211,7 @@ void fire_weapons(Station& st, const World& world, const Registry& registry, flo
                                                      gun->collider_radius, gun->effect, projectile_kind::Gun{}));
     }
 
-    st.missile_timer = std::max(st.missile_timer - dt, 0.0F);
+    st.missile_timer = fmax(st.missile_timer - dt, 0.0F);
     if (st.missile_timer == 0 && !st.missile_banks.empty()) {
         const MissileDef* first = require_def(registry.find_missile(st.missile_banks.front().def_id), "missiles",
                                               st.missile_banks.front().def_id);
@@ -278,7 +278,7 @@ void station_pass(World& world, const Registry& registry, bool client, float dt,
                 const float regen = shield->regen_rate * def->shield_regen_factor;
                 if (regen > 0) {
                     const float cap = shield->max_hp * def->shield_capacity_factor;
-                    if (st.shield_hp < cap) st.shield_hp = std::min(st.shield_hp + regen * dt, cap);
+                    if (st.shield_hp < cap) st.shield_hp = fmin(st.shield_hp + regen * dt, cap);
                 }
             }
             st.clock += dt;
