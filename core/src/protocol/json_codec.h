@@ -81,8 +81,9 @@ bool unknown_variant(Reader& r, std::string_view name, const std::array<std::str
 
 template <std::size_t N>
 std::size_t find_name(std::string_view name, const std::array<std::string_view, N>& names) noexcept {
+    // Length and first byte first: most candidates fail there without a call to compare the rest.
     for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name) return i;
+        if (names[i].size() == name.size() && (name.empty() || names[i][0] == name[0]) && names[i] == name) return i;
     return N;
 }
 
@@ -137,7 +138,7 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
     auto read_field = [&](std::size_t index) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             bool ok = true;
-            ((index == I ? (ok = read(r, std::get<I>(refs)), true) : false) || ...);
+            (void)((index == I ? (ok = read(r, std::get<I>(refs)), true) : false) || ...);
             return ok;
         }
         (std::make_index_sequence<N>{});
@@ -446,13 +447,14 @@ bool read(Reader& r, T& out) {
 template <class T>
 Result<T, JsonReadError> read_document(std::string_view input, bool check_utf8) {
     Reader r(input, check_utf8);
-    T value{};
-    if (!read(r, value)) return Failure{std::move(*r.error())};
-    if (r.peek() != Reader::kEnd) {
+    Result<T, JsonReadError> out(std::in_place);  // built in place: no copy of the message on the way out
+    if (!read(r, out.value())) {
+        out = Failure{std::move(*r.error())};
+    } else if (r.peek() != Reader::kEnd) {
         r.fail_peek("trailing characters");
-        return Failure{std::move(*r.error())};
+        out = Failure{std::move(*r.error())};
     }
-    return value;
+    return out;
 }
 
 }  // namespace ov::json

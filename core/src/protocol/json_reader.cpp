@@ -202,6 +202,8 @@ bool Reader::number(Number& out) {
     }
     std::uint64_t mag = 0;
     bool overflow = false;
+    bool exact_digits = true;  // every digit fits the mantissa below
+    std::int64_t frac_digits = 0;
     bool is_float = false;
     std::size_t int_digits = 0;  // significant integer digits, for telling an overflow from an underflow
     if (*p == '0') {
@@ -213,11 +215,13 @@ bool Reader::number(Number& out) {
     } else if (is_digit(*p)) {
         while (p != end_ && is_digit(*p)) {
             const auto d = static_cast<std::uint64_t>(*p - '0');
-            if (mag > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+            // Nineteen digits always fit; only the twentieth can overflow.
+            if (int_digits >= 19 && mag > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
             if (!overflow) mag = mag * 10 + d;
             ++int_digits;
             ++p;
         }
+        if (int_digits > 19) exact_digits = false;
     } else {
         at_ = p;
         return fail_peek("invalid number");
@@ -238,6 +242,12 @@ bool Reader::number(Number& out) {
         while (p != end_ && is_digit(*p)) {
             if (!nonzero && *p == '0') ++lead_frac_zeros;
             nonzero = nonzero || *p != '0';
+            if (exact_digits && mag <= (std::uint64_t{1} << 53) / 10) {
+                mag = mag * 10 + static_cast<std::uint64_t>(*p - '0');
+                ++frac_digits;
+            } else {
+                exact_digits = false;
+            }
             ++p;
         }
     }
@@ -276,6 +286,17 @@ bool Reader::number(Number& out) {
         // -0 is a floating-point number (negative zero); so is anything below the i64 range
     }
     out.kind = Number::Float;
+    // A mantissa of at most 53 bits and a power of ten up to 22 are both exact doubles, so one multiplication or
+    // division rounds correctly; anything else goes to the full conversion.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::int64_t exp10 = exp - frac_digits;
+    if (exact_digits && !overflow && mag <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        double v = static_cast<double>(mag);
+        v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
+        out.d = negative ? -v : v;
+        return true;
+    }
     double d = 0.0;
     const auto [ptr, ec] = std::from_chars(s, p, d);
     if (ec == std::errc::result_out_of_range) {

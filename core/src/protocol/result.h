@@ -19,6 +19,12 @@ class Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(Failure<E> f) : v_(std::in_place_index<1>, std::move(f.error)) {}
+    // A default value to fill in place.
+    explicit Result(std::in_place_t) : v_(std::in_place_index<0>) {}
+    Result& operator=(Failure<E> f) {
+        v_.template emplace<1>(std::move(f.error));
+        return *this;
+    }
 
     bool has_value() const noexcept { return v_.index() == 0; }
     explicit operator bool() const noexcept { return has_value(); }

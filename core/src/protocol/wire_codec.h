@@ -213,9 +213,9 @@ void write(WireWriter& w, const T& v) {
 template <class T>
 Result<T, DecodeError> decode(std::span<const std::uint8_t> bytes) {
     WireReader r(bytes);
-    T value{};
-    if (!read(r, value)) return Failure{r.error()};
-    return value;
+    Result<T, DecodeError> out(std::in_place);  // built in place: no copy of the value on the way out
+    if (!read(r, out.value())) out = Failure{r.error()};
+    return out;
 }
 
 }  // namespace ov::wire
