@@ -123,10 +123,19 @@ using variant_base_t = decltype(as_variant_base(std::declval<const T&>()));
 // The type's own name without namespaces, as the compiler spells it; the fallback of shown_name.
 template <class T>
 constexpr std::string_view type_name() noexcept {
+#if defined(_MSC_VER) && !defined(__clang__)
+    std::string_view s = __FUNCSIG__;
+    // "... type_name<struct ns::Name>(void) noexcept"
+    s.remove_prefix(s.find("type_name<") + 10);
+    s = s.substr(0, s.rfind(">("));
+    for (std::string_view tag : {"struct ", "class ", "enum "})
+        if (s.substr(0, tag.size()) == tag) s.remove_prefix(tag.size());
+#else
     std::string_view s = __PRETTY_FUNCTION__;
     // "... [with T = ns::Name; ...]" (g++) or "... [T = ns::Name]" (clang)
     s.remove_prefix(s.find("T = ") + 4);
     s = s.substr(0, s.find_first_of(";]"));
+#endif
     std::size_t depth = 0, cut = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '<') ++depth;
