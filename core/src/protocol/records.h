@@ -10,6 +10,7 @@
 #include "common/fields.h"
 #include "state/ids.h"
 #include "state/loadout.h"
+#include "state/reasons.h"
 
 namespace ov {
 
@@ -167,9 +168,6 @@ struct ChatChannel : std::variant<chat_channel::Global, chat_channel::Private, c
 
 OV_ENUM(ErrorCode, TooManyUsers, Kicked, Shutdown, NameInUse, Banned, InsufficientFunds, InvalidSlot, SlotOccupied,
         CannotSellLastShip, HangarFull, CargoFull, NotEnoughCargo)
-OV_ENUM(JumpRejectReason, NoTarget, OnCooldown, InsufficientEnergy, OriginNearStation, DestinationNearStation,
-        DestinationNearBorder)
-OV_ENUM(DeactivateReason, Disrupted, NoEnergy, Expired, FiredWeapon, Toggled, ActivationNoEnergy)
 OV_ENUM(StatusEffectKind, Freeze, Disable)
 OV_ENUM(RespawnRefusedReason, NoActiveShip)
 

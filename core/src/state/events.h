@@ -9,6 +9,7 @@
 
 #include "state/ids.h"
 #include "state/loadout.h"
+#include "state/reasons.h"
 #include "state/world.h"
 
 namespace ov {
@@ -181,25 +182,6 @@ struct TickOutput {
     std::vector<std::uint64_t> removed_ids;  // computer-controlled ships dead after the tick; empty in client mode
 };
 
-// Why a held special went down; the numbers are the wire's.
-enum class DeactivateReason : std::uint8_t {
-    Disrupted = 0,
-    NoEnergy = 1,
-    Expired = 2,
-    FiredWeapon = 3,
-    Toggled = 4,
-    ActivationNoEnergy = 5,
-};
-
-// Why a jump was refused; the numbers are the wire's.
-enum class JumpRejectReason : std::uint8_t {
-    NoTarget = 0,
-    OnCooldown = 1,
-    InsufficientEnergy = 2,
-    OriginNearStation = 3,
-    DestinationNearStation = 4,
-    DestinationNearBorder = 5,
-};
 std::string_view to_string(JumpRejectReason reason) noexcept;
 
 // The hit event that a projectile of this kind makes: MissileHit, MineHit, or GunHit for guns and pulses.

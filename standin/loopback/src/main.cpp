@@ -1,0 +1,67 @@
+// ov-loopback: the account service and the zone server of a small galaxy, on 127.0.0.1, for running the client
+// against. Prints the two base addresses on standard output, one per line, then serves until interrupted.
+//
+//     ov-loopback --port 0              both on free ports
+//     ov-loopback --port 7000           account service on 7000, zone server on 7001
+//     ov-loopback --port 7000 --zone-port 7100
+#include <boost/asio/signal_set.hpp>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "service.h"
+
+namespace {
+
+bool parse_port(std::string_view text, std::uint16_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+int usage() {
+    std::fputs("usage: ov-loopback --port N [--zone-port M]   (N = 0 picks free ports)\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ov::loopback::ServiceOptions options;
+    bool have_port = false, have_zone_port = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--port" || arg == "--zone-port") && i + 1 < argc) {
+            std::uint16_t port = 0;
+            if (!parse_port(argv[++i], port)) return usage();
+            if (arg == "--port") {
+                options.account_port = port;
+                have_port = true;
+            } else {
+                options.zone_port = port;
+                have_zone_port = true;
+            }
+        } else {
+            return usage();
+        }
+    }
+    if (!have_port) return usage();
+    if (!have_zone_port && options.account_port != 0) {
+        if (options.account_port == 65535) return usage();
+        options.zone_port = static_cast<std::uint16_t>(options.account_port + 1);
+    }
+    try {
+        ov::loopback::Service service(options);
+        service.start();
+        std::printf("OV_AUTHD_BASE_URL=%s\nOV_ZONED_BASE_URL=%s\n", service.account_base_url().c_str(),
+                    service.zone_base_url().c_str());
+        std::fflush(stdout);
+        boost::asio::signal_set signals(service.io(), SIGINT, SIGTERM);
+        signals.async_wait([&](const boost::system::error_code&, int) { service.stop(); });
+        service.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ov-loopback: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
