@@ -345,6 +345,7 @@ OV_ZONE_HANDLER(GunFired) {
         return;
     }
     if (m.fire_id.owner != IdOwner{id_owner::Player{pilot}}) return;
+    s->decloak_pending = true;  // firing gives a cloaked ship away on the next tick
     const DamageProfile d = damage_of(gun->effect);
     world_.projectiles.push_back(Projectile{.fire_id = m.fire_id,
                                             .def_id = m.gun_type,
@@ -384,6 +385,7 @@ OV_ZONE_HANDLER(MissileFired) {
         return;
     }
     bank->count -= 1;
+    s->decloak_pending = true;
     const DamageProfile d = damage_of(missile->effect);
     world_.projectiles.push_back(
         Projectile{.fire_id = m.fire_id,

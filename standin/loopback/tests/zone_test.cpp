@@ -309,3 +309,40 @@ TEST(Hits, CountOnlyForRecordedShots) {
 
 }  // namespace
 }  // namespace ov::loopback::test
+
+namespace ov::loopback::test {
+namespace {
+
+using namespace ov::server_msg;
+
+TEST(Specials, FiringDropsACloakOnTheServer) {
+    Running service;
+    Session s = enter(service, "ann");
+    Session watcher = enter(service, "watcher");
+    s.link->send(client_msg::BuyModule{.module_type = "special", .def_id = "cloak1"});
+    s.link->next<ModuleInventoryState>();
+    s.link->send(
+        client_msg::EquipModule{.hangar_slot = 0, .module_type = "special", .module_slot = 0, .def_id = "cloak1"});
+    EXPECT_EQ(s.link->next<HangarModulesState>().entries, (std::vector<std::string>{"cloak1"}));
+    s.link->send(client_msg::TrackerUndocked{.player_id = s.id(), .x = 6000, .y = 6000});
+
+    const FireId use{.owner = id_owner::Player{s.id()}, .seq = 40};
+    s.link->send(client_msg::SpecialActivation{
+        .shooter = entity::Player{s.id()}, .special_type = "cloak1", .fire_id = use, .x = 6000, .y = 6000});
+    const auto seen = watcher.link->next<Special>();
+    EXPECT_EQ(seen.special_type, "cloak1");
+    EXPECT_EQ(seen.fire_id, use) << "the zone keeps the fire id the pilot chose";
+
+    s.link->send(client_msg::GunFired{.player_id = s.id(),
+                                      .x = 6000,
+                                      .y = 6000,
+                                      .velocity = 300,
+                                      .gun_type = "laser",
+                                      .fire_id = FireId{.owner = id_owner::Player{s.id()}, .seq = 41}});
+    const auto dropped = s.link->next<SpecialDeactivated>();
+    EXPECT_EQ(dropped.special_type, "cloak1");
+    EXPECT_EQ(dropped.reason, DeactivateReason::FiredWeapon);
+}
+
+}  // namespace
+}  // namespace ov::loopback::test
