@@ -413,7 +413,8 @@ void OvShipVisual::step(float delta) {
     if (health > 0.0F && health < 0.5F) {
         next_spark_timer -= delta;
         if (next_spark_timer <= 0.0F) {
-            next_spark_timer = 1.2F + (0.3F - 1.2F) * (1.0F - 2.0F * health);
+            // 1.2 s at half structure, down to 0.3 s near none.
+            next_spark_timer = 1.2F - 0.9F * (1.0F - 2.0F * health);
             for (std::size_t i = 0; i < damage_sparks.size(); ++i) {
                 if (spark_lifetimes[i] > 0.0F) continue;
                 auto spark = damage_sparks[i].get();
