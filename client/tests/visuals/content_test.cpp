@@ -1,5 +1,6 @@
 // Every hull, gun, missile and special of the content has art that the visual nodes show without an engine error.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -110,6 +111,33 @@ TEST(Content, EveryHullGunMissileAndSpecialShowsANode) {
 
     stage.frames(60);
     EXPECT_EQ(stage.complaints(), std::vector<std::string>{});
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(Content, HullArtFacesTheHeadingAndItsTurretsSitOnTheMounts) {
+    // A mount is in the hull's frame, negative y towards the nose; a ship at rotation θ flies along (cos θ, sin θ).
+    // The art must agree, or ships fly sideways and turret shots leave from empty space.
+    Registry content;
+    Stage stage;
+    const float px = 100.0F, py = 50.0F, heading = 0.7F;
+    const float c = std::cos(heading), s = std::sin(heading);
+    for (const std::string& id : sorted_ids(content.ships())) {
+        const ShipDef& hull = content.ship(id);
+        if (hull.turret_mounts.empty()) continue;
+        h::Object* ship = stage.add("OvShipVisual");
+        stage.call(ship, "setup",
+                   {std::int64_t{7}, "pilot", std::int64_t{1}, id, double{px}, double{py}, false, hull.max_velocity,
+                    hull.max_structure, hull.collider_radius, std::int64_t{hull.turret_slots}});
+        stage.set(ship, "rotation", double{heading});
+        std::vector<h::Object*> turrets = stage.kids(stage.find(stage.scene_with(ship, "Sprite"), "Sprite/Turrets"));
+        ASSERT_EQ(turrets.size(), hull.turret_mounts.size()) << id;
+        for (std::size_t i = 0; i < turrets.size(); ++i) {
+            const Mount& m = hull.turret_mounts[i];
+            h::Vector2 at = stage.call(turrets[i], "get_global_position").as_vector2();
+            EXPECT_NEAR(at.x, px + (-m.y) * c + m.x * -s, 1e-3) << id << " turret " << i;
+            EXPECT_NEAR(at.y, py + (-m.y) * s + m.x * c, 1e-3) << id << " turret " << i;
+        }
+    }
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -222,9 +222,12 @@ TEST(ShipVisual, TurretsTakeTurnsAimAlongTheShotUnderARotatedParentAndHideAfterT
 
     // Without turret slots the scene's turrets are not the ship's: nothing turns, nothing times.
     h::Object* hauler = ship(stage, {.id = "carrier", .turrets = 0});
+    std::vector<h::Object*> idle = stage.kids(stage.find(hull_scene(stage, hauler), "Sprite/Turrets"));
+    std::vector<double> before;
+    for (h::Object* t : idle) before.push_back(stage.call(t, "get_global_rotation").num());
     stage.call(hauler, "on_turret_fired", {0.5});
-    for (h::Object* t : stage.kids(stage.find(hull_scene(stage, hauler), "Sprite/Turrets")))
-        EXPECT_EQ(stage.call(t, "get_global_rotation").num(), 0.0);
+    for (std::size_t i = 0; i < idle.size(); ++i)
+        EXPECT_EQ(stage.call(idle[i], "get_global_rotation").num(), before[i]);
     EXPECT_EQ(stage.finish(), 0);
 }
 
