@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "entities/effects.h"
-#include "entities/hardshield_fx.h"
 #include "entities/scene_loading.h"
 
 namespace ov {
@@ -250,8 +249,8 @@ engine::Handle<engine::Node2D> OvShipVisual::spawn_hardshield_fx(engine::Color c
         engine::destroy(made);
         throw std::runtime_error(std::string("the root of ") + kHardshieldScene + " is a " + what);
     }
-    // A root without the colour keeps the scene's own colouring.
-    if (auto* fx = engine::cast<OvHardshieldFx>(root)) fx->shield_color = colour;
+    // By name, as for any root the scene may have; one without the property keeps the scene's own colouring.
+    root.set("shield_color", engine::Variant(colour));
     add_child(root);
     return root;
 }
