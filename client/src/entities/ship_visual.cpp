@@ -151,6 +151,8 @@ void OvShipVisual::rebuild_sprite() {
     if (!scene) return;
     auto root = instance_as<engine::Node2D>(scene, *path);
     add_child(root);
+    // Held at once, so that a scene that breaks below is still the one the next rebuild replaces.
+    ship_scene = root;
 
     shield_sprite = root.find<engine::AnimatedSprite2D>("Sprite/Shield");
     thrusters = root.find<engine::Node2D>("Sprite/Thrusters");
@@ -174,7 +176,6 @@ void OvShipVisual::rebuild_sprite() {
             }
         }
     }
-    ship_scene = root;
 }
 
 void OvShipVisual::update_cloak_visual() {

@@ -67,6 +67,8 @@ void OvStationVisual::bind(engine::Class<OvStationVisual>& c) {
 // ---- scenes ----
 
 void OvStationVisual::bind_scene(const engine::Node2D& root) {
+    // Held first, so that a scene that breaks below is still the one the next rebuild or swap replaces.
+    scene_instance = root;
     shield_node = root.find<engine::Node2D>("Shield");
     if (auto shield = shield_node.get()) shield.hide();
     top_label = root.find<engine::Label>("TopLabel");
@@ -88,7 +90,6 @@ void OvStationVisual::bind_scene(const engine::Node2D& root) {
             turrets.emplace_back(turret);
         }
     }
-    scene_instance = root;
 }
 
 void OvStationVisual::drop_scene() {

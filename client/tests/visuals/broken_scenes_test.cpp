@@ -70,10 +70,14 @@ TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
     bool has_reticle = false;
     for (h::Object* child : stage.kids(station)) has_reticle |= child->cls->name == "OvTargetReticule";
     EXPECT_TRUE(has_reticle) << "the station still gets its reticle";
+    // The broken scene is still the station's: its ruin replaces it.
+    stage.drive("station_destroyed", {station});
 
     stage.frames(1);
     EXPECT_FALSE(stage.alive(impact_id)) << "an impact that cannot play frees itself";
     EXPECT_FALSE(stage.alive(mine_id)) << "detonate always frees the mine";
+    EXPECT_EQ(stage.scene_with(station, "Turrets"), nullptr) << "the broken scene went with the ruin";
+    EXPECT_NE(stage.scene_with(station, "TopLabel"), nullptr) << "the ruin shows";
     for (const std::string& error : stage.host.errors_text())
         EXPECT_NE(error.find("not a"), std::string::npos) << error;
     EXPECT_EQ(stage.finish(), 4) << "the four errors, and no leaked node";
