@@ -100,14 +100,13 @@ engine::Node OvChatLog::find_network_socket() const {
 }
 
 void OvChatLog::_on_send_chat(const std::string& text) {
-    PlayerIdByName lookup;
-    if (auto world = typed_autoload(*this, "World", "OvWorld")) {
-        lookup = [world](std::string_view name) {
-            std::int64_t id = -1;
+    // The client world is looked up only when a whisper needs a player's id.
+    const PlayerIdByName lookup = [this](std::string_view name) {
+        std::int64_t id = -1;
+        if (auto world = typed_autoload(*this, "World", "OvWorld"))
             engine::Convert<std::int64_t>::from(world.call("player_id_by_name", std::string(name)), id);
-            return id;
-        };
-    }
+        return id;
+    };
     const ChatOutcome outcome = plan_chat_submission(text, lookup);
     if (const auto* send = std::get_if<ChatSend>(&outcome)) {
         // The socket's sending methods, called by name until the socket node's own class stands beside this one.

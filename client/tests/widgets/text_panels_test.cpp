@@ -205,6 +205,12 @@ TEST(ChatLog, AWorldAutoloadOfAnotherClassIsABrokenProject) {
                  {"plain.tscn", "[gd_scene format=3]\n\n[node name=\"World\" type=\"Node\"]\n"}});
     ASSERT_TRUE(stage.host.started());
     ASSERT_TRUE(stage.node("/root/World"));
+    // Only a whisper asks the world: other lines, and a whisper to nobody, go through.
+    stage.call(kChat, "_on_send_chat", {"hello"});
+    stage.call(kChat, "_on_send_chat", {"/w  Bob hi"});
+    EXPECT_EQ(stage.errors(), std::vector<std::string>{});
+    EXPECT_TRUE(stage.get(kChat, "unfocused_last_frame").as_bool());
+    stage.call(kChat, "clear_messages");
     stage.call(kChat, "_on_send_chat", {"/w Bob hi"});
     const auto errors = stage.errors();
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
