@@ -12,11 +12,11 @@ OV_CLASS(OvCurrentInfo);
 void OvCurrentInfo::bind(engine::Class<OvCurrentInfo>& c) {
     c.describe("Current player info panel — displays name, funds, team, bounty, score.");
     c.method<&OvCurrentInfo::update_display>("update_display");
-    c.exported<&OvCurrentInfo::player_name, &OvCurrentInfo::set_player_name>("player_name");
-    c.exported<&OvCurrentInfo::funds, &OvCurrentInfo::set_funds>("funds");
-    c.exported<&OvCurrentInfo::team, &OvCurrentInfo::set_team>("team");
-    c.exported<&OvCurrentInfo::bounty, &OvCurrentInfo::set_bounty>("bounty");
-    c.exported<&OvCurrentInfo::score, &OvCurrentInfo::set_score>("score");
+    c.exported<&OvCurrentInfo::player_name, &OvCurrentInfo::set_player_name>("player_name", "value");
+    c.exported<&OvCurrentInfo::funds, &OvCurrentInfo::set_funds>("funds", "value");
+    c.exported<&OvCurrentInfo::team, &OvCurrentInfo::set_team>("team", "value");
+    c.exported<&OvCurrentInfo::bounty, &OvCurrentInfo::set_bounty>("bounty", "value");
+    c.exported<&OvCurrentInfo::score, &OvCurrentInfo::set_score>("score", "value");
     c.callback<&OvCurrentInfo::ready>("_ready");
 }
 

@@ -11,9 +11,9 @@ void OvInfoBar::bind(engine::Class<OvInfoBar>& c) {
     c.describe("Latency / FPS info bar at screen edge.");
     c.method<&OvInfoBar::update_color>("update_color");
     c.method<&OvInfoBar::update_display>("update_display");
-    c.exported<&OvInfoBar::latency, &OvInfoBar::set_latency>("latency");
-    c.exported<&OvInfoBar::frame_rate, &OvInfoBar::set_frame_rate>("frame_rate");
-    c.exported<&OvInfoBar::text_color, &OvInfoBar::set_text_color>("text_color");
+    c.exported<&OvInfoBar::latency, &OvInfoBar::set_latency>("latency", "value");
+    c.exported<&OvInfoBar::frame_rate, &OvInfoBar::set_frame_rate>("frame_rate", "value");
+    c.exported<&OvInfoBar::text_color, &OvInfoBar::set_text_color>("text_color", "value");
     c.callback<&OvInfoBar::ready>("_ready");
 }
 

@@ -11,11 +11,11 @@ void OvMenuButton::bind(engine::Class<OvMenuButton>& c) {
     c.method<&OvMenuButton::_on_mouse_entered>("_on_mouse_entered");
     c.method<&OvMenuButton::_on_mouse_exited>("_on_mouse_exited");
     c.method<&OvMenuButton::update_color>("update_color");
-    c.exported<&OvMenuButton::background_texture, &OvMenuButton::set_background_texture>("background_texture");
-    c.exported<&OvMenuButton::texture_normal, &OvMenuButton::set_texture_normal>("texture_normal");
+    c.exported<&OvMenuButton::background_texture, &OvMenuButton::set_background_texture>("background_texture", "value");
+    c.exported<&OvMenuButton::texture_normal, &OvMenuButton::set_texture_normal>("texture_normal", "value");
     c.exported<&OvMenuButton::texture_hover>("texture_hover");
     c.exported<&OvMenuButton::texture_pressed>("texture_pressed");
-    c.exported<&OvMenuButton::button_label, &OvMenuButton::set_button_label>("button_label");
+    c.exported<&OvMenuButton::button_label, &OvMenuButton::set_button_label>("button_label", "value");
     c.exported<&OvMenuButton::disabled>("disabled");
     c.signal<>("button_clicked");
     c.callback<&OvMenuButton::ready>("_ready");

@@ -12,7 +12,7 @@ OV_CLASS(OvMessagePanel);
 void OvMessagePanel::bind(engine::Class<OvMessagePanel>& c) {
     c.describe("Panel that swaps its StyleBoxTexture based on message type.");
     c.method<&OvMessagePanel::apply_style>("apply_style");
-    c.exported<&OvMessagePanel::message_type, &OvMessagePanel::set_message_type>("message_type");
+    c.exported<&OvMessagePanel::message_type, &OvMessagePanel::set_message_type>("message_type", "value");
     c.callback<&OvMessagePanel::ready>("_ready");
 }
 

@@ -15,8 +15,8 @@ void OvRadar::bind(engine::Class<OvRadar>& c) {
     c.exported<&OvRadar::center_position>("center_position");
     c.exported<&OvRadar::sector_width>("sector_width");
     c.exported<&OvRadar::sector_height>("sector_height");
-    c.exported<&OvRadar::grid_color, &OvRadar::set_grid_color>("grid_color");
-    c.script_only<&OvRadar::radar_points, &OvRadar::set_radar_points>("radar_points");
+    c.exported<&OvRadar::grid_color, &OvRadar::set_grid_color>("grid_color", "color");
+    c.script_only<&OvRadar::radar_points, &OvRadar::set_radar_points>("radar_points", "points");
     c.callback<&OvRadar::ready>("_ready");
 }
 

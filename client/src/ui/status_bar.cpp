@@ -12,12 +12,12 @@ void OvStatusBar::bind(engine::Class<OvStatusBar>& c) {
     c.method<&OvStatusBar::set_values>("set_values", "current", "max_val", "na");
     c.method<&OvStatusBar::update_display>("update_display");
     c.method<&OvStatusBar::update_color>("update_color");
-    c.exported<&OvStatusBar::field_name, &OvStatusBar::set_field_name>("field_name");
-    c.exported<&OvStatusBar::max_value, &OvStatusBar::set_max_value>("max_value");
-    c.exported<&OvStatusBar::current_value, &OvStatusBar::set_current_value>("current_value");
-    c.exported<&OvStatusBar::bar_style, &OvStatusBar::set_bar_style>("bar_style");
-    c.exported<&OvStatusBar::is_na, &OvStatusBar::set_is_na>("is_na");
-    c.exported<&OvStatusBar::label_color, &OvStatusBar::set_label_color>("label_color");
+    c.exported<&OvStatusBar::field_name, &OvStatusBar::set_field_name>("field_name", "value");
+    c.exported<&OvStatusBar::max_value, &OvStatusBar::set_max_value>("max_value", "value");
+    c.exported<&OvStatusBar::current_value, &OvStatusBar::set_current_value>("current_value", "value");
+    c.exported<&OvStatusBar::bar_style, &OvStatusBar::set_bar_style>("bar_style", "value");
+    c.exported<&OvStatusBar::is_na, &OvStatusBar::set_is_na>("is_na", "value");
+    c.exported<&OvStatusBar::label_color, &OvStatusBar::set_label_color>("label_color", "value");
     c.callback<&OvStatusBar::ready>("_ready");
 }
 

@@ -21,17 +21,17 @@ void OvTargetInfo::bind(engine::Class<OvTargetInfo>& c) {
                                       "structure", "team", "icon_path", "heading");
     c.method<&OvTargetInfo::clear_info>("clear_info");
     c.method<&OvTargetInfo::update_display>("update_display");
-    c.exported<&OvTargetInfo::target_name, &OvTargetInfo::set_target_name>("target_name");
-    c.exported<&OvTargetInfo::target_location, &OvTargetInfo::set_target_location>("target_location");
-    c.exported<&OvTargetInfo::current_location, &OvTargetInfo::set_current_location>("current_location");
-    c.exported<&OvTargetInfo::target_bounty, &OvTargetInfo::set_target_bounty>("target_bounty");
-    c.exported<&OvTargetInfo::is_hostile, &OvTargetInfo::set_is_hostile>("is_hostile");
-    c.exported<&OvTargetInfo::target_shields, &OvTargetInfo::set_target_shields>("target_shields");
-    c.exported<&OvTargetInfo::target_structure, &OvTargetInfo::set_target_structure>("target_structure");
-    c.exported<&OvTargetInfo::no_target, &OvTargetInfo::set_no_target>("no_target");
-    c.exported<&OvTargetInfo::target_icon, &OvTargetInfo::set_target_icon>("target_icon");
-    c.exported<&OvTargetInfo::target_team, &OvTargetInfo::set_target_team>("target_team");
-    c.exported<&OvTargetInfo::target_heading, &OvTargetInfo::set_target_heading>("target_heading");
+    c.exported<&OvTargetInfo::target_name, &OvTargetInfo::set_target_name>("target_name", "value");
+    c.exported<&OvTargetInfo::target_location, &OvTargetInfo::set_target_location>("target_location", "value");
+    c.exported<&OvTargetInfo::current_location, &OvTargetInfo::set_current_location>("current_location", "value");
+    c.exported<&OvTargetInfo::target_bounty, &OvTargetInfo::set_target_bounty>("target_bounty", "value");
+    c.exported<&OvTargetInfo::is_hostile, &OvTargetInfo::set_is_hostile>("is_hostile", "value");
+    c.exported<&OvTargetInfo::target_shields, &OvTargetInfo::set_target_shields>("target_shields", "value");
+    c.exported<&OvTargetInfo::target_structure, &OvTargetInfo::set_target_structure>("target_structure", "value");
+    c.exported<&OvTargetInfo::no_target, &OvTargetInfo::set_no_target>("no_target", "value");
+    c.exported<&OvTargetInfo::target_icon, &OvTargetInfo::set_target_icon>("target_icon", "value");
+    c.exported<&OvTargetInfo::target_team, &OvTargetInfo::set_target_team>("target_team", "value");
+    c.exported<&OvTargetInfo::target_heading, &OvTargetInfo::set_target_heading>("target_heading", "value");
     c.callback<&OvTargetInfo::ready>("_ready");
 }
 

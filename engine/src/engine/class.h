@@ -355,23 +355,24 @@ public:
     }
 
     // An exported property (stored with scenes, shown in the inspector) over a field, with a generated get_ and
-    // set_ accessor; or with the class's own setter, which then stores the value and refreshes what it shows.
+    // set_ accessor; or with the class's own setter, which then stores the value and refreshes what it shows. The
+    // setter's argument is named after the property unless `argument` names it.
     template <auto Field>
     Class& exported(std::string_view name) {
-        return property<Field, nullptr>(name, gd::kUsageDefault);
+        return property<Field, nullptr>(name, gd::kUsageDefault, {});
     }
     template <auto Field, auto Setter>
-    Class& exported(std::string_view name) {
-        return property<Field, Setter>(name, gd::kUsageDefault);
+    Class& exported(std::string_view name, std::string_view argument = {}) {
+        return property<Field, Setter>(name, gd::kUsageDefault, argument);
     }
     // The same for a property that scripts and code reach by name but scenes neither store nor show.
     template <auto Field>
     Class& script_only(std::string_view name) {
-        return property<Field, nullptr>(name, gd::kUsageNone);
+        return property<Field, nullptr>(name, gd::kUsageNone, {});
     }
     template <auto Field, auto Setter>
-    Class& script_only(std::string_view name) {
-        return property<Field, Setter>(name, gd::kUsageNone);
+    Class& script_only(std::string_view name, std::string_view argument = {}) {
+        return property<Field, Setter>(name, gd::kUsageNone, argument);
     }
 
     // A signal with typed arguments: c.signal<double>("pinged", "value").
@@ -391,11 +392,12 @@ public:
 
 private:
     template <auto Field, auto Setter>
-    Class& property(std::string_view name, std::uint32_t usage) {
+    Class& property(std::string_view name, std::uint32_t usage, std::string_view argument) {
         using M = typename detail::FieldTraits<decltype(Field)>::Type;
         std::string getter = "get_" + std::string(name), setter = "set_" + std::string(name);
-        // The setter's argument is named after the property, less a leading underscore ("_is_kos" takes "is_kos").
-        std::string_view argument = name.starts_with('_') ? name.substr(1) : name;
+        // By default the setter's argument is named after the property, less a leading underscore ("_is_kos" takes
+        // "is_kos").
+        if (argument.empty()) argument = name.starts_with('_') ? name.substr(1) : name;
         builder_.add_method(detail::method_spec<T, detail::FieldGet<T, Field>>(getter, {}));
         if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
             builder_.add_method(detail::method_spec<T, detail::FieldSet<T, Field>>(setter, {argument}));
