@@ -1,5 +1,7 @@
 // The link task against WebSocket servers on 127.0.0.1.
 
+#include <future>
+
 #include "net/zoned_ws.h"
 #include "support.h"
 
@@ -281,10 +283,14 @@ TEST(ZonedLink, ConnectFailuresCarryTheAddress) {
         EXPECT_NE(reason->text.find(c.text_part), std::string::npos) << reason->text;
         EXPECT_EQ(reason->describe(), "connect failed: " + reason->text);
     }
+    // The held sockets belong to the server's thread: close them there, and wait, since they die with this scope.
+    std::promise<void> closed;
     asio::post(server.io(), [&] {
         std::lock_guard lock(held_mutex);
         held.clear();
+        closed.set_value();
     });
+    closed.get_future().wait();
 }
 
 TEST(ZonedLink, HundredThousandFramesEachWayInOrder) {
