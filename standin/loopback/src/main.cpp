@@ -52,12 +52,13 @@ int main(int argc, char** argv) {
     }
     try {
         ov::loopback::Service service(options);
+        // Taken before the addresses are out, so that whoever read them can always stop the program cleanly.
+        boost::asio::signal_set signals(service.io(), SIGINT, SIGTERM);
+        signals.async_wait([&](const boost::system::error_code&, int) { service.stop(); });
         service.start();
         std::printf("OV_AUTHD_BASE_URL=%s\nOV_ZONED_BASE_URL=%s\n", service.account_base_url().c_str(),
                     service.zone_base_url().c_str());
         std::fflush(stdout);
-        boost::asio::signal_set signals(service.io(), SIGINT, SIGTERM);
-        signals.async_wait([&](const boost::system::error_code&, int) { service.stop(); });
         service.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ov-loopback: %s\n", e.what());
