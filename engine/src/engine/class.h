@@ -26,7 +26,7 @@ namespace detail {
 
 void* construction_object();
 
-struct PropertySpec {
+struct PropertyDecl {
     Type type = Type::Nil;
     std::string name, class_name;
     std::uint32_t hint = gd::kHintNone;
@@ -36,9 +36,9 @@ struct PropertySpec {
 };
 
 template <class V>
-PropertySpec spec_of(std::string_view name) {
+PropertyDecl decl_of(std::string_view name) {
     using C = Convert<V>;
-    PropertySpec out;
+    PropertyDecl out;
     out.type = C::type;
     out.name = name;
     out.class_name = C::class_name();
@@ -57,14 +57,14 @@ struct MethodData {
     std::vector<std::string> parameters;
 };
 
-struct MethodSpec {
+struct MethodDecl {
     std::string name;
     gd::CallFn call;
     gd::PtrCallFn ptrcall;
     bool is_const = false;
     bool has_return = false;
-    PropertySpec result;
-    std::vector<PropertySpec> parameters;
+    PropertyDecl result;
+    std::vector<PropertyDecl> parameters;
 };
 
 // The type-erased side of Class<T>: hands each piece to the engine as it is declared.
@@ -72,9 +72,9 @@ class ClassBuilder {
 public:
     struct Entry;
     explicit ClassBuilder(Entry& entry) : entry_(entry) {}
-    void add_method(MethodSpec spec);
-    void add_property(PropertySpec property, std::string_view getter, std::string_view setter);
-    void add_signal(std::string_view name, std::vector<PropertySpec> arguments);
+    void add_method(MethodDecl decl);
+    void add_property(PropertyDecl property, std::string_view getter, std::string_view setter);
+    void add_signal(std::string_view name, std::vector<PropertyDecl> arguments);
     void add_callback(std::string_view name, gd::VirtualFn function, std::string& label);
     void describe(std::string_view text);
     void doc(std::string_view text);
@@ -271,22 +271,22 @@ struct Callback {
 };
 
 template <class T, class P>
-MethodSpec method_spec(std::string_view name, std::vector<std::string_view> parameter_names) {
-    MethodSpec spec;
-    spec.name = name;
-    spec.call = &Invoker<T, P>::call;
-    spec.ptrcall = &Invoker<T, P>::ptrcall;
-    spec.is_const = P::is_const;
+MethodDecl method_decl(std::string_view name, std::vector<std::string_view> parameter_names) {
+    MethodDecl decl;
+    decl.name = name;
+    decl.call = &Invoker<T, P>::call;
+    decl.ptrcall = &Invoker<T, P>::ptrcall;
+    decl.is_const = P::is_const;
     using R = typename P::Ret;
     if constexpr (!std::is_void_v<R>) {
-        spec.has_return = true;
-        spec.result = spec_of<std::decay_t<R>>("");
+        decl.has_return = true;
+        decl.result = decl_of<std::decay_t<R>>("");
     }
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (spec.parameters.push_back(spec_of<std::tuple_element_t<I, typename P::Args>>(parameter_names[I])), ...);
+        (decl.parameters.push_back(decl_of<std::tuple_element_t<I, typename P::Args>>(parameter_names[I])), ...);
     }
     (std::make_index_sequence<std::tuple_size_v<typename P::Args>>{});
-    return spec;
+    return decl;
 }
 
 // Static records, made before the engine calls anything and joined at the Scene level.
@@ -350,7 +350,7 @@ public:
     Class& method(std::string_view name, Names... parameters) {
         using P = detail::MemberCall<T, F>;
         static_assert(sizeof...(Names) == std::tuple_size_v<typename P::Args>, "name every parameter");
-        builder_.add_method(detail::method_spec<T, P>(name, {std::string_view(parameters)...}));
+        builder_.add_method(detail::method_decl<T, P>(name, {std::string_view(parameters)...}));
         return *this;
     }
 
@@ -379,7 +379,7 @@ public:
     template <class... A, class... Names>
     Class& signal(std::string_view name, Names... arguments) {
         static_assert(sizeof...(A) == sizeof...(Names), "name every argument");
-        builder_.add_signal(name, {detail::spec_of<A>(std::string_view(arguments))...});
+        builder_.add_signal(name, {detail::decl_of<A>(std::string_view(arguments))...});
         return *this;
     }
 
@@ -398,15 +398,15 @@ private:
         // By default the setter's argument is named after the property, less a leading underscore ("_is_kos" takes
         // "is_kos").
         if (argument.empty()) argument = name.starts_with('_') ? name.substr(1) : name;
-        builder_.add_method(detail::method_spec<T, detail::FieldGet<T, Field>>(getter, {}));
+        builder_.add_method(detail::method_decl<T, detail::FieldGet<T, Field>>(getter, {}));
         if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
-            builder_.add_method(detail::method_spec<T, detail::FieldSet<T, Field>>(setter, {argument}));
+            builder_.add_method(detail::method_decl<T, detail::FieldSet<T, Field>>(setter, {argument}));
         } else {
-            builder_.add_method(detail::method_spec<T, detail::MemberCall<T, Setter>>(setter, {argument}));
+            builder_.add_method(detail::method_decl<T, detail::MemberCall<T, Setter>>(setter, {argument}));
         }
-        detail::PropertySpec spec = detail::spec_of<M>(name);
-        spec.usage = usage;
-        builder_.add_property(std::move(spec), getter, setter);
+        detail::PropertyDecl decl = detail::decl_of<M>(name);
+        decl.usage = usage;
+        builder_.add_property(std::move(decl), getter, setter);
         return *this;
     }
 

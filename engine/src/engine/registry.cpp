@@ -62,9 +62,9 @@ constexpr std::string_view kCallbacks[] = {
 
 // Temporary engine forms of a property record; the engine copies what it is given.
 struct RawProperty {
-    explicit RawProperty(const PropertySpec& spec)
-        : name(spec.name), class_name(spec.class_name), hint(spec.hint_string) {
-        info = {static_cast<std::uint32_t>(spec.type), name.get(), class_name.get(), spec.hint, hint.get(), spec.usage};
+    explicit RawProperty(const PropertyDecl& decl)
+        : name(decl.name), class_name(decl.class_name), hint(decl.hint_string) {
+        info = {static_cast<std::uint32_t>(decl.type), name.get(), class_name.get(), decl.hint, hint.get(), decl.usage};
     }
     RawName name, class_name;
     RawString hint;
@@ -156,10 +156,10 @@ std::string xml_escaped(std::string_view text) {
     return out;
 }
 
-std::string doc_type(const PropertySpec& spec) {
-    if (!spec.class_name.empty()) return spec.class_name;
-    if (spec.type == Type::Nil) return "Variant";
-    return std::string(type_name(spec.type));
+std::string doc_type(const PropertyDecl& decl) {
+    if (!decl.class_name.empty()) return decl.class_name;
+    if (decl.type == Type::Nil) return "Variant";
+    return std::string(type_name(decl.type));
 }
 
 }  // namespace
@@ -237,19 +237,19 @@ void refuse(const MethodData& data, std::size_t index, Refusal refusal, std::str
 
 const std::string& ClassBuilder::class_name() const { return entry_.name; }
 
-void ClassBuilder::add_method(MethodSpec spec) {
-    if (!entry_.members.insert(spec.name).second)
-        throw std::logic_error(entry_.name + " declares " + spec.name + " twice");
+void ClassBuilder::add_method(MethodDecl decl) {
+    if (!entry_.members.insert(decl.name).second)
+        throw std::logic_error(entry_.name + " declares " + decl.name + " twice");
     auto data = std::make_unique<MethodData>();
-    data->label = entry_.name + "." + spec.name;
-    for (const auto& parameter : spec.parameters) data->parameters.push_back(parameter.name);
+    data->label = entry_.name + "." + decl.name;
+    for (const auto& parameter : decl.parameters) data->parameters.push_back(parameter.name);
 
-    RawName name(spec.name);
-    RawProperty result(spec.result);
+    RawName name(decl.name);
+    RawProperty result(decl.result);
     std::vector<std::unique_ptr<RawProperty>> raw;
     std::vector<gd::PropertyInfo> parameters;
     std::vector<std::uint32_t> metadata;
-    for (const auto& parameter : spec.parameters) {
+    for (const auto& parameter : decl.parameters) {
         raw.push_back(std::make_unique<RawProperty>(parameter));
         parameters.push_back(raw.back()->info);
         metadata.push_back(static_cast<std::uint32_t>(parameter.meta));
@@ -259,23 +259,23 @@ void ClassBuilder::add_method(MethodSpec spec) {
     gd::ClassMethodInfo info{};
     info.name = name.get();
     info.method_userdata = data.get();
-    info.call = spec.call;
-    info.ptrcall = spec.ptrcall;
-    info.flags = gd::kMethodNormal | (spec.is_const ? gd::kMethodConst : 0U);
-    info.has_return_value = spec.has_return ? 1 : 0;
-    info.return_value_info = spec.has_return ? &result.info : nullptr;
-    info.return_value_metadata = static_cast<std::uint32_t>(spec.result.meta);
+    info.call = decl.call;
+    info.ptrcall = decl.ptrcall;
+    info.flags = gd::kMethodNormal | (decl.is_const ? gd::kMethodConst : 0U);
+    info.has_return_value = decl.has_return ? 1 : 0;
+    info.return_value_info = decl.has_return ? &result.info : nullptr;
+    info.return_value_metadata = static_cast<std::uint32_t>(decl.result.meta);
     info.argument_count = static_cast<std::uint32_t>(parameters.size());
     info.arguments_info = parameters.empty() ? nullptr : parameters.data();
     info.arguments_metadata = metadata.data();
     gd::api().classdb_register_extension_class_method(gd::library(), entry_.raw_name->get(), &info);
 
     entry_.methods.push_back(std::move(data));
-    entry_.reference.docs.push_back({"method", spec.name, "", spec.parameters, spec.result, spec.has_return, "", ""});
+    entry_.reference.docs.push_back({"method", decl.name, "", decl.parameters, decl.result, decl.has_return, "", ""});
     entry_.last = entry_.reference.docs.size() - 1;
 }
 
-void ClassBuilder::add_property(PropertySpec property, std::string_view getter, std::string_view setter) {
+void ClassBuilder::add_property(PropertyDecl property, std::string_view getter, std::string_view setter) {
     if (!entry_.members.insert("property " + property.name).second)
         throw std::logic_error(entry_.name + " declares property " + property.name + " twice");
     RawProperty raw(property);
@@ -291,7 +291,7 @@ void ClassBuilder::add_property(PropertySpec property, std::string_view getter, 
     entry_.last = entry_.reference.docs.size() - 1;
 }
 
-void ClassBuilder::add_signal(std::string_view name, std::vector<PropertySpec> arguments) {
+void ClassBuilder::add_signal(std::string_view name, std::vector<PropertyDecl> arguments) {
     if (!entry_.members.insert("signal " + std::string(name)).second)
         throw std::logic_error(entry_.name + " declares signal " + std::string(name) + " twice");
     RawName raw_name(name);

@@ -11,8 +11,8 @@ namespace ov::engine::detail {
 // What the engine's help shows of a class: its description and one entry per method, property and signal.
 struct MemberDoc {
     std::string kind, name, text;  // kind: method, member or signal
-    std::vector<PropertySpec> parameters;
-    PropertySpec result;
+    std::vector<PropertyDecl> parameters;
+    PropertyDecl result;
     bool has_result = false;
     std::string getter, setter;
 };

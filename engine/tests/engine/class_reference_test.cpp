@@ -10,8 +10,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-PropertySpec spec(Type type, std::string name, std::string class_name = {}) {
-    PropertySpec out;
+PropertyDecl decl(Type type, std::string name, std::string class_name = {}) {
+    PropertyDecl out;
     out.type = type;
     out.name = std::move(name);
     out.class_name = std::move(class_name);
@@ -32,21 +32,21 @@ TEST(ClassReference, ListsMethodsPropertiesAndSignalsWithTheirTypes) {
     docs.docs.push_back({"method",
                          "set_values",
                          "Sets <all>.",
-                         {spec(Type::Float, "current"), spec(Type::Object, "icon", "Texture2D")},
+                         {decl(Type::Float, "current"), decl(Type::Object, "icon", "Texture2D")},
                          {},
                          false,
                          "",
                          ""});
-    docs.docs.push_back({"method", "count", "", {}, spec(Type::Nil, ""), true, "", ""});
+    docs.docs.push_back({"method", "count", "", {}, decl(Type::Nil, ""), true, "", ""});
     docs.docs.push_back({"member",
                          "grid_color",
                          "The grid.",
                          {},
-                         spec(Type::Color, "grid_color"),
+                         decl(Type::Color, "grid_color"),
                          true,
                          "get_grid_color",
                          "set_grid_color"});
-    docs.docs.push_back({"signal", "picked", "", {spec(Type::Int, "slot")}, {}, false, "", ""});
+    docs.docs.push_back({"signal", "picked", "", {decl(Type::Int, "slot")}, {}, false, "", ""});
     std::string xml = class_reference(docs);
     EXPECT_THAT(xml, HasSubstr("<method name=\"set_values\">\n<return type=\"void\" />\n"
                                "<param index=\"0\" name=\"current\" type=\"float\" />\n"
