@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
 #include "engine/interface.h"
 #include "engine/raw.h"
 
@@ -65,6 +70,7 @@ void Driver::ready() {
     if (scenario == "failures") failures();
     if (scenario == "handles") handles_begin();
     if (scenario == "scenes") scenes();
+    if (scenario == "shutdown") shutdown_work();
 }
 
 void Driver::process(double) {
@@ -227,6 +233,40 @@ void Driver::callbacks(std::int64_t frame) {
         engine::print("frame 7: processed {}", s.processed);
     }
     if (frame == 8) print("frame 8: processed {}", s.processed);
+}
+
+namespace {
+using HeldKey = decltype(engine::make<engine::InputEventKey>());
+std::optional<HeldKey> g_held;  // an engine value that only the shutdown work lets go of
+std::atomic<bool> g_stop{false};
+std::atomic<std::int64_t> g_turns{0};
+std::optional<std::thread> g_worker;
+}  // namespace
+
+// A thread of ours and a held engine value, both left to the shutdown work; one piece of work fails on the way.
+void Driver::shutdown_work() {
+    g_held = engine::make<engine::InputEventKey>();
+    g_stop = false;
+    g_worker.emplace([] {
+        while (!g_stop) {
+            ++g_turns;
+            std::this_thread::yield();
+        }
+    });
+    engine::at_shutdown("worker", [] {
+        g_stop = true;
+        g_worker->join();
+        g_worker.reset();
+        bool registered = gd::api().classdb_get_class_tag(engine::detail::interned("Driver").get()) != nullptr;
+        engine::print("worker joined, classes registered {}", registered);
+    });
+    engine::at_shutdown("held value", [] {
+        g_held.reset();
+        engine::print("held value released");
+    });
+    engine::at_shutdown("failing", [] { throw std::runtime_error("went wrong"); });
+    auto cancelled = engine::at_shutdown("cancelled", [] { engine::print("cancelled work ran"); });
+    engine::cancel_shutdown(cancelled);
 }
 
 }  // namespace ov::testlib

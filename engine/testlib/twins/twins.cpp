@@ -14,8 +14,14 @@ class SecondTwin : public engine::Extension<engine::Node> {
 public:
     static void bind(engine::Class<SecondTwin>&) {}
 };
+// Unclashing, and refused all the same.
+class Loner : public engine::Extension<engine::Node> {
+public:
+    static void bind(engine::Class<Loner>&) {}
+};
 OV_CLASS_NAMED(FirstTwin, "Twin");
 OV_CLASS_NAMED(SecondTwin, "Twin");
+OV_CLASS(Loner);
 
 }  // namespace ov::testlib
 

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime.h"
 #include "ov_host/host.h"
 
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
+using ::testing::Not;
 using ::testing::SizeIs;
 using HostVariant = ov::host::Variant;
 
@@ -177,6 +180,20 @@ TEST(Binding, ScenesAreHeldAndAMissingOneIsAskedForNotLoaded) {
     EXPECT_EQ(run.errors_at_exit, 0) << run.log();  // asking first: no load of a missing path, no leak at exit
 }
 
+TEST(Binding, ShutdownWorkJoinsThreadsAndReleasesValuesBeforeTheClassesGo) {
+    const Played& run = scenario("shutdown");
+    ASSERT_TRUE(run.started);
+    // Last registered first; the failing piece is reported and the rest still run.
+    EXPECT_THAT(run.prints, IsSupersetOf({"held value released", "worker joined, classes registered true"}))
+        << run.log();
+    auto released = std::find(run.prints.begin(), run.prints.end(), "held value released");
+    auto joined = std::find(run.prints.begin(), run.prints.end(), "worker joined, classes registered true");
+    EXPECT_LT(released, joined) << run.log();
+    EXPECT_THAT(run.prints, Not(Contains("cancelled work ran"))) << run.log();
+    EXPECT_THAT(run.errors_naming("shutdown: failing"), ElementsAre(HasSubstr("went wrong"))) << run.log();
+    EXPECT_EQ(run.errors_at_exit, 1) << run.log();  // that failure alone: no leaked value
+}
+
 // ---- Start-up ----
 
 TEST(Startup, TheGameLibraryLoadsAndLeavesNothingBehind) {
@@ -205,6 +222,7 @@ TEST(Startup, RefusesEnginesItCannotRunIn) {
         ov::host::Options options;
         const char* error;
         bool loads;
+        const char* unregistered = "";  // a class of the library that must not exist
     };
     auto old = options("-");
     old.version_minor = 4;
@@ -215,13 +233,16 @@ TEST(Startup, RefusesEnginesItCannotRunIn) {
     const Case cases[] = {
         {"4.4", old, "needs Godot 4.5 or newer; this engine is 4.4.0", false},
         {"before 4.5's interface", older, "lacks get_godot_version2", false},
-        {"double precision", wide, "double-precision", true},
-        {"two classes of one name", options("-", OV_BINDING_TWINS_LIB), "two classes are named Twin", true},
+        {"double precision", wide, "double-precision", true, "Subject"},
+        {"two classes of one name", options("-", OV_BINDING_TWINS_LIB), "two classes are named Twin", true, "Loner"},
     };
     for (const auto& c : cases) {
         ov::host::Host host(c.options);
         EXPECT_EQ(host.started(), c.loads) << c.what;
         EXPECT_THAT(host.errors_text(), Contains(HasSubstr(c.error))) << c.what;
+        if (*c.unregistered != 0) {
+            EXPECT_EQ(host.runtime().find_class(c.unregistered), nullptr) << c.what;
+        }
         host.shutdown();
         if (c.loads) {
             EXPECT_EQ(host.errors(), 1) << c.what << testing::PrintToString(host.errors_text());
