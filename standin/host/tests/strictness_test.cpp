@@ -107,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(Host, Strictness, testing::ValuesIn(kCases), [](const a
     return name;
 });
 
+TEST(Strictness, ASceneNodeOfAnUnknownTypeIsAnError) {
+    Project project = scene_project(
+        "[gd_scene format=3]\n\n[node name=\"Root\" type=\"Node\"]\n\n"
+        "[node name=\"Ship\" type=\"Spaceship\" parent=\".\"]\n");
+    Host host(project.options());
+    host.shutdown();
+    std::string all;
+    for (const auto& e : host.errors_text()) all += e + "\n";
+    EXPECT_NE(all.find("node 'Ship' has unknown node type 'Spaceship'"), std::string::npos) << all;
+}
+
 TEST(Strictness, ALibraryIsLoadedOnlyWhenTheImportListNamesItsDescriptor) {
     Project project(std::map<std::string, std::string>{
         {"x.gdextension",
