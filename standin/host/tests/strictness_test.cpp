@@ -25,6 +25,9 @@ const Case kCases[] = {
     {"wrong hash", [](Runtime&) { bind("Node2D", "set_position", 1); }, "has hash 743155724"},
     {"method renamed across versions", [](Runtime&) { bind("Control", "grab_focus", 0); }, "call it by name"},
     {"unknown method bind", [](Runtime&) { bind("Node", "warp", 0); }, "no method 'warp'"},
+    // The host's own classes come without the engine's hashes: their methods are reached by name only.
+    {"a method of the host's own classes bound by hash", [](Runtime&) { bind("SceneTreeTimer", "get_time_left", 0); },
+     "call it by name"},
     {"unknown singleton",
      [](Runtime&) {
          StringName n("Physics");
