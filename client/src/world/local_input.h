@@ -1,0 +1,16 @@
+#pragma once
+// What the player's mouse and keys left for the next control reading.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ov::world {
+
+struct LocalInput {
+    std::optional<float> aim_angle;          // radians from the local ship to the mouse while the right button is held
+    std::int64_t pending_target = -1;        // target code chosen by a click or `set_pending_target`; -1 none
+    std::array<bool, 9> number_key_latch{};  // number keys 1 to 9 down at the previous reading
+    bool debug_server_pos = false;
+};
+
+}  // namespace ov::world
