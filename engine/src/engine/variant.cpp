@@ -277,7 +277,6 @@ String::String(const StringName& name) : Held(Variant(name.variant().stringify()
 String::String(const NodePath& path) : Held(Variant(path.variant().stringify())) {}
 
 std::string String::utf8() const { return value_.stringify(); }
-std::int64_t String::length() const { return as_int(value_.call("length")); }
 
 StringName::StringName() : StringName(std::string_view{}) {}
 StringName::StringName(std::string_view text) {

@@ -168,8 +168,7 @@ public:
     static String adopt(Variant value) { return String(std::move(value), 0); }
 
     std::string utf8() const;
-    std::int64_t length() const;
-    bool empty() const { return length() == 0; }
+    bool empty() const { return utf8().empty(); }
     friend bool operator==(const String& a, const String& b) { return a.utf8() == b.utf8(); }
     friend bool operator==(const String& a, std::string_view b) { return a.utf8() == b; }
 
