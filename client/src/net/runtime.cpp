@@ -62,13 +62,18 @@ void shutdown_runtime() {
     stopping.reset();
 }
 
-// Marks the task finished when its frame goes, whether it ran to the end or was destroyed by a shutdown.
+// Marks the task finished when its frame goes, whether it ran to the end or was destroyed by a shutdown, even one
+// that came before the task first ran: it is a parameter of the frame, made with it.
 struct TaskFinisher {
-    std::shared_ptr<TaskControl> control;
+    explicit TaskFinisher(std::shared_ptr<TaskControl> c) : control(std::move(c)) {}
+    TaskFinisher(TaskFinisher&&) noexcept = default;
+    TaskFinisher& operator=(TaskFinisher&&) = delete;
     ~TaskFinisher() {
+        if (!control) return;
         control->on_abort_ = nullptr;
         control->finished_.store(true, std::memory_order_release);
     }
+    std::shared_ptr<TaskControl> control;
 };
 
 void TaskHandle::abort() const {
@@ -88,12 +93,11 @@ namespace detail {
 asio::any_io_executor new_strand() { return asio::make_strand(shared_runtime()); }
 
 void start(std::shared_ptr<TaskControl> control, asio::awaitable<void> task) {
-    auto body = [](std::shared_ptr<TaskControl> c, asio::awaitable<void> t) -> asio::awaitable<void> {
-        TaskFinisher finisher{std::move(c)};
+    auto body = []([[maybe_unused]] TaskFinisher finisher, asio::awaitable<void> t) -> asio::awaitable<void> {
         co_await std::move(t);
     };
     auto& slot_owner = *control;
-    asio::co_spawn(control->strand_, body(control, std::move(task)),
+    asio::co_spawn(control->strand_, body(TaskFinisher(control), std::move(task)),
                    // The handler keeps the control alive: the cancellation signal must outlive the bound slot.
                    asio::bind_cancellation_slot(slot_owner.cancel_.slot(), [control](std::exception_ptr e) {
                        if (!e) return;

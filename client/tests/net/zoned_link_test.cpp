@@ -2,8 +2,10 @@
 
 #include <future>
 
+#include "net/runtime.h"
 #include "net/zoned_ws.h"
 #include "support.h"
+#include "ws_support.h"
 
 #include "../../../channel/tests/net/log_capture.h"
 
@@ -28,52 +30,15 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace http = beast::http;
 using asio::use_awaitable;
+using test::accept;
+using test::bytes;
 using test::eventually;
+using test::read_frame;
+using test::Seen;
+using test::ws_url;
 using tcp = asio::ip::tcp;
 using Ws = websocket::stream<tcp::socket>;
 using Kind = DisconnectReason::Kind;
-
-// What a test server saw, shared with the test's thread.
-struct Seen {
-    std::mutex mutex;
-    std::vector<Bytes> frames;
-    std::vector<std::string> request_fields;
-    void add(Bytes b) {
-        std::lock_guard lock(mutex);
-        frames.push_back(std::move(b));
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex);
-        return frames.size();
-    }
-    std::vector<Bytes> all() {
-        std::lock_guard lock(mutex);
-        return frames;
-    }
-};
-
-Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-// Reads the upgrade request, keeps its header names and accepts it.
-template <class Stream>
-asio::awaitable<void> accept(websocket::stream<Stream>& ws, Seen& seen) {
-    beast::flat_buffer buffer;
-    http::request<http::empty_body> req;
-    co_await http::async_read(ws.next_layer(), buffer, req, use_awaitable);
-    {
-        std::lock_guard lock(seen.mutex);
-        for (auto& f : req) seen.request_fields.emplace_back(f.name_string());
-    }
-    co_await ws.async_accept(req, use_awaitable);
-}
-
-template <class Stream>
-asio::awaitable<Bytes> read_frame(websocket::stream<Stream>& ws) {
-    beast::flat_buffer buffer;
-    co_await ws.async_read(buffer, use_awaitable);
-    auto* p = static_cast<const std::uint8_t*>(buffer.data().data());
-    co_return Bytes(p, p + buffer.size());
-}
 
 // The client's side of one link: the channels the task is started with, and what came back on them.
 struct Client {
@@ -126,8 +91,6 @@ struct Client {
     std::optional<Receiver<Bytes>> in_rx;
     std::optional<LinkEnds> ends;
 };
-
-std::string ws_url(std::uint16_t port) { return "ws://127.0.0.1:" + std::to_string(port) + "/ws/game"; }
 
 TEST(ZonedLink, HandshakeFirstThenQueuedMessagesInOrderWithOneFlush) {
     test::ServerThread server;
@@ -339,6 +302,47 @@ TEST(ZonedLink, HundredThousandFramesEachWayInOrder) {
     ASSERT_TRUE(eventually([&] { return received.load() == n; }, std::chrono::seconds(120)));
     EXPECT_TRUE(in_order.load());
     EXPECT_GE(client.flushes->load(), 1u);
+}
+
+TEST(ZonedLink, ShutdownStopsTheRuntimePromptlyWhileALinkHangs) {
+    test::ServerThread server;
+    std::vector<tcp::socket> held;
+    std::mutex held_mutex;
+    std::atomic<int> accepted{0};
+    test::TcpServer silent(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        std::lock_guard lock(held_mutex);
+        held.push_back(std::move(s));
+        ++accepted;
+        co_return;
+    });
+    Client client;
+    LinkOptions options;
+    options.connect_timeout = std::chrono::hours(1);
+    client.start(ws_url(silent.port()), options);
+    ASSERT_TRUE(eventually([&] { return accepted.load() == 1; }));
+
+    const auto began = std::chrono::steady_clock::now();
+    net::shutdown_runtime();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    // The hanging task went with the runtime: its end of the events channel is gone, and it said nothing.
+    auto after = client.events_rx->try_recv();
+    EXPECT_FALSE(after.item.has_value());
+    EXPECT_TRUE(after.closed);
+
+    // The next link makes a new runtime.
+    Client again;
+    again.start(ws_url(test::refused_port()));
+    auto reason = again.disconnect_reason();
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(reason->kind, Kind::ConnectFailed);
+
+    std::promise<void> closed;
+    asio::post(server.io(), [&] {
+        std::lock_guard lock(held_mutex);
+        held.clear();
+        closed.set_value();
+    });
+    closed.get_future().wait();
 }
 
 }  // namespace
