@@ -11,6 +11,7 @@
 #include "protocol/snapshot.h"
 #include "state/hits.h"
 #include "state/rules.h"
+#include "state/shots.h"
 #include "state/tick.h"
 
 namespace ov::loopback {
@@ -346,22 +347,15 @@ OV_ZONE_HANDLER(GunFired) {
     }
     if (m.fire_id.owner != IdOwner{id_owner::Player{pilot}}) return;
     s->decloak_pending = true;  // firing gives a cloaked ship away on the next tick
-    const DamageProfile d = damage_of(gun->effect);
-    world_.projectiles.push_back(Projectile{.fire_id = m.fire_id,
-                                            .def_id = m.gun_type,
-                                            .shooter = entity::Player{pilot},
-                                            .team = s->team,
-                                            .x = m.x,
-                                            .y = m.y,
-                                            .rotation = m.rotation,
-                                            .velocity = m.velocity,
-                                            .life_time = gun->life_time,
-                                            .collider_radius = gun->collider_radius,
-                                            .shield_damage = d.shield_damage,
-                                            .structure_damage = d.structure_damage,
-                                            .piercing_damage = d.piercing_damage,
-                                            .overflow_damage = d.overflow_damage,
-                                            .kind = projectile_kind::Gun{}});
+    world_.projectiles.push_back(projectile_from(event::GunFired{.fire_id = m.fire_id,
+                                                                 .gun_type = m.gun_type,
+                                                                 .shooter = entity::Player{pilot},
+                                                                 .x = m.x,
+                                                                 .y = m.y,
+                                                                 .velocity = m.velocity,
+                                                                 .rotation = m.rotation,
+                                                                 .is_turret = m.is_turret},
+                                                 *gun, s->team));
     to_others(pilot, server_msg::GunFired{.shooter = entity::Player{pilot},
                                           .x = m.x,
                                           .y = m.y,
@@ -386,23 +380,15 @@ OV_ZONE_HANDLER(MissileFired) {
     }
     bank->count -= 1;
     s->decloak_pending = true;
-    const DamageProfile d = damage_of(missile->effect);
-    world_.projectiles.push_back(
-        Projectile{.fire_id = m.fire_id,
-                   .def_id = m.missile_type,
-                   .shooter = entity::Player{pilot},
-                   .team = s->team,
-                   .x = m.x,
-                   .y = m.y,
-                   .rotation = m.rotation,
-                   .velocity = m.velocity,
-                   .life_time = missile->life_time,
-                   .collider_radius = missile->collider_radius,
-                   .shield_damage = d.shield_damage,
-                   .structure_damage = d.structure_damage,
-                   .piercing_damage = d.piercing_damage,
-                   .overflow_damage = d.overflow_damage,
-                   .kind = projectile_kind::Missile{.target = m.target, .turn_rate = missile->turn_rate}});
+    world_.projectiles.push_back(projectile_from(event::MissileFired{.fire_id = m.fire_id,
+                                                                     .missile_type = m.missile_type,
+                                                                     .shooter = entity::Player{pilot},
+                                                                     .target_id = m.target,
+                                                                     .x = m.x,
+                                                                     .y = m.y,
+                                                                     .velocity = m.velocity,
+                                                                     .rotation = m.rotation},
+                                                 *missile, s->team));
     to_others(pilot, server_msg::MissileFired{.shooter = entity::Player{pilot},
                                               .x = m.x,
                                               .y = m.y,

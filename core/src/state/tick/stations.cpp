@@ -7,6 +7,7 @@
 #include "state/hits.h"
 #include "state/missing_defs.h"
 #include "state/rules.h"
+#include "state/shots.h"
 #include "state/tick/passes.h"
 
 namespace ov {
@@ -133,31 +134,6 @@ bool prune_kill_on_sight(Station& st, const World& world) {
     return true;
 }
 
-Projectile station_shot(const Station& st, const FireId& id, const std::string& def_id, float x, float y,
-                        float rotation, float speed, float life_time, float radius, const HitEffect& effect,
-                        ProjectileKind kind) {
-    const DamageProfile d = damage_of(effect);
-    return Projectile{.fire_id = id,
-                      .def_id = def_id,
-                      .shooter = entity::Station{st.id},
-                      .team = st.team,
-                      .x = x,
-                      .y = y,
-                      .rotation = rotation,
-                      .velocity = speed,
-                      .age = 0,
-                      .life_time = life_time,
-                      .collider_radius = radius,
-                      .shield_damage = d.shield_damage,
-                      .structure_damage = d.structure_damage,
-                      .piercing_damage = d.piercing_damage,
-                      .overflow_damage = d.overflow_damage,
-                      .kind = std::move(kind),
-                      .consumed_on_hit = true,
-                      .rehit_interval = 0,
-                      .recent_hits = {}};
-}
-
 FireId station_fire_id(Station& st) {
     FireId id{.owner = id_owner::Zone{0}, .seq = st.next_fire_seq};
     st.next_fire_seq += 1;
@@ -199,16 +175,16 @@ void fire_weapons(Station& st, const World& world, const Registry& registry, flo
         turret.refire_interval = gun->refire_delay;
         const FireId id = station_fire_id(st);
         const float px = st.x + turret.mount_x, py = st.y + turret.mount_y;
-        lists.events.emplace_back(event::GunFired{.fire_id = id,
-                                                  .gun_type = turret.def_id,
-                                                  .shooter = self,
-                                                  .x = px,
-                                                  .y = py,
-                                                  .velocity = gun->speed,
-                                                  .rotation = angle,
-                                                  .is_turret = true});
-        lists.new_projectiles.push_back(station_shot(st, id, turret.def_id, px, py, angle, gun->speed, gun->life_time,
-                                                     gun->collider_radius, gun->effect, projectile_kind::Gun{}));
+        const event::GunFired fired{.fire_id = id,
+                                    .gun_type = turret.def_id,
+                                    .shooter = self,
+                                    .x = px,
+                                    .y = py,
+                                    .velocity = gun->speed,
+                                    .rotation = angle,
+                                    .is_turret = true};
+        lists.new_projectiles.push_back(projectile_from(fired, *gun, st.team));
+        lists.events.emplace_back(fired);
     }
 
     st.missile_timer = fmax(st.missile_timer - dt, 0.0F);
@@ -239,17 +215,16 @@ void fire_weapons(Station& st, const World& world, const Registry& registry, flo
                 std::optional<EntityRef> lock;
                 if (m->homing) lock = target->ref;
                 const FireId id = station_fire_id(st);
-                lists.events.emplace_back(event::MissileFired{.fire_id = id,
-                                                              .missile_type = bank.def_id,
-                                                              .shooter = self,
-                                                              .target_id = lock,
-                                                              .x = st.x,
-                                                              .y = st.y,
-                                                              .velocity = m->speed,
-                                                              .rotation = angle});
-                lists.new_projectiles.push_back(
-                    station_shot(st, id, bank.def_id, st.x, st.y, angle, m->speed, m->life_time, m->collider_radius,
-                                 m->effect, projectile_kind::Missile{.target = lock, .turn_rate = m->turn_rate}));
+                const event::MissileFired fired{.fire_id = id,
+                                                .missile_type = bank.def_id,
+                                                .shooter = self,
+                                                .target_id = lock,
+                                                .x = st.x,
+                                                .y = st.y,
+                                                .velocity = m->speed,
+                                                .rotation = angle};
+                lists.new_projectiles.push_back(projectile_from(fired, *m, st.team));
+                lists.events.emplace_back(fired);
                 break;
             }
         }

@@ -6,6 +6,7 @@
 #include "common/num.h"
 #include "state/missing_defs.h"
 #include "state/rules.h"
+#include "state/shots.h"
 #include "state/tick/passes.h"
 
 namespace ov {
@@ -16,30 +17,6 @@ namespace {
 std::pair<float, float> mount_position(const Ship& s, float mx, float my) {
     const float c = std::cos(s.heading), sn = std::sin(s.heading);
     return {s.x - my * c - mx * sn, s.y - my * sn + mx * c};
-}
-
-Projectile new_shot(const Ship& s, const FireId& id, const std::string& def_id, float x, float y, float rotation,
-                    float speed, float life_time, float radius, const HitEffect& effect, ProjectileKind kind) {
-    const DamageProfile d = damage_of(effect);
-    return Projectile{.fire_id = id,
-                      .def_id = def_id,
-                      .shooter = ship_ref(s),
-                      .team = s.team,
-                      .x = x,
-                      .y = y,
-                      .rotation = rotation,
-                      .velocity = speed,
-                      .age = 0,
-                      .life_time = life_time,
-                      .collider_radius = radius,
-                      .shield_damage = d.shield_damage,
-                      .structure_damage = d.structure_damage,
-                      .piercing_damage = d.piercing_damage,
-                      .overflow_damage = d.overflow_damage,
-                      .kind = std::move(kind),
-                      .consumed_on_hit = true,
-                      .rehit_interval = 0,
-                      .recent_hits = {}};
 }
 
 bool shoot(Ship& s, GunSlot& g, float angle, bool is_turret, const Registry& reg, TickLists& lists) {
@@ -58,16 +35,16 @@ bool shoot(Ship& s, GunSlot& g, float angle, bool is_turret, const Registry& reg
     const auto [px, py] = mount_position(s, g.mount_x, g.mount_y);
     const float speed = gun->speed + s.velocity;
     const FireId id = next_fire_id(s);
-    lists.events.emplace_back(event::GunFired{.fire_id = id,
-                                              .gun_type = g.def_id,
-                                              .shooter = ship_ref(s),
-                                              .x = px,
-                                              .y = py,
-                                              .velocity = speed,
-                                              .rotation = angle,
-                                              .is_turret = is_turret});
-    lists.new_projectiles.push_back(new_shot(s, id, g.def_id, px, py, angle, speed, gun->life_time,
-                                             gun->collider_radius, gun->effect, projectile_kind::Gun{}));
+    const event::GunFired fired{.fire_id = id,
+                                .gun_type = g.def_id,
+                                .shooter = ship_ref(s),
+                                .x = px,
+                                .y = py,
+                                .velocity = speed,
+                                .rotation = angle,
+                                .is_turret = is_turret};
+    lists.new_projectiles.push_back(projectile_from(fired, *gun, s.team));
+    lists.events.emplace_back(fired);
     return true;
 }
 
@@ -175,17 +152,16 @@ bool launch_missiles(Ship& ship, const ShipContext& c, const Registry& registry,
             std::tie(px, py) = mount_position(ship, mount.x, mount.y);
         }
         const FireId id = next_fire_id(ship);
-        lists.events.emplace_back(event::MissileFired{.fire_id = id,
-                                                      .missile_type = bank.def_id,
-                                                      .shooter = ship_ref(ship),
-                                                      .target_id = target,
-                                                      .x = px,
-                                                      .y = py,
-                                                      .velocity = speed,
-                                                      .rotation = ship.heading});
-        lists.new_projectiles.push_back(
-            new_shot(ship, id, bank.def_id, px, py, ship.heading, speed, m->life_time, m->collider_radius, m->effect,
-                     projectile_kind::Missile{.target = target, .turn_rate = m->turn_rate}));
+        const event::MissileFired fired{.fire_id = id,
+                                        .missile_type = bank.def_id,
+                                        .shooter = ship_ref(ship),
+                                        .target_id = target,
+                                        .x = px,
+                                        .y = py,
+                                        .velocity = speed,
+                                        .rotation = ship.heading};
+        lists.new_projectiles.push_back(projectile_from(fired, *m, ship.team));
+        lists.events.emplace_back(fired);
         last_launch = k;
         if (!rapid) break;
     }
