@@ -20,6 +20,7 @@ SceneTree Node::get_tree() const { return invoke<SceneTree, "Node", "get_tree", 
 Viewport Node::get_viewport() const { return invoke<Viewport, "Node", "get_viewport", 3596683776>(); }
 Ref<Tween> Node::create_tween() const { return invoke<Ref<Tween>, "Node", "create_tween", 3426978995>(); }
 void Node::queue_free() const { invoke<void, "Node", "queue_free", 3218959716>(); }
+double Node::get_process_delta_time() const { return invoke<double, "Node", "get_process_delta_time", 1740695150>(); }
 void Node::set_process(bool enable) const { invoke<void, "Node", "set_process", 2586408642>(enable); }
 void Node::set_physics_process(bool enable) const { invoke<void, "Node", "set_physics_process", 2586408642>(enable); }
 void Node::set_process_unhandled_input(bool enable) const {

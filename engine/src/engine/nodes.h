@@ -33,6 +33,7 @@ class Node : public Object {
     Viewport get_viewport() const;
     Ref<Tween> create_tween() const;
     void queue_free() const;
+    double get_process_delta_time() const;
     void set_process(bool enable) const;
     void set_physics_process(bool enable) const;
     void set_process_unhandled_input(bool enable) const;
