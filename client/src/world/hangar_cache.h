@@ -6,8 +6,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "def/registry.h"
+#include "protocol/account.h"
 #include "state/loadout.h"
 
 namespace ov::world {
@@ -47,6 +50,37 @@ struct HangarCache {
     bool slot_empty(std::size_t slot) const {
         return slot >= kHangarSlots || !hangar_ships[slot] || hangar_ships[slot]->empty();
     }
+
+    // The login reply: funds, the selected slot and every slot's hull and fitting from the account; the capital
+    // ship goes to slot 3. Specials, cargo and the module inventory come from the server's later messages.
+    void fill_from_account(const PlayerAccount& account);
+    // The end of the session: funds, selection, every slot, the inventory and a pending loadout go.
+    void reset();
+
+    // The slot's ship as a loadout, none for an empty slot.
+    std::optional<ShipLoadout> loadout(std::size_t slot, const Registry& registry) const;
+    // The def id fitted at (slot, module type, position); "" for nothing there or a type that is not one of the
+    // seven. Shields, capacitors and generators have one place whatever the position.
+    std::string installed_module_at(std::uint64_t slot, std::string_view module_type, std::uint64_t module_slot) const;
+
+    // The server's replies. Slots out of range are passed over.
+    void apply_bought_fitting(std::size_t slot, const ShipLoadout& loadout);
+    void apply_bought(std::size_t slot, const std::string& hull, std::int64_t new_funds);
+    void apply_sold(std::size_t slot, std::int64_t new_funds);
+    void apply_swapped(std::uint8_t new_active_slot, std::int64_t new_funds);
+    void lose_slot(std::size_t slot);
+    void apply_modules_state(std::size_t slot, std::string_view module_type, const std::vector<std::string>& entries);
+    void apply_inventory(const std::string& module_type, std::vector<std::string> inventory, std::int64_t new_funds);
+    void set_cargo(std::size_t slot, std::vector<CargoStack> stacks);
+
+private:
+    // Hull, single modules, guns, turrets and missile banks of one slot from a loadout.
+    void fill_slot(std::size_t slot, const ShipLoadout& loadout);
+    // Hull none, single modules "", guns, turrets and banks empty.
+    void clear_fitting(std::size_t slot);
 };
+
+// The seven module types, which are also the keys of the module inventory.
+bool is_module_type(std::string_view module_type);
 
 }  // namespace ov::world

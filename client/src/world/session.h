@@ -2,6 +2,7 @@
 // The login session: credentials, the zone the client is entering or in, and the link's state as the interface sees
 // it. The zone server and the account service own the truth; these are the client's notes of where it stands.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,12 @@ struct Session {
     std::uint64_t connected_zone_id = 0;  // the zone of the last ZoneData
     std::int64_t account_team = 1;        // narrowed to the wire's u8 where it is sent
 };
+
+// The zone to enter when none was asked for.
+inline constexpr std::uint64_t kFallbackZone = 100;
+
+// The account's stored zone as a zone number: unsigned decimal digits with at most one leading "+". Anything else
+// (absent, empty, a sign alone, "-5", "3 00", "300.0", more than 64 bits) is the fallback zone.
+std::uint64_t stored_zone_number(const std::optional<std::string>& last_zone);
 
 }  // namespace ov::world

@@ -1,8 +1,12 @@
 #pragma once
 // Where the local player is going or waiting: docked, respawning, spinning up at a gate or between zones.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "world/zone_content.h"
 
 namespace ov::world {
 
@@ -22,5 +26,12 @@ struct Travel {
 
     bool docked() const { return docked_station_id >= 0; }
 };
+
+// A gate can be used from this far (squared): 500 units.
+inline constexpr float kWarpGateRangeSq = 250000.0F;
+
+// The gate nearest to (x, y), the first of equals; with a range, only gates within it count.
+std::optional<std::size_t> nearest_warp_gate(const std::vector<WarpGateInfo>& gates, float x, float y,
+                                             std::optional<float> range_sq = std::nullopt);
 
 }  // namespace ov::world

@@ -10,6 +10,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "def/registry.h"
 #include "engine/engine.h"
@@ -20,6 +23,7 @@
 #include "protocol/account.h"
 #include "state/events.h"
 #include "state/world.h"
+#include "world/catalogue.h"
 #include "world/hangar_cache.h"
 #include "world/local_input.h"
 #include "world/queues.h"
@@ -59,6 +63,128 @@ public:
 
     // ---- world/hangar_queries, world/hangar, world/dock, world/warp, world/respawn, world/session: economy and
     //      travel ----
+
+    // world/session: credentials, the account service's results and the zone to enter.
+    std::int64_t get_local_player_id() const;
+    std::string get_auth_token() const;
+    void set_auth_credentials(const std::string& username, const std::string& password, std::int64_t zone_id);
+    void request_create_account();
+    void request_login();
+    void on_account_loaded(const PlayerAccount& account);
+    void on_zone_token(const std::string& token, std::uint64_t zone_id);
+    void on_zone_token_denied(const std::string& text);
+    void on_server_error(const std::string& text);
+
+    // world/warp: warp gates, the spin-up, zone transfer and the end of a game link.
+    bool try_use_nearest_warp_gate();
+    void cancel_warp_gate_spinup();
+    bool is_warp_gate_spinning_up() const;
+    float warp_gate_spinup_remaining_secs() const;
+    void tick_warp_gate_spinup(float dt);
+    engine::Vector2 nearest_warp_gate_pos() const;
+    std::int64_t current_zone_id() const;
+    std::int64_t connected_zone_id() const;
+    std::int64_t warp_gate_count() const;
+    float warp_gate_x(std::int64_t idx) const;
+    float warp_gate_y(std::int64_t idx) const;
+    void on_warp_gate_spinup_started(std::uint64_t player_id, std::uint32_t gate_id, float duration_secs);
+    void on_warp_gate_spinup_complete(std::uint64_t player_id, std::uint32_t gate_id);
+    void on_warp_gate_spinup_cancelled(std::uint64_t player_id, std::uint32_t gate_id);
+    void on_zone_transfer(std::uint64_t player_id, std::uint64_t zone_id, const std::string& ws_url,
+                          const std::string& token);
+    void on_login_ok(std::uint64_t player_id);
+    void on_game_disconnected(const DisconnectReason& reason);
+
+    // world/respawn: the wait after death, placing the local ship, and the zone's ZoneData.
+    void request_respawn();
+    void tick_respawn(float dt);
+    bool is_respawning() const;
+    void set_local_ship_position(float x, float y, float heading);
+    void set_local_ship_team(std::int64_t team);
+    void on_player_respawn_refused(std::uint64_t player_id);
+    void on_zone_data(std::uint64_t zone_id, float max_x, float max_y, float sector_width, float sector_height,
+                      const std::vector<std::string>& flags);
+
+    // world/dock: docking, launching and station trade.
+    void request_trade_prices(std::int64_t station_id);
+    void request_trade_buy(std::int64_t station_id, const std::string& trade_good_id, std::int64_t quantity);
+    void request_trade_sell(std::int64_t station_id, const std::string& trade_good_id, std::int64_t quantity);
+    bool is_docked() const;
+    std::int64_t docked_at() const;  // also registered as docked_station_id
+    void dock_at(std::int64_t station_id);
+    void undock();
+    std::int64_t trade_price(std::int64_t station_id, const std::string& trade_good_id) const;
+    // Launches the selected hangar ship; false when refused (not docked, an empty slot, a ship that cannot fly).
+    bool request_undock();
+    void on_trade_prices(std::int64_t station_id, const std::vector<std::pair<std::string, std::int64_t>>& prices);
+
+    // world/hangar: ship purchase, module fitting and the server's hangar replies.
+    void apply_server_loadout();
+    void install_module(std::int64_t hangar_slot, const std::string& module_type, std::int64_t module_slot,
+                        const std::string& def_id);
+    void uninstall_module(std::int64_t hangar_slot, const std::string& module_type, std::int64_t module_slot);
+    std::int64_t account_funds() const;
+    std::int64_t account_selected_slot() const;
+    std::string hangar_ship_def_at(std::int64_t slot) const;
+    void buy_ship_into(const std::string& ship_def_id, std::int64_t slot);
+    void sell_hangar_ship(std::int64_t slot);
+    void swap_to_hangar_slot(std::int64_t slot);
+    std::optional<ShipLoadout> hangar_loadout(std::size_t slot) const;
+    std::string installed_module_at(std::int64_t hangar_slot, std::string_view module_type,
+                                    std::int64_t module_slot) const;
+    void request_buy_ship(const std::string& ship_def_id, std::uint8_t slot);
+    std::vector<world::ShipDefSummary> ship_def_list() const;
+    world::ShipDefSummary ship_def_summary(const std::string& hull_id, const ShipDef& hull) const;
+    void on_buy_ship_ok(std::uint8_t slot, const ShipLoadout& loadout);
+    // A bought, sold or swapped result; the caller posts the same value as the pending notice afterwards.
+    void on_hangar_ship_result(const world::UiNotice& result);
+    void on_hangar_slot_lost(std::uint64_t player_id, std::uint8_t slot, const std::string& ship_def_id);
+    void on_hangar_modules_state(std::uint8_t slot, const std::string& module_type,
+                                 const std::vector<std::string>& entries);
+    void on_module_inventory_state(const std::string& module_type, const std::vector<std::string>& inventory,
+                                   std::int64_t new_funds);
+    void set_hangar_cargo(std::uint8_t slot, std::vector<world::CargoStack> stacks);
+    void on_cargo_lost(std::uint64_t player_id);
+    void on_server_loadout(ShipLoadout loadout);
+
+    // world/hangar_queries: definition dumps and the hangar cache, read-only.
+    engine::PackedStringArray gun_defs_dump() const;
+    engine::PackedStringArray shield_defs_dump() const;
+    engine::PackedStringArray capacitor_defs_dump() const;
+    engine::PackedStringArray generator_defs_dump() const;
+    engine::PackedStringArray missile_defs_dump() const;
+    engine::PackedStringArray special_defs_dump() const;
+    std::int64_t hangar_special_count(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_shield_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_capacitor_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_max_generator_tier(std::int64_t hangar_slot) const;
+    engine::PackedStringArray trade_good_defs_dump() const;
+    engine::PackedStringArray gun_inventory_dump_detailed() const;
+    std::int64_t hangar_ship_max_gun_tier(std::int64_t hangar_slot) const;
+    std::int64_t hangar_ship_cargo_slots(std::int64_t hangar_slot) const;
+    std::string hangar_shield_at(std::int64_t hangar_slot) const;
+    std::string hangar_capacitor_at(std::int64_t hangar_slot) const;
+    std::string hangar_generator_at(std::int64_t hangar_slot) const;
+    std::string hangar_turret_at(std::int64_t hangar_slot, std::int64_t turret_slot) const;
+    std::int64_t hangar_turret_slot_count(std::int64_t hangar_slot) const;
+    std::int64_t hangar_missile_bank_count(std::int64_t hangar_slot) const;
+    std::string hangar_missile_bank_at(std::int64_t hangar_slot, std::int64_t bank_slot) const;
+    std::int64_t missile_inventory_count_of(const std::string& def_id) const;
+    std::string ship_missile_def_at(std::int64_t player_id, std::int64_t bank_slot) const;
+    std::int64_t special_inventory_count_of(const std::string& def_id) const;
+    std::string hangar_special_at(std::int64_t hangar_slot, std::int64_t special_slot) const;
+    std::string def_name(const std::string& def_id) const;
+    std::string hangar_ship_name_at(std::int64_t hangar_slot) const;
+    engine::PackedStringArray hangar_cargo_dump(std::int64_t hangar_slot) const;
+    std::int64_t hangar_cargo_qty(std::int64_t slot, const std::string& def_id) const;
+    std::int64_t hangar_cargo_stack_count(std::int64_t slot) const;
+    std::int64_t hangar_cargo_total(std::int64_t slot) const;
+    std::int64_t gun_inventory_count() const;
+    std::string gun_inventory_dump() const;
+    std::int64_t module_inventory_count(const std::string& module_type) const;
+    std::int64_t gun_inventory_count_of(const std::string& def_id) const;
+    std::string hangar_gun_at(std::int64_t hangar_slot, std::int64_t gun_slot) const;
+    std::int64_t hangar_gun_slot_count(std::int64_t hangar_slot) const;
 
     // ---- State. Other parts of the program use these by name. ----
 
