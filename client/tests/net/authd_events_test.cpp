@@ -1,0 +1,220 @@
+// The event stream against a service on 127.0.0.1: events and bad events, relayed server messages, a stream that
+// lives past the request timeout, the switch to a new login's bearer, refusals and the size bound.
+
+#include "authd_support.h"
+
+#include "../../../channel/tests/net/log_capture.h"
+
+#include <mutex>
+
+namespace ov {
+namespace {
+
+namespace asio = boost::asio;
+using test::HttpPeer;
+using namespace std::chrono_literals;
+namespace ae = auth_event;
+using spdlog::level::info;
+using spdlog::level::warn;
+
+std::string event(const std::string& name, const std::string& data) {
+    return "event: " + name + "\ndata: " + data + "\n\n";
+}
+std::string left(std::uint64_t id) {
+    return event("PlayerLeftGalaxy", fmt::format(R"({{"type":"PlayerLeftGalaxy","data":{{"player_id":{}}}}})", id));
+}
+
+// The account service: logins hand out "bearer-<name>"; each stream connection runs `stream` with its number.
+class AuthdEventsTest : public test::AuthdFixture {
+protected:
+    using Stream = std::function<asio::awaitable<void>(HttpPeer&, int)>;
+    void serve_streams(Stream stream) {
+        on_stream = std::move(stream);
+        serve([this](HttpPeer& peer) -> asio::awaitable<void> {
+            if (peer.request.target() == "/v1/auth/login") {
+                auto body = peer.request.body();
+                auto name = body.substr(body.find("\"username\":\"") + 12);
+                co_await peer.reply(200, test::login_reply("bearer-" + name.substr(0, name.find('"'))));
+            } else if (peer.request.target() == "/v1/events/stream") {
+                co_await on_stream(peer, ++streams);
+            } else {
+                co_await peer.reply(404, "");
+            }
+        });
+    }
+    // Logs in and waits for both of the login's events.
+    void log_in(AuthdHttp& client, const std::string& name) {
+        client.login(name, "pw");
+        auto got = take(client, 2);
+        ASSERT_EQ(got.size(), 2u);
+        ASSERT_TRUE(std::holds_alternative<ae::LoggedIn>(got[0]));
+    }
+    std::vector<test::SeenRequest> stream_requests() const {
+        auto all = service->requests();
+        std::erase_if(all, [](const test::SeenRequest& r) { return r.target != "/v1/events/stream"; });
+        return all;
+    }
+
+    test::LogCapture log;
+    Stream on_stream;
+    std::atomic<int> streams{0};
+};
+
+AuthdOptions quick(std::chrono::milliseconds reconnect = 10ms) {
+    return AuthdOptions{.reconnect_delay = reconnect, .reconnect_jitter = false};
+}
+
+TEST_F(AuthdEventsTest, WithoutABearerTheStreamNeverStarts) {
+    serve_streams([](HttpPeer& peer, int) -> asio::awaitable<void> { co_await peer.start_stream(); });
+    AuthdHttp client(quick());
+    client.start_event_stream();
+    ASSERT_TRUE(test::eventually([&] { return log.count(warn, "authd SSE: no bearer, skipping subscribe") == 1; }));
+    // A later login does not bring it back, and a second start does nothing.
+    log_in(client, "ann");
+    client.start_event_stream();
+    EXPECT_EQ(service->count(), 1u);
+}
+
+TEST_F(AuthdEventsTest, EventsArriveAndABadOneIsLoggedAndSkipped) {
+    serve_streams([](HttpPeer& peer, int) -> asio::awaitable<void> {
+        co_await peer.start_stream();
+        co_await peer.chunk(": hello\n\n");
+        co_await peer.chunk(event("playerleftgalaxy", "not even JSON"));  // another name: not read at all
+        co_await peer.chunk(event("PlayerLeftGalaxy", R"({"type":"PlayerLeftGalaxy","data":{}})"));
+        co_await peer.chunk(
+            "event: PlayerLeftGalaxy\r\ndata: {\"type\":\"PlayerChangedZone\",\r\ndata: "
+            "\"data\":{\"player_id\":5}}\r\n\r\n");
+        // A relayed server message, split mid-event.
+        co_await peer.chunk("event: CrossZone\ndata: {\"type\":\"CrossZone\",\"data\":{\"msg\":");
+        co_await peer.chunk("{\"Ping\":{\"timestamp\":1,\"server_time\":2}}}}\n\n");
+        co_await peer.chunk(event(
+            "PresenceSnapshot",
+            R"({"type":"PresenceSnapshot","data":{"roster":[{"player_id":3,"name":"Cy","team":1,"kind":"Ai","zone":200}]}})"));
+        co_await peer.chunk(event("PlayerChangedZone", R"({"type":"x","data":{"player_id":3,"zone":300}})"));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(quick());
+    log_in(client, "ann");
+    client.start_event_stream();
+    const std::vector<AuthEvent> expected = {
+        ae::PlayerLeftGalaxy{5},
+        ae::CrossZone{ServerMsg{server_msg::Ping{1, 2}}},
+        ae::PresenceSnapshot{{PresenceEntry{3, "Cy", 1, PresenceKind::Ai, 200}}},
+        ae::PlayerChangedZone{3, 300},
+    };
+    EXPECT_EQ(take(client, 4), expected);
+    EXPECT_EQ(log.count(warn, "authd SSE: bad PlayerLeftGalaxy payload: "), 1u);
+    EXPECT_EQ(log.count(warn, "authd SSE: bad"), 1u);
+    EXPECT_EQ(log.count(info, "subscribed to authd SSE"), 1u);
+    auto requests = stream_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].field("Authorization"), "Bearer bearer-ann");
+    EXPECT_EQ(requests[0].field("Accept"), "text/event-stream");
+    EXPECT_FALSE(log.contains("bearer-ann"));
+}
+
+TEST_F(AuthdEventsTest, AStreamOutlivesTheRequestTimeout) {
+    serve_streams([](HttpPeer& peer, int) -> asio::awaitable<void> {
+        co_await peer.start_stream();
+        co_await peer.pause(700ms);  // well past the 200 ms bound of a request
+        co_await peer.chunk(left(1));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(AuthdOptions{.http = {.request_timeout = 200ms}, .reconnect_delay = 10ms});
+    log_in(client, "ann");
+    client.start_event_stream();
+    EXPECT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{1}));
+    EXPECT_EQ(stream_requests().size(), 1u);
+    EXPECT_EQ(log.count(warn, "authd SSE error"), 0u);
+}
+
+TEST_F(AuthdEventsTest, AStreamThatStaysSilentBeforeItsHeadersIsCut) {
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        if (n == 1) co_return co_await peer.until_closed();
+        co_await peer.start_stream();
+        co_await peer.chunk(left(2));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(AuthdOptions{.http = {.request_timeout = 200ms}, .reconnect_delay = 10ms});
+    log_in(client, "ann");
+    client.start_event_stream();
+    EXPECT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{2}));
+    EXPECT_EQ(log.count(warn, "authd SSE error: request timed out after 200 ms, reconnecting"), 1u);
+}
+
+TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
+    std::atomic<int> closed{0};
+    serve_streams([&](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        co_await peer.start_stream();
+        co_await peer.chunk(left(static_cast<std::uint64_t>(n)));
+        co_await peer.until_closed();
+        ++closed;
+    });
+    // A reconnect delay far beyond the test: the new subscription must not wait for it.
+    AuthdHttp client(quick(1h));
+    log_in(client, "ann");
+    client.start_event_stream();
+    ASSERT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{1}));
+    client.login("bob", "pw");
+    // The new stream's first event may come before or between the login's two events.
+    auto got = take(client, 3);
+    EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::PlayerLeftGalaxy{2})), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::LoginFinished{})), 1);
+    EXPECT_TRUE(test::eventually([&] { return closed == 1; }));
+    client.start_event_stream();  // already running: no second task
+    auto requests = stream_requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].field("Authorization"), "Bearer bearer-ann");
+    EXPECT_EQ(requests[1].field("Authorization"), "Bearer bearer-bob");
+    EXPECT_EQ(log.count(warn, "authd SSE error"), 0u);
+}
+
+TEST_F(AuthdEventsTest, ARefusedSubscriptionIsTriedAgain) {
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        if (n == 1) co_return (void) co_await peer.reply(401, "missing or unknown bearer", "text/plain");
+        if (n == 2) co_return (void) co_await peer.reply(200, left(9), "application/json");
+        co_await peer.start_stream("Text/Event-Stream; charset=utf-8");
+        co_await peer.chunk(left(3));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(quick());
+    log_in(client, "ann");
+    client.start_event_stream();
+    EXPECT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{3}));
+    EXPECT_EQ(log.count(warn, "authd SSE error: subscription rejected: HTTP 401 with content-type \"text/plain\""), 1u);
+    EXPECT_EQ(
+        log.count(warn, "authd SSE error: subscription rejected: HTTP 200 with content-type \"application/json\""), 1u);
+}
+
+TEST_F(AuthdEventsTest, AnEventPastItsBoundEndsTheSubscription) {
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        co_await peer.start_stream();
+        if (n == 1) co_await peer.chunk(event("PlayerLeftGalaxy", std::string(200, ' ') + "{}") + left(1));
+        co_await peer.chunk(left(static_cast<std::uint64_t>(n)));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(AuthdOptions{.reconnect_delay = 10ms, .reconnect_jitter = false, .max_event_bytes = 128});
+    log_in(client, "ann");
+    client.start_event_stream();
+    EXPECT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{2}));
+    EXPECT_EQ(log.count(warn, "authd SSE error: an event exceeds 128 bytes, reconnecting"), 1u);
+}
+
+TEST(AuthdSseEvent, NamesAreMatchedExactlyAndPayloadsByTheirName) {
+    test::LogCapture log;
+    EXPECT_EQ(parse_authd_sse_event("PlayerLeftGalaxy", R"({"type":"CrossZone","data":{"player_id":4}})"),
+              AuthEvent(ae::PlayerLeftGalaxy{4}));
+    EXPECT_EQ(parse_authd_sse_event("PLAYERLEFTGALAXY", "{}"), std::nullopt);
+    EXPECT_EQ(parse_authd_sse_event("message", "{}"), std::nullopt);
+    EXPECT_EQ(parse_authd_sse_event("PlayerEnteredGalaxy",
+                                    R"({"type":"t","data":{"entry":{"player_id":3,"name":"Cy","team":1,)"
+                                    R"("kind":"Human","zone":100}}})"),
+              AuthEvent(ae::PlayerEnteredGalaxy{PresenceEntry{3, "Cy", 1, PresenceKind::Human, 100}}));
+    EXPECT_EQ(parse_authd_sse_event("CrossZone", R"({"type":"CrossZone","data":{"msg":"Nope"}})"), std::nullopt);
+    EXPECT_EQ(log.count(warn, "authd SSE: bad CrossZone payload: "), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ov

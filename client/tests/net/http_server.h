@@ -1,0 +1,78 @@
+#pragma once
+// An HTTP server on 127.0.0.1 for the account-service tests: it reads each request, keeps it, and lets the test's
+// handler answer with whatever bytes it likes, over plain TCP or TLS.
+
+#include "support.h"
+
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace ov::test {
+
+namespace http = boost::beast::http;
+
+struct SeenRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string body;
+    // The value of the field, or none.
+    std::optional<std::string> field(std::string_view name) const;
+};
+
+// The server's side of one connection.
+class HttpPeer {
+public:
+    HttpPeer(tcp::socket socket, std::shared_ptr<asio::ssl::context> tls);
+    http::request<http::string_body> request;
+
+    // Writes the bytes as they are; false once the connection has failed.
+    asio::awaitable<bool> write(std::string bytes);
+    // A whole reply with its length.
+    asio::awaitable<bool> reply(unsigned status, std::string body, std::string content_type = "application/json");
+    // The head of an event stream whose body comes in chunks.
+    asio::awaitable<bool> start_stream(std::string content_type = "text/event-stream");
+    asio::awaitable<bool> chunk(const std::string& text);
+    // Waits until the client closes the connection.
+    asio::awaitable<void> until_closed();
+    // Waits on the server's own clock (not the test's thread).
+    asio::awaitable<void> pause(std::chrono::milliseconds d);
+    // Waits until `flag` is set by the test.
+    asio::awaitable<void> until(const std::atomic<bool>& flag);
+
+private:
+    friend asio::awaitable<void> serve_http(std::shared_ptr<struct HttpServerState>, tcp::socket);
+    std::optional<tcp::socket> plain_;
+    std::optional<asio::ssl::stream<tcp::socket>> tls_;
+    boost::beast::flat_buffer buffer_;
+};
+
+struct HttpServerState {
+    using Handler = std::function<asio::awaitable<void>(HttpPeer&)>;
+    Handler handler;
+    std::shared_ptr<asio::ssl::context> tls;
+    std::mutex mutex;
+    std::vector<SeenRequest> seen;
+    std::vector<std::string> handshake_failures;
+};
+
+class HttpServer {
+public:
+    HttpServer(asio::io_context& io, HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls = {});
+    std::uint16_t port() const { return tcp_.port(); }
+    // "http://127.0.0.1:<port>", or https with TLS.
+    std::string url() const;
+    std::vector<SeenRequest> requests() const;
+    std::size_t count() const { return requests().size(); }
+
+private:
+    std::shared_ptr<HttpServerState> state_;
+    TcpServer tcp_;
+};
+
+}  // namespace ov::test
