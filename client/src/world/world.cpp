@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include "net/socket/network_socket.h"
+
 namespace ov {
 
 OV_CLASS(OvWorld);
@@ -50,6 +52,8 @@ void OvWorld::ready() {
 
     auto root = get_tree().get_root();
     if (auto clock = root.get_node_or_null("ClockSync")) clock_sync = engine::Handle<engine::Node>(clock);
+    if (auto* socket = engine::cast<OvNetworkSocket>(root.get_node_or_null("NetworkSocket")))
+        network_socket = engine::Handle<OvNetworkSocket>(socket);
 }
 
 void OvWorld::set_map_size(float size) { tick.zone_extent = size; }

@@ -20,6 +20,7 @@
 #include "entities/debris.h"
 #include "entities/flare_effect.h"
 #include "entities/squad_base.h"
+#include "net/socket/network_socket.h"
 #include "protocol/account.h"
 #include "state/events.h"
 #include "state/world.h"
@@ -36,8 +37,6 @@
 
 namespace ov {
 
-class OvNetworkSocket;
-
 class OvWorld : public engine::Extension<engine::Node> {
 public:
     static void bind(engine::Class<OvWorld>& c);
@@ -47,6 +46,9 @@ public:
     void set_local_player(std::int64_t id);
     void set_map_size(float size);
     void clear_world();
+
+    // ---- world/socket_link: the physics frame's own messages go straight to the game link ----
+    void send_via_socket(const ClientMsg& msg);
 
     // ---- world/physics, world/input, world/tick_events: the physics frame and the player's controls ----
 

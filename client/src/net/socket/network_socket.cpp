@@ -1,0 +1,227 @@
+#include "net/socket/network_socket.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "common/log.h"
+#include "net/socket/conversions.h"
+#include "net/urls.h"
+#include "world/world.h"
+
+namespace ov {
+
+OV_CLASS(OvNetworkSocket);
+
+namespace {
+
+// The real game link: a WebSocket task on the shared runtime, its events on a channel of its own.
+OvNetworkSocket::LinkOpener zoned_ws_opener(FlushCount flushes) {
+    return [flushes](const std::string& url, const std::string& token) -> std::unique_ptr<Transport> {
+        auto [events_tx, events_rx] = unbounded<TransportEvent>("client-zoned-events");
+        auto link = std::make_unique<ZonedWsTransport>(std::move(events_tx), std::move(events_rx), flushes);
+        link->connect(url, token);
+        return link;
+    };
+}
+
+// Handlers of the client world that are not built yet: the call is noted at debug level and skipped.
+void unhandled_world_call(std::string_view handler) { log_debug("client world has no {} yet", handler); }
+
+template <class... F>
+struct Arms : F... {
+    using F::operator()...;
+};
+
+}  // namespace
+
+OvNetworkSocket::OvNetworkSocket()
+    : flush_counter_(std::make_shared<std::atomic<std::uint32_t>>(0)), open_link_(zoned_ws_opener(flush_counter_)) {}
+
+OvNetworkSocket::~OvNetworkSocket() = default;
+
+void OvNetworkSocket::bind(engine::Class<OvNetworkSocket>& c) {
+    c.describe(
+        "Network singleton, autoload \"NetworkSocket\": owns the account-service client and the game link, drains "
+        "and dispatches both every frame, offers the sending methods.");
+    c.callback<&OvNetworkSocket::ready>("_ready");
+    c.callback<&OvNetworkSocket::process>("_process");
+    c.method<&OvNetworkSocket::connect_auth>("connect_auth");
+    c.method<&OvNetworkSocket::disconnect_game>("disconnect_game");
+}
+
+void OvNetworkSocket::ready() { log_info("OvNetworkSocket ready"); }
+
+OvWorld* OvNetworkSocket::world() const {
+    if (!world_node_) return nullptr;
+    auto* found = engine::cast<OvWorld>(world_node_->get());
+    // The world is an autoload that outlives this node; a freed one means the tree was torn apart under us.
+    if (found == nullptr) throw std::logic_error("the client world was freed while the network socket knew it");
+    return found;
+}
+
+void OvNetworkSocket::find_world() {
+    auto tree = get_tree();
+    if (!tree) return;
+    auto root = tree.get_root();
+    if (!root || !root.has_node("World")) return;
+    auto* found = engine::cast<OvWorld>(root.get_node_or_null("World"));
+    if (found == nullptr) throw std::runtime_error("the node \"World\" is not an OvWorld");
+    world_node_ = engine::Handle<engine::Node>(root.get_node_or_null("World"));
+}
+
+void OvNetworkSocket::connect_auth() {
+    if (!world_node_) find_world();
+    if (world() == nullptr) return;
+    unhandled_world_call("request_create_account");
+}
+
+void OvNetworkSocket::disconnect_game() {
+    // Dropping the link drops its event channel too: the world hears of this end from here, and only from here.
+    game_transport_.reset();
+    link_connected_ = false;
+    if (world() == nullptr) return;
+    unhandled_world_call("on_game_disconnected");
+}
+
+void OvNetworkSocket::process(double delta) {
+    stats_.step(delta, flush_counter_->exchange(0));
+    drain_auth_events();
+    if (game_transport_) drain_link_events();
+    if (world_node_) perform_actions();
+    if (game_transport_) take_frames();
+}
+
+void OvNetworkSocket::drain_link_events() {
+    bool ended = false;
+    for (TransportEvent& event : game_transport_->drain_events()) {
+        if (std::holds_alternative<transport_event::Connected>(event)) {
+            engine::print("[net] game transport: Connected");
+            link_connected_ = true;
+            if (auto* w = world()) {
+                unhandled_world_call("clear_world");
+                w->session.game_link_up = true;
+                w->queues.disconnect_text.reset();
+            }
+            continue;
+        }
+        DisconnectReason reason = std::get<transport_event::Disconnected>(std::move(event)).reason;
+        engine::warn("[net] game transport: Disconnected — " + reason.debug());
+        // A link's last words (a kick, a ban, a zone transfer) come before its close: apply them first.
+        if (!ended) take_frames();
+        ended = true;
+        if (world() != nullptr) unhandled_world_call("on_game_disconnected");
+    }
+    if (ended) {
+        game_transport_.reset();
+        link_connected_ = false;
+    }
+}
+
+void OvNetworkSocket::take_frames() {
+    // Frames before the link's Connected belong to the world that its wipe is about to clear; they wait.
+    if (!link_connected_) return;
+    std::vector<ServerMsg> messages;
+    for (const Bytes& frame : game_transport_->drain_frames())
+        if (auto msg = decode_frame(frame)) messages.push_back(std::move(*msg));
+    for (ServerMsg& msg : messages) dispatch_server_msg(std::move(msg));
+}
+
+void OvNetworkSocket::perform_actions() {
+    std::vector<world::NetAction> actions;
+    if (auto* w = world()) actions = std::exchange(w->queues.net_actions, {});
+    for (world::NetAction& action : actions) perform(action);
+}
+
+void OvNetworkSocket::open_game_link(const std::string& url, const std::string& token) {
+    find_world();
+    std::unique_ptr<Transport> link = open_link_(url, token);
+    // The old link goes only now, after the new one has started; its events never reach us.
+    game_transport_ = std::move(link);
+    link_connected_ = false;
+}
+
+void OvNetworkSocket::perform(world::NetAction& action) {
+    namespace a = world::action;
+    namespace m = client_msg;
+    std::visit(
+        Arms{
+            [&](a::ConnectGame& x) { open_game_link(zoned_ws_url(x.zone_id), x.token); },
+            [&](a::ReconnectForZoneTransfer& x) {
+                engine::print("[warp] dropping source game socket; opening dest zone={} url='{}'", x.zone_id, x.ws_url);
+                game_transport_.reset();
+                link_connected_ = false;
+                open_game_link(x.ws_url, x.token);
+            },
+            [&](a::SendUseWarpGate& x) { send_client_msg(m::UseWarpGate{.gate_id = x.gate_id}); },
+            [&](a::SendCancelWarpGateSpinup&) { send_client_msg(m::CancelWarpGateSpinup{}); },
+            [&](a::SendBuyShip& x) { send_client_msg(m::BuyShip{.ship_def_id = std::move(x.ship_def_id), .slot = x.slot}); },
+            [&](a::SendSellShip& x) { send_client_msg(m::SellShip{.slot = x.slot}); },
+            [&](a::SendSwapShip& x) { send_client_msg(m::SwapShip{.slot = x.slot}); },
+            [&](a::SendTrackerDocked& x) {
+                m::TrackerDocked msg{.player_id = x.player_id};
+                if (!x.station_name.empty()) msg.station_name = std::move(x.station_name);
+                send_client_msg(msg);
+            },
+            [&](a::SendTrackerUndocked& x) {
+                send_client_msg(m::TrackerUndocked{
+                    .player_id = x.player_id, .x = x.x, .y = x.y, .heading = x.heading, .velocity = x.velocity});
+            },
+            [&](a::SendPosition& x) { send_client_msg(std::move(x.position)); },
+            [&](a::SendTrackerTeamChange& x) {
+                send_client_msg(m::TrackerTeamChange{.player_id = x.player_id, .team_number = x.team_number});
+            },
+            [&](a::SendTrackerShipChange& x) {
+                send_client_msg(m::TrackerShipChange{
+                    .player_id = x.player_id, .ship_def_id = std::move(x.ship_def_id), .error_check = 0});
+            },
+            [&](a::SendBuyModule& x) {
+                send_client_msg(m::BuyModule{.module_type = std::move(x.module_type), .def_id = std::move(x.def_id)});
+            },
+            [&](a::SendSellModule& x) {
+                send_client_msg(m::SellModule{.module_type = std::move(x.module_type), .def_id = std::move(x.def_id)});
+            },
+            [&](a::SendEquipModule& x) {
+                send_client_msg(m::EquipModule{.hangar_slot = x.hangar_slot,
+                                               .module_type = std::move(x.module_type),
+                                               .module_slot = x.module_slot,
+                                               .def_id = std::move(x.def_id)});
+            },
+            [&](a::SendUnequipModule& x) {
+                send_client_msg(m::UnequipModule{
+                    .hangar_slot = x.hangar_slot, .module_type = std::move(x.module_type), .module_slot = x.module_slot});
+            },
+            [&](a::SendTradeRequestPrices& x) {
+                send_client_msg(m::TradeRequestPrices{.station_id = station_of(x.station_id)});
+            },
+            [&](a::SendTradeBuy& x) {
+                send_client_msg(m::TradeBuy{.station_id = station_of(x.station_id),
+                                            .trade_good_id = std::move(x.trade_good_id),
+                                            .quantity = x.quantity});
+            },
+            [&](a::SendTradeSell& x) {
+                send_client_msg(m::TradeSell{.station_id = station_of(x.station_id),
+                                             .trade_good_id = std::move(x.trade_good_id),
+                                             .quantity = x.quantity});
+            },
+            [&](a::AuthLogin& x) { start_login(std::move(x.username), std::move(x.password)); },
+            [&](a::AuthRegister& x) {
+                start_register(std::move(x.username), std::move(x.password), std::move(x.email));
+            },
+            [&](a::AuthRequestZoneToken& x) { start_zone_token(x.zone_id); },
+        },
+        action);
+}
+
+void OvNetworkSocket::send_client_msg(const ClientMsg& msg) {
+    if (!game_transport_) return;
+    WireWriter out;
+    if (auto encoded = encode_client_msg(msg, out); !encoded) {
+        log_warn("serialize ClientMsg failed: {}", encoded.error());
+        return;
+    }
+    Bytes bytes = std::move(out).take();
+    stats_.count_outbound(bytes.size());
+    game_transport_->send(std::move(bytes));
+}
+
+}  // namespace ov

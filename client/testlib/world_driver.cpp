@@ -1,0 +1,342 @@
+#include "world_driver.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "net/socket/network_socket.h"
+#include "world/world.h"
+
+namespace ov::testlib {
+
+OV_CLASS(WorldDriver);
+
+// One in-memory link: what the test queued for the socket to read, and what the socket sent.
+struct MemoryLink {
+    std::string url, token;
+    std::vector<TransportEvent> events;
+    std::deque<Bytes> frames;
+    std::vector<Bytes> sent;
+    TransportStatus status{TransportStatus::State::Connecting, {}};
+    bool open = true;
+};
+
+struct DriverLinks {
+    std::vector<std::shared_ptr<MemoryLink>> links;
+
+    MemoryLink& at(std::int64_t link) {
+        if (links.empty()) throw std::out_of_range("no link has been opened");
+        if (link < 0) return *links.back();
+        return *links.at(static_cast<std::size_t>(link));
+    }
+};
+
+namespace {
+
+// Hands out what the test queued, as the WebSocket link would: status events and frames each in arrival order.
+class MemoryTransport final : public Transport {
+public:
+    explicit MemoryTransport(std::shared_ptr<MemoryLink> link) : link_(std::move(link)) {}
+    ~MemoryTransport() override { link_->open = false; }
+
+    std::vector<Bytes> drain_frames() override {
+        std::vector<Bytes> out(std::make_move_iterator(link_->frames.begin()),
+                               std::make_move_iterator(link_->frames.end()));
+        link_->frames.clear();
+        return out;
+    }
+    std::vector<TransportEvent> drain_events() override {
+        for (const TransportEvent& event : link_->events) {
+            if (std::holds_alternative<transport_event::Connected>(event)) {
+                link_->status = {TransportStatus::State::Connected, {}};
+            } else {
+                link_->status = {TransportStatus::State::Disconnected, {}};
+            }
+        }
+        return std::exchange(link_->events, {});
+    }
+    void send(Bytes message) override { link_->sent.push_back(std::move(message)); }
+    TransportStatus status() const override { return link_->status; }
+
+private:
+    std::shared_ptr<MemoryLink> link_;
+};
+
+OvNetworkSocket& socket_of(const engine::Node& self) {
+    auto* socket = engine::cast<OvNetworkSocket>(self.get_tree().get_root().get_node_or_null("NetworkSocket"));
+    if (socket == nullptr) throw std::logic_error("no OvNetworkSocket \"NetworkSocket\" under the root");
+    return *socket;
+}
+
+OvWorld& world_of(const engine::Node& self) {
+    auto* world = engine::cast<OvWorld>(self.get_tree().get_root().get_node_or_null("World"));
+    if (world == nullptr) throw std::logic_error("no OvWorld \"World\" under the root");
+    return *world;
+}
+
+engine::PackedByteArray to_packed(const Bytes& bytes) { return engine::PackedByteArray(std::span(bytes)); }
+
+// The payload fields of a queued action, read in order.
+struct Args {
+    const engine::Array& array;
+    std::int64_t next = 0;
+    engine::Variant take() {
+        if (next >= array.size()) throw std::invalid_argument("too few arguments for the action");
+        return array.get(next++);
+    }
+    std::int64_t i() { return engine::as<std::int64_t>(take()); }
+    std::uint64_t u() { return static_cast<std::uint64_t>(i()); }
+    float f() { return static_cast<float>(engine::as<double>(take())); }
+    std::string s() { return engine::as<std::string>(take()); }
+};
+
+using ActionBuilder = std::function<world::NetAction(Args&)>;
+
+const std::map<std::string, ActionBuilder>& action_builders() {
+    namespace a = world::action;
+    static const std::map<std::string, ActionBuilder> table = {
+        {"ConnectGame", [](Args& x) -> world::NetAction { return a::ConnectGame{x.s(), x.u()}; }},
+        {"ReconnectForZoneTransfer",
+         [](Args& x) -> world::NetAction {
+             auto url = x.s();
+             auto token = x.s();
+             return a::ReconnectForZoneTransfer{url, token, x.u()};
+         }},
+        {"SendUseWarpGate",
+         [](Args& x) -> world::NetAction { return a::SendUseWarpGate{static_cast<std::uint32_t>(x.i())}; }},
+        {"SendCancelWarpGateSpinup", [](Args&) -> world::NetAction { return a::SendCancelWarpGateSpinup{}; }},
+        {"SendBuyShip",
+         [](Args& x) -> world::NetAction {
+             auto hull = x.s();
+             return a::SendBuyShip{hull, static_cast<std::uint8_t>(x.i())};
+         }},
+        {"SendSellShip", [](Args& x) -> world::NetAction { return a::SendSellShip{static_cast<std::uint8_t>(x.i())}; }},
+        {"SendSwapShip", [](Args& x) -> world::NetAction { return a::SendSwapShip{static_cast<std::uint8_t>(x.i())}; }},
+        {"SendTrackerDocked",
+         [](Args& x) -> world::NetAction {
+             auto name = x.s();
+             return a::SendTrackerDocked{name, x.u()};
+         }},
+        {"SendTrackerUndocked",
+         [](Args& x) -> world::NetAction {
+             a::SendTrackerUndocked out;
+             out.player_id = x.u();
+             out.x = x.f();
+             out.y = x.f();
+             out.heading = x.f();
+             out.velocity = x.f();
+             return out;
+         }},
+        {"SendPosition",
+         [](Args& x) -> world::NetAction {
+             client_msg::Position p;
+             p.player_id = x.u();
+             p.x = x.f();
+             p.y = x.f();
+             p.heading = x.f();
+             p.velocity = x.f();
+             p.keys = x.s();
+             p.cloak = x.s();
+             p.timestamp = x.u();
+             p.old_sector_x = x.f();
+             p.old_sector_y = x.f();
+             p.error_check = static_cast<std::uint32_t>(x.i());
+             return a::SendPosition{p};
+         }},
+        {"SendTrackerTeamChange",
+         [](Args& x) -> world::NetAction {
+             auto id = x.u();
+             return a::SendTrackerTeamChange{id, static_cast<std::uint8_t>(x.i())};
+         }},
+        {"SendTrackerShipChange",
+         [](Args& x) -> world::NetAction {
+             auto hull = x.s();
+             return a::SendTrackerShipChange{hull, x.u()};
+         }},
+        {"SendBuyModule",
+         [](Args& x) -> world::NetAction {
+             auto type = x.s();
+             return a::SendBuyModule{type, x.s()};
+         }},
+        {"SendSellModule",
+         [](Args& x) -> world::NetAction {
+             auto type = x.s();
+             return a::SendSellModule{type, x.s()};
+         }},
+        {"SendEquipModule",
+         [](Args& x) -> world::NetAction {
+             a::SendEquipModule out;
+             out.hangar_slot = static_cast<std::uint8_t>(x.i());
+             out.module_type = x.s();
+             out.module_slot = static_cast<std::uint32_t>(x.i());
+             out.def_id = x.s();
+             return out;
+         }},
+        {"SendUnequipModule",
+         [](Args& x) -> world::NetAction {
+             a::SendUnequipModule out;
+             out.hangar_slot = static_cast<std::uint8_t>(x.i());
+             out.module_type = x.s();
+             out.module_slot = static_cast<std::uint32_t>(x.i());
+             return out;
+         }},
+        {"SendTradeRequestPrices", [](Args& x) -> world::NetAction { return a::SendTradeRequestPrices{x.i()}; }},
+        {"SendTradeBuy",
+         [](Args& x) -> world::NetAction {
+             a::SendTradeBuy out;
+             out.station_id = x.i();
+             out.trade_good_id = x.s();
+             out.quantity = static_cast<std::uint32_t>(x.i());
+             return out;
+         }},
+        {"SendTradeSell",
+         [](Args& x) -> world::NetAction {
+             a::SendTradeSell out;
+             out.station_id = x.i();
+             out.trade_good_id = x.s();
+             out.quantity = static_cast<std::uint32_t>(x.i());
+             return out;
+         }},
+        {"AuthLogin",
+         [](Args& x) -> world::NetAction {
+             auto name = x.s();
+             return a::AuthLogin{name, x.s()};
+         }},
+        {"AuthRegister",
+         [](Args& x) -> world::NetAction {
+             auto name = x.s();
+             auto password = x.s();
+             return a::AuthRegister{name, password, x.s()};
+         }},
+        {"AuthRequestZoneToken", [](Args& x) -> world::NetAction { return a::AuthRequestZoneToken{x.u()}; }},
+    };
+    return table;
+}
+
+// What tests read of the world, by name.
+using Peek = std::function<engine::Variant(const OvWorld&)>;
+
+const std::map<std::string, Peek>& peeks() {
+    static const std::map<std::string, Peek> table = {
+        {"game_link_up", [](const OvWorld& w) -> engine::Variant { return w.session.game_link_up; }},
+        {"current_zone_id",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.session.current_zone_id); }},
+        {"connected_zone_id",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.session.connected_zone_id); }},
+        {"auth_token", [](const OvWorld& w) -> engine::Variant { return w.session.auth_token; }},
+        {"funds", [](const OvWorld& w) -> engine::Variant { return w.hangar.funds; }},
+        {"has_server_loadout", [](const OvWorld& w) -> engine::Variant { return w.hangar.server_loadout.has_value(); }},
+        {"docked_station_id", [](const OvWorld& w) -> engine::Variant { return w.travel.docked_station_id; }},
+        {"has_pending_warp", [](const OvWorld& w) -> engine::Variant { return w.travel.pending_warp.has_value(); }},
+        // The pending notice's variant number, -1 when none is pending.
+        {"pending_notice",
+         [](const OvWorld& w) -> engine::Variant {
+             return w.queues.pending_notice ? static_cast<std::int64_t>(w.queues.pending_notice->index())
+                                            : std::int64_t{-1};
+         }},
+        {"disconnect_text",
+         [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.value_or(""); }},
+        {"has_disconnect_text",
+         [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.has_value(); }},
+        {"net_actions",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.queues.net_actions.size()); }},
+        {"host_lines",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.queues.host_lines.size()); }},
+        {"last_host_line",
+         [](const OvWorld& w) -> engine::Variant {
+             return w.queues.host_lines.empty() ? std::string() : w.queues.host_lines.back().text;
+         }},
+        {"local_player_id",
+         [](const OvWorld& w) -> engine::Variant {
+             return w.local.local_player_id ? static_cast<std::int64_t>(*w.local.local_player_id) : std::int64_t{-1};
+         }},
+        {"ship_count",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.ships.size()); }},
+        {"security_zone_id",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.zone.security_zone_id); }},
+        {"has_network_socket", [](const OvWorld& w) -> engine::Variant { return w.network_socket.has_value(); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+WorldDriver::WorldDriver() : links_(std::make_shared<DriverLinks>()) {}
+
+void WorldDriver::bind(engine::Class<WorldDriver>& c) {
+    c.callback<&WorldDriver::ready>("_ready");
+    c.method<&WorldDriver::open_link>("open_link", "url", "token");
+    c.method<&WorldDriver::link_count>("link_count");
+    c.method<&WorldDriver::link_url>("link_url", "link");
+    c.method<&WorldDriver::link_token>("link_token", "link");
+    c.method<&WorldDriver::link_open>("link_open", "link");
+    c.method<&WorldDriver::push_connected>("push_connected", "link");
+    c.method<&WorldDriver::push_disconnected>("push_disconnected", "link", "kind", "text");
+    c.method<&WorldDriver::push_frame>("push_frame", "link", "frame");
+    c.method<&WorldDriver::sent_count>("sent_count", "link");
+    c.method<&WorldDriver::sent_message>("sent_message", "link", "index");
+    c.method<&WorldDriver::clear_sent>("clear_sent", "link");
+    c.method<&WorldDriver::queue_action>("queue_action", "name", "args");
+    c.method<&WorldDriver::peek>("peek", "key");
+}
+
+void WorldDriver::ready() {
+    socket_of(*this).set_link_opener(
+        [links = links_](const std::string& url, const std::string& token) -> std::unique_ptr<Transport> {
+            auto link = std::make_shared<MemoryLink>();
+            link->url = url;
+            link->token = token;
+            links->links.push_back(link);
+            return std::make_unique<MemoryTransport>(link);
+        });
+}
+
+std::int64_t WorldDriver::open_link(const std::string& url, const std::string& token) {
+    socket_of(*this).open_game_link(url, token);
+    return link_count() - 1;
+}
+
+std::int64_t WorldDriver::link_count() const { return static_cast<std::int64_t>(links_->links.size()); }
+std::string WorldDriver::link_url(std::int64_t link) const { return links_->at(link).url; }
+std::string WorldDriver::link_token(std::int64_t link) const { return links_->at(link).token; }
+bool WorldDriver::link_open(std::int64_t link) const { return links_->at(link).open; }
+
+void WorldDriver::push_connected(std::int64_t link) { links_->at(link).events.emplace_back(transport_event::Connected{}); }
+
+void WorldDriver::push_disconnected(std::int64_t link, std::int64_t kind, const std::string& text) {
+    if (kind < 0 || kind > static_cast<std::int64_t>(DisconnectReason::Kind::ConnectFailed))
+        throw std::invalid_argument("no such disconnect reason");
+    links_->at(link).events.emplace_back(
+        transport_event::Disconnected{DisconnectReason{static_cast<DisconnectReason::Kind>(kind), text}});
+}
+
+void WorldDriver::push_frame(std::int64_t link, const engine::PackedByteArray& frame) {
+    links_->at(link).frames.push_back(frame.to_vector());
+}
+
+std::int64_t WorldDriver::sent_count(std::int64_t link) const {
+    return static_cast<std::int64_t>(links_->at(link).sent.size());
+}
+
+engine::PackedByteArray WorldDriver::sent_message(std::int64_t link, std::int64_t index) const {
+    return to_packed(links_->at(link).sent.at(static_cast<std::size_t>(index)));
+}
+
+void WorldDriver::clear_sent(std::int64_t link) { links_->at(link).sent.clear(); }
+
+void WorldDriver::queue_action(const std::string& name, const engine::Array& args) {
+    auto found = action_builders().find(name);
+    if (found == action_builders().end()) throw std::invalid_argument("no action " + name);
+    Args reader{args};
+    world_of(*this).queues.push(found->second(reader));
+}
+
+engine::Variant WorldDriver::peek(const std::string& key) const {
+    auto found = peeks().find(key);
+    if (found == peeks().end()) throw std::invalid_argument("nothing to peek under " + key);
+    return found->second(world_of(*this));
+}
+
+}  // namespace ov::testlib

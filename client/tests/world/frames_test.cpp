@@ -1,0 +1,66 @@
+// The socket's frame: status events before frames, frames only after their link's Connected, a link's last frames
+// before its close, and one bad frame costing only itself.
+#include "stage.h"
+
+namespace ov::world_test {
+namespace {
+
+namespace s = server_msg;
+
+ServerMsg funds(std::int64_t amount) { return s::TradeConfirm{.trade_good_id = "ore", .quantity = 1, .new_funds = amount}; }
+
+TEST(SocketFrames, ACorruptFrameBetweenTwoGoodOnesCostsOnlyItself) {
+    Stage stage;
+    stage.connect();
+    stage.frame(funds(10));
+    stage.raw_frame({0xFF, 0xFF, 0xFF});
+    stage.frame(s::SaveLoadoutOk{});
+    stage.frames();
+    EXPECT_EQ(stage.peek("funds").as_int(), 10);
+    EXPECT_EQ(stage.peek("pending_notice").as_int(), 6);  // LoadoutSaved
+    ASSERT_EQ(stage.warnings().size(), 1U);
+    EXPECT_NE(stage.warnings()[0].find("failed to deserialize ServerMsg (3 bytes)"), std::string::npos);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SocketFrames, NothingIsAppliedBeforeTheLinksConnected) {
+    Stage stage;
+    stage.open_link();
+    stage.frame(funds(25));
+    stage.frames(3);
+    EXPECT_EQ(stage.peek("funds").as_int(), 0);
+    EXPECT_FALSE(stage.peek("game_link_up").as_bool());
+    stage.connected();
+    stage.frames();
+    EXPECT_TRUE(stage.peek("game_link_up").as_bool());
+    EXPECT_EQ(stage.peek("funds").as_int(), 25);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SocketFrames, ALinksLastFramesAreDispatchedBeforeItsCloseAndTheLinkIsDropped) {
+    Stage stage;
+    stage.connect();
+    stage.frame(funds(40));
+    stage.closed(Close::ServerClosed);
+    stage.frames();
+    EXPECT_EQ(stage.peek("funds").as_int(), 40);
+    EXPECT_FALSE(stage.link_open());
+    // Sent after the drop: no link takes it.
+    stage.socket("send_position_inactive");
+    EXPECT_TRUE(stage.sent().empty());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SocketFrames, AReplacedLinksEventsAndFramesNeverArrive) {
+    Stage stage;
+    stage.connect();
+    stage.frame(funds(5));
+    stage.open_link("ws://other/ws/game", "t2");
+    stage.frames();
+    EXPECT_FALSE(stage.link_open(0));
+    EXPECT_EQ(stage.peek("funds").as_int(), 0);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test
