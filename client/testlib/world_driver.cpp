@@ -97,7 +97,10 @@ using ActionBuilder = std::function<world::NetAction(Args&)>;
 const std::map<std::string, ActionBuilder>& action_builders() {
     namespace a = world::action;
     static const std::map<std::string, ActionBuilder> table = {
-        {"ConnectGame", [](Args& x) -> world::NetAction { return a::ConnectGame{x.s(), x.u()}; }},
+        {"ConnectGame",
+         [](Args& x) -> world::NetAction {
+             return a::ConnectGame{x.s(), x.u()};
+         }},
         {"ReconnectForZoneTransfer",
          [](Args& x) -> world::NetAction {
              auto url = x.s();
@@ -236,8 +239,7 @@ const std::map<std::string, Peek>& peeks() {
              return w.queues.pending_notice ? static_cast<std::int64_t>(w.queues.pending_notice->index())
                                             : std::int64_t{-1};
          }},
-        {"disconnect_text",
-         [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.value_or(""); }},
+        {"disconnect_text", [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.value_or(""); }},
         {"has_disconnect_text",
          [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.has_value(); }},
         {"net_actions",
@@ -303,7 +305,9 @@ std::string WorldDriver::link_url(std::int64_t link) const { return links_->at(l
 std::string WorldDriver::link_token(std::int64_t link) const { return links_->at(link).token; }
 bool WorldDriver::link_open(std::int64_t link) const { return links_->at(link).open; }
 
-void WorldDriver::push_connected(std::int64_t link) { links_->at(link).events.emplace_back(transport_event::Connected{}); }
+void WorldDriver::push_connected(std::int64_t link) {
+    links_->at(link).events.emplace_back(transport_event::Connected{});
+}
 
 void WorldDriver::push_disconnected(std::int64_t link, std::int64_t kind, const std::string& text) {
     if (kind < 0 || kind > static_cast<std::int64_t>(DisconnectReason::Kind::ConnectFailed))

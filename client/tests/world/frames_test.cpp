@@ -7,7 +7,9 @@ namespace {
 
 namespace s = server_msg;
 
-ServerMsg funds(std::int64_t amount) { return s::TradeConfirm{.trade_good_id = "ore", .quantity = 1, .new_funds = amount}; }
+ServerMsg funds(std::int64_t amount) {
+    return s::TradeConfirm{.trade_good_id = "ore", .quantity = 1, .new_funds = amount};
+}
 
 TEST(SocketFrames, ACorruptFrameBetweenTwoGoodOnesCostsOnlyItself) {
     Stage stage;

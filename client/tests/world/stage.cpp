@@ -33,7 +33,9 @@ void Stage::connect() {
     frames();
 }
 
-void Stage::raw_frame(const Bytes& bytes, std::int64_t link) { drive("push_frame", {link, h::Packed<std::uint8_t>(bytes)}); }
+void Stage::raw_frame(const Bytes& bytes, std::int64_t link) {
+    drive("push_frame", {link, h::Packed<std::uint8_t>(bytes)});
+}
 
 std::vector<Bytes> Stage::sent(std::int64_t link) {
     std::vector<Bytes> out;

@@ -48,8 +48,8 @@ struct Inbound {
         engine::print("[net] PlayerJoined pid={} name='{}' team={} ship='{}' pos=({:.0f},{:.0f})", m.player_id, m.name,
                       m.team, m.loadout.ship_def_id, m.x, m.y);
         if (m.loadout.ship_def_id.empty()) {
-            engine::warn(fmt::format("[net] PlayerJoined pid={} carries empty loadout.ship_def_id; dropping",
-                                     m.player_id));
+            engine::warn(
+                fmt::format("[net] PlayerJoined pid={} carries empty loadout.ship_def_id; dropping", m.player_id));
             return;
         }
         if (w == nullptr) return;
@@ -97,8 +97,8 @@ struct Inbound {
     }
     void operator()(s::TrackerUndocked& m) {
         if (m.loadout.ship_def_id.empty()) {
-            engine::warn(fmt::format("[net] TrackerUndocked pid={} carries empty loadout.ship_def_id; dropping",
-                                     m.player_id));
+            engine::warn(
+                fmt::format("[net] TrackerUndocked pid={} carries empty loadout.ship_def_id; dropping", m.player_id));
             return;
         }
         unhandled(m);
@@ -229,7 +229,8 @@ struct Inbound {
         if (w == nullptr) return;
         w->zone.security_zone_id = m.zone_id;
         for (std::size_t row = 0; row < 7; ++row)
-            for (std::size_t col = 0; col < 7; ++col) w->zone.security_local_field[row * 7 + col] = m.local_field[row][col];
+            for (std::size_t col = 0; col < 7; ++col)
+                w->zone.security_local_field[row * 7 + col] = m.local_field[row][col];
         w->zone.security_galaxy = std::move(m.galaxy);
     }
     void operator()(s::StationSync& m) { unhandled(m); }
@@ -241,8 +242,8 @@ std::optional<ServerMsg> OvNetworkSocket::decode_frame(const Bytes& frame) {
     stats_.count_inbound(frame.size());
     auto decoded = decode_server_msg(frame);
     if (!decoded) {
-        engine::warn(fmt::format("failed to deserialize ServerMsg ({} bytes): {}", frame.size(),
-                                 describe(decoded.error())));
+        engine::warn(
+            fmt::format("failed to deserialize ServerMsg ({} bytes): {}", frame.size(), describe(decoded.error())));
         return std::nullopt;
     }
     return std::move(decoded).value();

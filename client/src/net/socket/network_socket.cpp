@@ -154,7 +154,9 @@ void OvNetworkSocket::perform(world::NetAction& action) {
             },
             [&](a::SendUseWarpGate& x) { send_client_msg(m::UseWarpGate{.gate_id = x.gate_id}); },
             [&](a::SendCancelWarpGateSpinup&) { send_client_msg(m::CancelWarpGateSpinup{}); },
-            [&](a::SendBuyShip& x) { send_client_msg(m::BuyShip{.ship_def_id = std::move(x.ship_def_id), .slot = x.slot}); },
+            [&](a::SendBuyShip& x) {
+                send_client_msg(m::BuyShip{.ship_def_id = std::move(x.ship_def_id), .slot = x.slot});
+            },
             [&](a::SendSellShip& x) { send_client_msg(m::SellShip{.slot = x.slot}); },
             [&](a::SendSwapShip& x) { send_client_msg(m::SwapShip{.slot = x.slot}); },
             [&](a::SendTrackerDocked& x) {
@@ -187,8 +189,9 @@ void OvNetworkSocket::perform(world::NetAction& action) {
                                                .def_id = std::move(x.def_id)});
             },
             [&](a::SendUnequipModule& x) {
-                send_client_msg(m::UnequipModule{
-                    .hangar_slot = x.hangar_slot, .module_type = std::move(x.module_type), .module_slot = x.module_slot});
+                send_client_msg(m::UnequipModule{.hangar_slot = x.hangar_slot,
+                                                 .module_type = std::move(x.module_type),
+                                                 .module_slot = x.module_slot});
             },
             [&](a::SendTradeRequestPrices& x) {
                 send_client_msg(m::TradeRequestPrices{.station_id = station_of(x.station_id)});

@@ -8,7 +8,9 @@ namespace m = client_msg;
 
 namespace {
 
-m::Chat chat(ChatChannel channel, const std::string& message) { return m::Chat{.channel = channel, .message = message}; }
+m::Chat chat(ChatChannel channel, const std::string& message) {
+    return m::Chat{.channel = channel, .message = message};
+}
 
 }  // namespace
 
@@ -45,8 +47,8 @@ void OvNetworkSocket::send_gun_fired(std::int64_t player_id, double x, double y,
 }
 
 void OvNetworkSocket::send_missile_fired(std::int64_t player_id, double x, double y, double velocity, double rotation,
-                                         const std::string& missile_type, std::int64_t fire_id,
-                                         std::int64_t timestamp, std::int64_t target_type, std::int64_t target_id) {
+                                         const std::string& missile_type, std::int64_t fire_id, std::int64_t timestamp,
+                                         std::int64_t target_type, std::int64_t target_id) {
     send_client_msg(m::MissileFired{.player_id = as_u64(player_id),
                                     .x = as_f32(x),
                                     .y = as_f32(y),
@@ -59,8 +61,8 @@ void OvNetworkSocket::send_missile_fired(std::int64_t player_id, double x, doubl
 }
 
 void OvNetworkSocket::send_special_activation(std::int64_t shooter_type, std::int64_t shooter_id,
-                                              const std::string& special_type, std::int64_t fire_id, double x,
-                                              double y, double velocity, double rotation) {
+                                              const std::string& special_type, std::int64_t fire_id, double x, double y,
+                                              double velocity, double rotation) {
     send_client_msg(m::SpecialActivation{.shooter = EntityRef::from_parts(shooter_type, shooter_id),
                                          .special_type = special_type,
                                          .fire_id = unpacked<FireId>(fire_id),
@@ -95,7 +97,9 @@ void OvNetworkSocket::send_unequip_module(std::int64_t hangar_slot, const std::s
 void OvNetworkSocket::send_chat_global(const std::string& message) {
     send_client_msg(chat(chat_channel::Global{}, message));
 }
-void OvNetworkSocket::send_chat_team(const std::string& message) { send_client_msg(chat(chat_channel::Team{}, message)); }
+void OvNetworkSocket::send_chat_team(const std::string& message) {
+    send_client_msg(chat(chat_channel::Team{}, message));
+}
 void OvNetworkSocket::send_chat_squad(const std::string& message) {
     send_client_msg(chat(chat_channel::Squad{}, message));
 }
@@ -147,8 +151,7 @@ void OvNetworkSocket::send_trade_request_prices(std::int64_t station_id) {
     send_client_msg(m::TradeRequestPrices{.station_id = station_of(station_id)});
 }
 
-void OvNetworkSocket::send_trade_buy(std::int64_t station_id, const std::string& trade_good_id,
-                                     std::int64_t quantity) {
+void OvNetworkSocket::send_trade_buy(std::int64_t station_id, const std::string& trade_good_id, std::int64_t quantity) {
     send_client_msg(m::TradeBuy{
         .station_id = station_of(station_id), .trade_good_id = trade_good_id, .quantity = low_u32(quantity)});
 }
@@ -188,8 +191,8 @@ OV_METHODS(OvNetworkSocket, outbound_client) {
     c.method<&S::send_position>("send_position", "player_id", "x", "y", "heading", "velocity", "keys", "cloak",
                                 "timestamp", "old_sector_x", "old_sector_y", "error_check");
     c.method<&S::send_position_inactive>("send_position_inactive");
-    c.method<&S::send_gun_fired>("send_gun_fired", "player_id", "x", "y", "velocity", "rotation", "gun_type",
-                                 "fire_id", "timestamp", "is_turret");
+    c.method<&S::send_gun_fired>("send_gun_fired", "player_id", "x", "y", "velocity", "rotation", "gun_type", "fire_id",
+                                 "timestamp", "is_turret");
     c.method<&S::send_missile_fired>("send_missile_fired", "player_id", "x", "y", "velocity", "rotation",
                                      "missile_type", "fire_id", "timestamp", "target_type", "target_id");
     c.method<&S::send_special_activation>("send_special_activation", "shooter_type", "shooter_id", "special_type",
@@ -208,8 +211,8 @@ OV_METHODS(OvNetworkSocket, outbound_client) {
     c.method<&S::send_tracker_ship_change>("send_tracker_ship_change", "player_id", "ship_def_id", "error_check");
     c.method<&S::send_tracker_team_change>("send_tracker_team_change", "player_id", "team_number");
     c.method<&S::send_tracker_score>("send_tracker_score", "player_id", "score_award");
-    c.method<&S::send_tracker_ship_destroyed>("send_tracker_ship_destroyed", "player_id", "killer_id",
-                                              "veteran_level", "total_bounty", "veteran_bounty");
+    c.method<&S::send_tracker_ship_destroyed>("send_tracker_ship_destroyed", "player_id", "killer_id", "veteran_level",
+                                              "total_bounty", "veteran_bounty");
     c.method<&S::send_trade_request_prices>("send_trade_request_prices", "station_id");
     c.method<&S::send_trade_buy>("send_trade_buy", "station_id", "trade_good_id", "quantity");
     c.method<&S::send_trade_sell>("send_trade_sell", "station_id", "trade_good_id", "quantity");
