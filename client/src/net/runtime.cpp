@@ -71,22 +71,31 @@ struct TaskFinisher {
     ~TaskFinisher() {
         if (!control) return;
         control->on_abort_ = nullptr;
-        control->finished_.store(true, std::memory_order_release);
+        control->shared_->finished.store(true, std::memory_order_release);
     }
     std::shared_ptr<TaskControl> control;
 };
 
+TaskControl::TaskControl(asio::any_io_executor strand) : strand_(std::move(strand)) {}
+
+TaskHandle::TaskHandle(const std::shared_ptr<TaskControl>& control) : shared_(control->shared_) {
+    shared_->control = control;
+}
+
 void TaskHandle::abort() const {
-    if (!control_ || control_->finished_.load(std::memory_order_acquire)) return;
-    control_->aborted_.store(true, std::memory_order_release);
-    asio::post(control_->strand_, [c = control_] {
-        if (c->finished_.load(std::memory_order_acquire)) return;
+    if (!shared_ || shared_->finished.load(std::memory_order_acquire)) return;
+    auto control = shared_->control.lock();
+    if (!control) return;  // gone with a shutdown
+    shared_->aborted.store(true, std::memory_order_release);
+    const auto strand = control->strand_;
+    asio::post(strand, [c = std::move(control)] {
+        if (c->shared_->finished.load(std::memory_order_acquire)) return;
         c->cancel_.emit(asio::cancellation_type::terminal);
         if (c->on_abort_) c->on_abort_();
     });
 }
 
-bool TaskHandle::finished() const { return !control_ || control_->finished_.load(std::memory_order_acquire); }
+bool TaskHandle::finished() const { return !shared_ || shared_->finished.load(std::memory_order_acquire); }
 
 namespace detail {
 

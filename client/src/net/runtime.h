@@ -27,29 +27,38 @@ class TaskControl;
 namespace detail {
 boost::asio::any_io_executor new_strand();
 void start(std::shared_ptr<TaskControl> control, boost::asio::awaitable<void> task);
+
+// What a handle and its task share. The handle reaches the task only weakly: the task's control holds its strand and
+// its cancellation, which must go with the runtime, while a handle may outlive the runtime.
+struct TaskShared {
+    std::atomic<bool> aborted{false};
+    std::atomic<bool> finished{false};
+    std::weak_ptr<TaskControl> control;
+};
 }  // namespace detail
 
 // A spawned task, as its starter sees it: it can ask whether the task has finished and abort it.
 class TaskHandle {
 public:
     TaskHandle() = default;
-    explicit TaskHandle(std::shared_ptr<TaskControl> control) : control_(std::move(control)) {}
+    explicit TaskHandle(const std::shared_ptr<TaskControl>& control);
 
-    // From any thread; safe after the task has finished. An aborted task sends nothing more.
+    // From any thread; safe after the task has finished, and after the runtime has been shut down. An aborted task
+    // sends nothing more.
     void abort() const;
     bool finished() const;
 
 private:
-    std::shared_ptr<TaskControl> control_;
+    std::shared_ptr<detail::TaskShared> shared_;
 };
 
-// What a task knows of its own handle. Lives on the task's strand.
+// What a task knows of its own handle. Lives on the task's strand and goes with the task.
 class TaskControl {
 public:
-    explicit TaskControl(boost::asio::any_io_executor strand) : strand_(std::move(strand)) {}
+    explicit TaskControl(boost::asio::any_io_executor strand);
 
     const boost::asio::any_io_executor& executor() const { return strand_; }
-    bool aborted() const { return aborted_.load(std::memory_order_acquire); }
+    bool aborted() const { return shared_->aborted.load(std::memory_order_acquire); }
     // What an abort does besides cancelling the task's current wait, such as closing its socket. Set and cleared by
     // the task itself, on its strand.
     void on_abort(std::function<void()> action) { on_abort_ = std::move(action); }
@@ -62,8 +71,7 @@ private:
     boost::asio::any_io_executor strand_;
     boost::asio::cancellation_signal cancel_;
     std::function<void()> on_abort_;
-    std::atomic<bool> aborted_{false};
-    std::atomic<bool> finished_{false};
+    std::shared_ptr<detail::TaskShared> shared_ = std::make_shared<detail::TaskShared>();
 };
 
 // Spawns `make_task(control)`, an awaitable<void>, on a strand of its own on the shared runtime.
@@ -72,7 +80,7 @@ TaskHandle spawn(F&& make_task) {
     auto control = std::make_shared<TaskControl>(detail::new_strand());
     auto task = make_task(control);
     detail::start(control, std::move(task));
-    return TaskHandle(std::move(control));
+    return TaskHandle(control);
 }
 
 }  // namespace ov::net
