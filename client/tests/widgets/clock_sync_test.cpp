@@ -7,7 +7,8 @@ namespace {
 std::map<std::string, std::string> project_with(const std::string& autoloads) {
     return {{"project.godot", "config_version=5\n\n[autoload]\n\n" + autoloads},
             {"clock.tscn", "[gd_scene format=3]\n\n[node name=\"ClockSync\" type=\"OvClockSync\"]\n"},
-            {"plain.tscn", "[gd_scene format=3]\n\n[node name=\"Plain\" type=\"Node\"]\n"}};
+            {"plain.tscn", "[gd_scene format=3]\n\n[node name=\"Plain\" type=\"Node\"]\n"},
+            {"socket.tscn", "[gd_scene format=3]\n\n[node name=\"NetworkSocket\" type=\"OvNetworkSocket\"]\n"}};
 }
 
 TEST(ClockSyncNode, IsANodeWithNothingForScripts) {
@@ -24,10 +25,10 @@ TEST(ClockSyncNode, IsANodeWithNothingForScripts) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-TEST(ClockSyncNode, PingsQuietlyWithOrWithoutASocketNode) {
+TEST(ClockSyncNode, PingsQuietlyWithOrWithoutASocketNodeOrALink) {
     const char* const projects[] = {
-        "ClockSync=\"*res://clock.tscn\"\n",
-        "NetworkSocket=\"*res://plain.tscn\"\nClockSync=\"*res://clock.tscn\"\n",
+        "ClockSync=\"*res://clock.tscn\"\n", "NetworkSocket=\"*res://plain.tscn\"\nClockSync=\"*res://clock.tscn\"\n",
+        "NetworkSocket=\"*res://socket.tscn\"\nClockSync=\"*res://clock.tscn\"\n",  // no game link: dropped
     };
     for (const char* autoloads : projects) {
         SCOPED_TRACE(autoloads);

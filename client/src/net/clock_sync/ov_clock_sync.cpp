@@ -1,5 +1,7 @@
 #include "net/clock_sync/ov_clock_sync.h"
 
+#include "net/socket/network_socket.h"
+
 namespace ov {
 
 OV_CLASS(OvClockSync);
@@ -15,10 +17,10 @@ void OvClockSync::process(double delta) {
     const std::uint64_t timestamp = engine::Time::singleton().get_ticks_msec();
     if (!is_inside_tree()) return;
     auto root = get_tree().get_root();
-    if (!root || !root.has_node("NetworkSocket")) return;  // no socket node: no ping this period
-    // The ping goes to the socket node's sending method, which drops it while no game link is open. Until the
-    // socket node's class stands beside this one, a node of that name takes nothing.
-    (void)timestamp;
+    if (!root) return;
+    // No socket node: no ping this period. The socket drops it while no game link is open.
+    if (auto* socket = root.find<OvNetworkSocket>("NetworkSocket"))
+        socket->send_client_msg(client_msg::Ping{.timestamp = timestamp});
 }
 
 void OvClockSync::add_sample(std::uint64_t sent, std::uint64_t server_time) {
