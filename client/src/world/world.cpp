@@ -23,6 +23,8 @@ void OvWorld::bind(engine::Class<OvWorld>& c) {
         "The client's mirror of the zone it is connected to: ships, projectiles, stations and their scene "
         "nodes, the local player, and the session, account and hangar caches.");
     c.callback<&OvWorld::ready>("_ready");
+    c.method<&OvWorld::clear_world>("clear_world");
+    c.method<&OvWorld::set_local_player>("set_local_player", "id");
     c.method<&OvWorld::set_map_size>("set_map_size", "size");
 }
 
@@ -57,6 +59,55 @@ void OvWorld::ready() {
 }
 
 void OvWorld::set_map_size(float size) { tick.zone_extent = size; }
+
+void OvWorld::clear_world() {
+    ship_spawner.clear();
+    std::vector<std::int64_t> fire_ids;
+    fire_ids.reserve(projectile_visuals.nodes.size());
+    for (const auto& [id, node] : projectile_visuals.nodes) fire_ids.push_back(static_cast<std::int64_t>(id));
+    for (auto id : fire_ids) despawn_projectile_visual(id);
+    local_ship_pos.reset();
+
+    station_spawner.clear();
+    cargo_drop_nodes.clear();
+    meteor_nodes.clear();
+    squad_base_nodes.clear();
+    auto zone_objects = std::move(zone_object_nodes);
+    zone_object_nodes.clear();
+    for (auto& [id, entry] : zone_objects) {
+        if (auto node = entry.node.get()) world::release_node(node);
+    }
+    debris_visuals.clear();
+    // Flares and asteroids belong to the zone too: a flare node never frees itself, and the next zone's snapshot
+    // only knows its own asteroids.
+    flare_visuals.clear();
+    asteroid_visuals.clear();
+
+    world = World{};
+    local.own_fire_ids.clear();
+    local.selected_target = -1;
+    zone.warp_gates.clear();
+    zone.nav_points.clear();
+    zone.asteroid_fields.clear();
+    travel.warp_spinup.reset();
+    travel.warp_spinup_remaining = 0.0F;
+}
+
+OwnerKind OvWorld::owner_for(std::uint64_t id, OwnerKind was) const {
+    if (local.local_player_id && *local.local_player_id == id) return OwnerKind::Local;
+    if ((id >= 1 && id <= 99'999) || was == OwnerKind::Ai) return OwnerKind::Ai;
+    return OwnerKind::Remote;
+}
+
+void OvWorld::set_local_player(std::int64_t id) {
+    const auto player = static_cast<std::uint64_t>(id);
+    tick.local_player_id = player;
+    local.local_player_id = player;
+    for (auto& ship : world.ships) ship.owner_kind = owner_for(ship.id, ship.owner_kind);
+    station_spawner.set_local_player(id);
+    auto& entry = world.players.try_emplace(player, Player{.id = player}).first->second;
+    if (!session.auth_username.empty()) entry.name = session.auth_username;
+}
 
 Ship* OvWorld::local_ship() { return local.local_player_id ? world.ship(*local.local_player_id) : nullptr; }
 

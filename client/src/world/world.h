@@ -27,6 +27,7 @@
 #include "world/catalogue.h"
 #include "world/hangar_cache.h"
 #include "world/local_input.h"
+#include "world/projectile_row.h"
 #include "world/queues.h"
 #include "world/scene_nodes.h"
 #include "world/session.h"
@@ -47,10 +48,31 @@ public:
     void set_map_size(float size);
     void clear_world();
 
+    // Who flies a ship with this id, given what it was: the local pilot's own, a computer pilot's (ids below
+    // 100,000, and once computer-flown always so) or another player's.
+    OwnerKind owner_for(std::uint64_t id, OwnerKind was) const;
+
     // ---- world/socket_link: the physics frame's own messages go straight to the game link ----
     void send_via_socket(const ClientMsg& msg);
 
     // ---- world/physics, world/input, world/tick_events: the physics frame and the player's controls ----
+    void physics_process(double delta);
+    // The zone server's clock as this client estimates it: the engine's millisecond counter plus the clock
+    // synchroniser's offset (none without a "ClockSync" node).
+    std::uint64_t server_now_ms() const;
+    void send_position_update(std::uint64_t player_id, float x, float y, float heading, float velocity,
+                              std::string keys, std::string cloak, std::uint64_t timestamp);
+    void send_gun_fired(std::uint64_t player_id, float x, float y, float velocity, float rotation, std::string gun_type,
+                        FireId fire_id, std::uint64_t timestamp, bool is_turret);
+    // The local ship's controls for this frame; takes the one-shot aim and target.
+    ShipInput read_local_controls();
+    // The keys text of the Position message: "S" while the shield is up, then U, D, L, R, A for the held keys.
+    std::string read_local_movement(bool shield_up) const;
+    // One event of the frame's tick, as scene changes and, for the local player's part, client messages.
+    void handle_tick_event(const WorldEvent& event, std::uint64_t now);
+    void spawn_projectile_visual(std::int64_t fire_id, const world::ProjectileRow& row);
+    void despawn_projectile_visual(std::int64_t fire_id);
+    void sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team);
 
     // ---- world/ships: the ship mirror and ship state updates ----
 
@@ -227,5 +249,12 @@ public:
     Ship* local_ship();
     const Ship* local_ship() const;
 };
+
+namespace world {
+
+// Whether a control holds the keyboard focus (the player is typing), when the game keys mean nothing.
+bool is_text_input_focused();
+
+}  // namespace world
 
 }  // namespace ov

@@ -1,0 +1,268 @@
+// The client's simulation step, once per physics frame, read top to bottom as the list of its passes. Remote ships
+// are not simulated forward: they are drawn and hit-tested where they were `interpolation_delay_ms` ago, so what
+// the player sees and what this client tests for hits are the same positions.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "common/num.h"
+#include "net/clock_sync/ov_clock_sync.h"
+#include "state/tick.h"
+#include "world/world.h"
+
+namespace ov {
+
+namespace {
+
+constexpr float kPositionInterval = 0.05F;
+constexpr float kProjectileNodeRadiusSq = 1500.0F * 1500.0F;
+constexpr std::uint8_t kNoTeam = 255;
+
+std::int64_t packed(const FireId& id) { return static_cast<std::int64_t>(pack_id(id)); }
+
+bool flies(const Projectile& p) {
+    return std::holds_alternative<projectile_kind::Gun>(p.kind) ||
+           std::holds_alternative<projectile_kind::Missile>(p.kind);
+}
+
+struct Seen {
+    float x, y, heading, speed;
+};
+
+// Where a ship other than the local one is shown and tested: its buffered report `delay` ago, or its record.
+Seen seen_at(const World& world, const Ship& ship, std::uint64_t now, std::uint64_t delay) {
+    if (auto it = world.position_buffers.find(ship.id); it != world.position_buffers.end()) {
+        if (auto sample = it->second.sample_delayed(now, delay)) {
+            return {sample->x, sample->y, sample->heading, sample->speed};
+        }
+    }
+    return {ship.x, ship.y, ship.heading, ship.velocity};
+}
+
+struct Hit {
+    FireId fire_id;
+    std::uint64_t ship_id = 0;
+};
+
+}  // namespace
+
+OV_METHODS(OvWorld, physics) { c.callback<&OvWorld::physics_process>("_physics_process"); }
+
+std::uint64_t OvWorld::server_now_ms() const {
+    const std::uint64_t ticks = engine::Time::singleton().get_ticks_msec();
+    std::int64_t offset = 0;
+    if (clock_sync) {
+        if (auto* sync = engine::cast<OvClockSync>(clock_sync->get())) offset = sync->offset_ms();
+    }
+    if (offset < 0) {
+        const auto back = static_cast<std::uint64_t>(-(offset + 1)) + 1;
+        return ticks > back ? ticks - back : 0;
+    }
+    return saturating_add(ticks, static_cast<std::uint64_t>(offset));
+}
+
+void OvWorld::send_position_update(std::uint64_t player_id, float x, float y, float heading, float velocity,
+                                   std::string keys, std::string cloak, std::uint64_t timestamp) {
+    send_via_socket(client_msg::Position{.player_id = player_id,
+                                         .x = x,
+                                         .y = y,
+                                         .heading = heading,
+                                         .velocity = velocity,
+                                         .keys = std::move(keys),
+                                         .cloak = std::move(cloak),
+                                         .timestamp = timestamp,
+                                         .old_sector_x = 0.0F,
+                                         .old_sector_y = 0.0F,
+                                         .error_check = 0});
+}
+
+void OvWorld::physics_process(double delta) {
+    const auto dt = static_cast<float>(delta);
+    const auto keys = engine::Input::singleton();
+    const auto local_id = local.local_player_id;
+    const auto is_local_id = [&](std::uint64_t id) { return local_id && *local_id == id; };
+
+    // 3. The server-position markers, whatever the focus.
+    if (keys.is_action_just_pressed("debug_server_pos")) {
+        input.debug_server_pos = !input.debug_server_pos;
+        ship_spawner.set_debug(input.debug_server_pos);
+    }
+
+    // 4.
+    if (const Ship* own = local_ship()) {
+        local_ship_pos = engine::Vector2{own->x, own->y};
+    } else {
+        local_ship_pos.reset();
+    }
+
+    // 5.
+    const std::uint64_t now = server_now_ms();
+    world.now_ms = now;
+
+    // 6. Only the local ship is flown from here; the rest move by their mirrored state alone.
+    if (local_id) {
+        ShipInput controls = read_local_controls();
+        if (Ship* own = local_ship()) own->input = std::move(controls);
+    }
+    for (auto& ship : world.ships) {
+        if (!is_local_id(ship.id)) ship.input = ShipInput{};
+    }
+
+    // 7.
+    std::unordered_set<std::uint64_t> before;
+    before.reserve(world.ships.size());
+    for (const auto& ship : world.ships) before.insert(ship.id);
+
+    // 8.
+    TickOutput out = ov::tick(world, registry, tick, dt);
+
+    // 9. This client's own hits on computer-flown ships, tested where the player sees them. Only the local player's
+    // shots and missiles can report, so those are picked out once.
+    if (local_id) {
+        std::vector<std::size_t> shots;
+        for (std::size_t i = 0; i < world.projectiles.size(); ++i) {
+            const Projectile& p = world.projectiles[i];
+            if (!flies(p) || p.team == kNoTeam) continue;
+            const auto* shooter = std::get_if<entity::Player>(&p.shooter);
+            if (shooter != nullptr && shooter->id == *local_id) shots.push_back(i);
+        }
+        std::vector<Hit> hits;
+        std::unordered_set<std::int64_t> reported;
+        if (!shots.empty()) {
+            for (const auto& ship : world.ships) {
+                if (!ship.alive() || ship.owner_kind != OwnerKind::Ai) continue;
+                const Seen at = seen_at(world, ship, now, tick.interpolation_delay_ms);
+                const float radius = registry.ship(ship.ship_def_id).collider_radius;
+                if (ship.team == kNoTeam) continue;
+                for (std::size_t i : shots) {
+                    const Projectile& p = world.projectiles[i];
+                    if (p.team == ship.team && p.team != 0) continue;
+                    const float reach = p.collider_radius + radius;
+                    const float dx = p.x - at.x;
+                    const float dy = p.y - at.y;
+                    if (!(reach * reach >= dx * dx + dy * dy)) continue;
+                    if (!reported.insert(packed(p.fire_id)).second) continue;
+                    hits.push_back({p.fire_id, ship.id});
+                }
+            }
+        }
+        for (const auto& hit : hits) {
+            send_via_socket(client_msg::ConfirmHit{
+                .fire_id = hit.fire_id, .target = EntityRef::from_parts(3, static_cast<std::int64_t>(hit.ship_id))});
+        }
+        if (!reported.empty()) {
+            std::erase_if(world.projectiles, [&](const Projectile& p) { return reported.contains(packed(p.fire_id)); });
+            for (auto id : reported) despawn_projectile_visual(id);
+        }
+    }
+
+    // 10. Ships the tick brought in.
+    for (const auto& ship : world.ships) {
+        if (!before.empty() && before.contains(ship.id)) continue;
+        const ShipDef& hull = registry.ship(ship.ship_def_id);
+        ship_spawner.refresh_visual(ship.id, world::ShipVisualRecord::of(ship, hull, is_local_id(ship.id)));
+    }
+
+    // 11.
+    const std::uint64_t events_now = server_now_ms();
+    for (const auto& event : out.events) handle_tick_event(event, events_now);
+
+    // 12.
+    for (const auto& ship : world.ships) {
+        if (!ship_spawner.visuals.nodes.contains(ship.id)) continue;
+        const Seen at = is_local_id(ship.id) ? Seen{ship.x, ship.y, ship.heading, ship.velocity}
+                                             : seen_at(world, ship, now, tick.interpolation_delay_ms);
+        const float max_structure = registry.ship(ship.ship_def_id).max_structure;
+        const auto [visible, alpha] = ship.visibility_for(local_id, world.ships);
+        const std::uint32_t status = (ship.cloak_active ? world::kStatusCloak : 0U) |
+                                     (ship.stealth_active ? world::kStatusStealth : 0U) |
+                                     (ship.detector_active ? world::kStatusDetector : 0U) |
+                                     (ship.rapid_missile_active ? world::kStatusRapidMissile : 0U);
+        ship_spawner.update_cloak(ship.id,
+                                  {.x = at.x,
+                                   .y = at.y,
+                                   .heading = at.heading,
+                                   .speed = at.speed,
+                                   .status = status,
+                                   .structure_fraction = max_structure > 0 ? ship.structure_hp / max_structure : 1.0F,
+                                   .render_alpha = alpha,
+                                   .alive = ship.alive(),
+                                   .visible = visible,
+                                   .hardshield_active = ship.hardshield_time_left > 0});
+    }
+
+    // 13. One index of the world's projectiles by packed fire id serves this step, the stale nodes (16) and the
+    // missing ones (18), so that no step looks a projectile up by searching.
+    std::unordered_map<std::uint64_t, std::size_t> by_fire_id;
+    by_fire_id.reserve(world.projectiles.size());
+    for (std::size_t i = 0; i < world.projectiles.size(); ++i)
+        by_fire_id.try_emplace(pack_id(world.projectiles[i].fire_id), i);
+    std::vector<char> has_node(world.projectiles.size(), 0);
+    std::vector<std::uint64_t> stale;
+    for (const auto& [id, handle] : projectile_visuals.nodes) {
+        auto found = by_fire_id.find(id);
+        if (found == by_fire_id.end()) {
+            stale.push_back(id);
+            continue;
+        }
+        const Projectile& p = world.projectiles[found->second];
+        has_node[found->second] = 1;
+        auto node = handle.get();
+        if (!node) throw std::logic_error("a projectile node was freed while the world still held it");
+        node.set_position({p.x, p.y});
+        if (const auto* mine = std::get_if<projectile_kind::Mine>(&p.kind)) {
+            node.call("set_deploying", mine->arming);
+        } else if (flies(p)) {
+            node.set_rotation(p.rotation);
+        }
+    }
+
+    // 14. The position report; the timer is lowered by one interval whatever it reached, so a long frame is followed
+    // by a short wait.
+    local.position_send_accum += dt;
+    if (local.position_send_accum >= kPositionInterval) {
+        local.position_send_accum -= kPositionInterval;
+        if (const Ship* own = local_ship(); own != nullptr && own->alive()) {
+            std::string cloak = own->cloak_active ? "C" : own->stealth_active ? "S" : "";
+            send_position_update(*local_id, own->x, own->y, own->heading, own->velocity,
+                                 read_local_movement(own->shield_hp > 0), std::move(cloak), server_now_ms());
+        }
+    }
+
+    // 15.
+    out.events.clear();
+
+    // 16. Nodes of projectiles the world no longer has (a mine is freed, not detonated).
+    for (auto id : stale) projectile_visuals.remove(id);
+
+    // 17.
+    ship_spawner.sync_visuals(world.ships, registry, local_id);
+
+    // 18. Shots and missiles that came within range of the local ship get their node now.
+    if (const Ship* own = local_ship()) {
+        const float lx = own->x;
+        const float ly = own->y;
+        for (std::size_t i = 0; i < world.projectiles.size(); ++i) {
+            const Projectile& p = world.projectiles[i];
+            if (!flies(p) || !(p.age < p.life_time)) continue;
+            if (has_node[i]) continue;
+            const auto id = pack_id(p.fire_id);
+            const float dx = p.x - lx;
+            const float dy = p.y - ly;
+            if (!(dx * dx + dy * dy <= kProjectileNodeRadiusSq)) continue;
+            spawn_projectile_visual(
+                static_cast<std::int64_t>(id),
+                {.def_id = p.def_id,
+                 .x = p.x,
+                 .y = p.y,
+                 .heading = p.rotation,
+                 .kind = std::holds_alternative<projectile_kind::Gun>(p.kind) ? world::ProjectileNodeKind::Gun
+                                                                              : world::ProjectileNodeKind::Missile});
+        }
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,238 @@
+// The world tests' hand on the mirrored zone itself: ships placed and moved as the server's reports would leave
+// them, and a look at the scene nodes the world keeps. Built only into the tests' copy of the library.
+//
+// Put it under the root beside the world, as "Probe".
+//   add_ship(id, hull, x, y, team, owner)    a ship with the hull's best loadout; owner 0 Local, 1 Remote, 2 Ai
+//   move_ship(id, x, y), set_heading(id, h)  the ship's record
+//   push_sample(id, x, y, heading, t_ms)     one position report into the ship's buffer
+//   ship_owner(id) -> int, player_name(id) -> String
+//   ship_visuals() -> PackedInt64Array        the ids the ship spawner holds a visual for
+//   visual_position(id) -> Vector2, visual_rotation(id) -> float
+//   projectile_count() -> int, projectile_node_count() -> int
+//   fill_zone_nodes() -> int                  one node of every kind the zone shows; how many were made
+//   live_zone_nodes() -> int                  how many of those are still alive
+//   held_zone_nodes() -> int                  entries in all of the world's zone registries
+//   populate(ships, projectiles)             a crowded zone around a local ship 5 at the origin: remote ships
+//                                            from id 100000 and gun shots, all moving, within 1400 units
+//   wrap_ships(range)                         ships beyond +-range come back on the other side
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "def/loadout.h"
+#include "def/ship_build.h"
+#include "engine/engine.h"
+#include "world/world.h"
+
+namespace ov::testlib {
+
+class WorldProbe : public engine::Extension<engine::Node> {
+public:
+    static void bind(engine::Class<WorldProbe>& c);
+
+    void add_ship(std::int64_t id, const std::string& hull, float x, float y, std::int64_t team, std::int64_t owner);
+    void move_ship(std::int64_t id, float x, float y) {
+        Ship& s = ship(id);
+        s.x = x;
+        s.y = y;
+    }
+    void set_heading(std::int64_t id, float heading) { ship(id).heading = heading; }
+    void push_sample(std::int64_t id, float x, float y, float heading, std::int64_t t_ms);
+    std::int64_t ship_owner(std::int64_t id) { return static_cast<std::int64_t>(ship(id).owner_kind); }
+    std::string player_name(std::int64_t id);
+    engine::PackedInt64Array ship_visuals();
+    engine::Vector2 visual_position(std::int64_t id);
+    float visual_rotation(std::int64_t id);
+    std::int64_t projectile_count() { return static_cast<std::int64_t>(world().world.projectiles.size()); }
+    std::int64_t projectile_node_count() { return static_cast<std::int64_t>(world().projectile_visuals.nodes.size()); }
+    std::int64_t fill_zone_nodes();
+    std::int64_t live_zone_nodes();
+    std::int64_t held_zone_nodes();
+    void populate(std::int64_t ships, std::int64_t projectiles);
+    void wrap_ships(float range);
+
+private:
+    OvWorld& world() {
+        auto* w = engine::cast<OvWorld>(get_tree().get_root().get_node_or_null("World"));
+        if (w == nullptr) throw std::logic_error("no OvWorld \"World\" under the root");
+        return *w;
+    }
+    Ship& ship(std::int64_t id) {
+        Ship* s = world().world.ship(static_cast<std::uint64_t>(id));
+        if (s == nullptr) throw std::invalid_argument("no ship " + std::to_string(id));
+        return *s;
+    }
+    OvShipVisual& visual(std::int64_t id) {
+        auto* v = world().ship_spawner.visuals.find(static_cast<std::uint64_t>(id)).get();
+        if (v == nullptr) throw std::invalid_argument("no visual for ship " + std::to_string(id));
+        return *v;
+    }
+
+    std::vector<engine::Handle<engine::Node>> made_;
+};
+
+OV_CLASS(WorldProbe);
+
+void WorldProbe::bind(engine::Class<WorldProbe>& c) {
+    c.method<&WorldProbe::add_ship>("add_ship", "id", "hull", "x", "y", "team", "owner");
+    c.method<&WorldProbe::move_ship>("move_ship", "id", "x", "y");
+    c.method<&WorldProbe::set_heading>("set_heading", "id", "heading");
+    c.method<&WorldProbe::push_sample>("push_sample", "id", "x", "y", "heading", "t_ms");
+    c.method<&WorldProbe::ship_owner>("ship_owner", "id");
+    c.method<&WorldProbe::player_name>("player_name", "id");
+    c.method<&WorldProbe::ship_visuals>("ship_visuals");
+    c.method<&WorldProbe::visual_position>("visual_position", "id");
+    c.method<&WorldProbe::visual_rotation>("visual_rotation", "id");
+    c.method<&WorldProbe::projectile_count>("projectile_count");
+    c.method<&WorldProbe::projectile_node_count>("projectile_node_count");
+    c.method<&WorldProbe::fill_zone_nodes>("fill_zone_nodes");
+    c.method<&WorldProbe::live_zone_nodes>("live_zone_nodes");
+    c.method<&WorldProbe::held_zone_nodes>("held_zone_nodes");
+    c.method<&WorldProbe::populate>("populate", "ships", "projectiles");
+    c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
+}
+
+void WorldProbe::add_ship(std::int64_t id, const std::string& hull, float x, float y, std::int64_t team,
+                          std::int64_t owner) {
+    OvWorld& w = world();
+    auto loadout = build_loadout_best(w.registry, hull);
+    if (!loadout) throw std::invalid_argument("no loadout for " + hull);
+    auto built = ship_from_loadout(static_cast<std::uint64_t>(id), static_cast<OwnerKind>(owner), "pilot",
+                                   static_cast<std::uint8_t>(team), *loadout, x, y, w.registry);
+    auto* s = std::get_if<Ship>(&built);
+    if (s == nullptr) throw std::invalid_argument("cannot build a " + hull);
+    if (owner == static_cast<std::int64_t>(OwnerKind::Ai)) s->controller = controller::Ai{};
+    w.world.ships.push_back(std::move(*s));
+}
+
+void WorldProbe::push_sample(std::int64_t id, float x, float y, float heading, std::int64_t t_ms) {
+    auto& buffers = world().world.position_buffers;
+    auto it = buffers.try_emplace(static_cast<std::uint64_t>(id), PositionBuffer::create()).first;
+    it->second.push({.x = x, .y = y, .heading = heading, .speed = 0, .time_ms = static_cast<std::uint64_t>(t_ms)});
+}
+
+std::string WorldProbe::player_name(std::int64_t id) {
+    const Player* p = world().world.player(static_cast<std::uint64_t>(id));
+    if (p == nullptr) throw std::invalid_argument("no player " + std::to_string(id));
+    return p->name;
+}
+
+engine::PackedInt64Array WorldProbe::ship_visuals() {
+    engine::PackedInt64Array out;
+    for (const auto& [id, handle] : world().ship_spawner.visuals.nodes) out.push_back(static_cast<std::int64_t>(id));
+    return out;
+}
+
+engine::Vector2 WorldProbe::visual_position(std::int64_t id) { return visual(id).get_position(); }
+
+float WorldProbe::visual_rotation(std::int64_t id) { return visual(id).get_rotation(); }
+
+std::int64_t WorldProbe::fill_zone_nodes() {
+    OvWorld& w = world();
+    made_.clear();
+    const auto keep = [&](const engine::Node& node) { made_.emplace_back(node); };
+
+    w.ship_spawner.spawn_unconditional(250'000, {.name = "far", .ship_def_id = "human_scout", .max_structure = 100});
+    keep(*w.ship_spawner.visuals.find(250'000).get());
+    w.spawn_projectile_visual(1 << 20, {.def_id = "laser", .kind = world::ProjectileNodeKind::Gun});
+    w.spawn_projectile_visual(2 << 20, {.def_id = "mine1", .kind = world::ProjectileNodeKind::Mine});
+    for (const auto& [id, handle] : w.projectile_visuals.nodes) keep(handle.get());
+    w.station_spawner.spawn_planet_or_base_visual(3 << 20, {.name = "Base", .object_type = "Starbase"});
+    keep(*w.station_spawner.visuals.find(3 << 20).get());
+
+    auto* cargo = engine::make<OvCargoDrop>();
+    w.cargo_drop_nodes.adopt(*cargo);
+    w.cargo_drop_nodes.put(4, cargo);
+    keep(*cargo);
+    auto* flare = engine::make<OvFlareEffect>();
+    w.flare_visuals.adopt(*flare);
+    w.flare_visuals.put(5, flare);
+    keep(*flare);
+    auto* debris = engine::make<OvDebris>();
+    w.debris_visuals.adopt(*debris);
+    w.debris_visuals.put(6, debris);
+    keep(*debris);
+    auto* base = engine::make<OvSquadBase>();
+    w.squad_base_nodes.adopt(*base);
+    w.squad_base_nodes.put("7", base);
+    keep(*base);
+    for (auto* registry : {&w.meteor_nodes}) {
+        auto node = engine::make<engine::Node2D>();
+        registry->adopt(node);
+        registry->put("8", node);
+        keep(node);
+    }
+    auto asteroid = engine::make<engine::Node2D>();
+    w.asteroid_visuals.adopt(asteroid);
+    w.asteroid_visuals.put(9, asteroid);
+    keep(asteroid);
+    // A zone object whose container is gone: it never gets a parent, and must still go.
+    auto gate = engine::make<engine::Node2D>();
+    w.zone_object_nodes[10] = {.kind = "WarpGate", .node = gate, .x = 0, .y = 0};
+    keep(gate);
+    return static_cast<std::int64_t>(made_.size());
+}
+
+std::int64_t WorldProbe::live_zone_nodes() {
+    std::int64_t alive = 0;
+    for (const auto& handle : made_) alive += handle.alive() ? 1 : 0;
+    return alive;
+}
+
+std::int64_t WorldProbe::held_zone_nodes() {
+    OvWorld& w = world();
+    return static_cast<std::int64_t>(w.ship_spawner.visuals.nodes.size() + w.projectile_visuals.nodes.size() +
+                                     w.flare_visuals.nodes.size() + w.station_spawner.visuals.nodes.size() +
+                                     w.cargo_drop_nodes.nodes.size() + w.meteor_nodes.nodes.size() +
+                                     w.squad_base_nodes.nodes.size() + w.zone_object_nodes.size() +
+                                     w.debris_visuals.nodes.size() + w.asteroid_visuals.nodes.size());
+}
+
+void WorldProbe::populate(std::int64_t ships, std::int64_t projectiles) {
+    OvWorld& w = world();
+    w.set_local_player(5);
+    add_ship(5, "human_scout", 0, 0, 1, static_cast<std::int64_t>(OwnerKind::Local));
+    // A fixed spread, so that every run measures the same zone.
+    const auto spot = [](std::int64_t i, float radius) {
+        const float a = static_cast<float>(i) * 2.399963F;  // the golden angle
+        const float r = radius * std::sqrt(static_cast<float>(i % 97 + 1) / 97.0F);
+        return std::pair{r * std::cos(a), r * std::sin(a)};
+    };
+    for (std::int64_t i = 0; i < ships; ++i) {
+        const auto [x, y] = spot(i, 1400.0F);
+        const std::int64_t id = 100'000 + i;
+        add_ship(id, i % 2 ? "human_scout" : "human_frigate", x, y, 1 + i % 3,
+                 static_cast<std::int64_t>(OwnerKind::Remote));
+        Ship& s = ship(id);
+        s.heading = static_cast<float>(i) * 0.7F;
+        s.velocity = 80.0F;
+    }
+    for (std::int64_t i = 0; i < projectiles; ++i) {
+        const auto [x, y] = spot(i + 7, 1400.0F);
+        Projectile p;
+        p.fire_id = FireId{.owner = id_owner::Player{250'000}, .seq = static_cast<std::uint32_t>(i + 1)};
+        p.def_id = "laser";
+        p.shooter = entity::Player{250'000};
+        p.team = 255;  // in flight and drawn, striking nothing: the frame keeps all of them
+        p.x = x;
+        p.y = y;
+        p.rotation = static_cast<float>(i) * 0.3F;
+        p.velocity = 20.0F;
+        p.life_time = 1e9F;
+        p.collider_radius = 4.0F;
+        p.kind = projectile_kind::Gun{};
+        w.world.projectiles.push_back(std::move(p));
+    }
+}
+
+void WorldProbe::wrap_ships(float range) {
+    for (Ship& s : world().world.ships) {
+        if (s.x > range) s.x -= 2 * range;
+        if (s.x < -range) s.x += 2 * range;
+        if (s.y > range) s.y -= 2 * range;
+        if (s.y < -range) s.y += 2 * range;
+    }
+}
+
+}  // namespace ov::testlib

@@ -1,0 +1,220 @@
+// The client world's own frame: flying and the position reports, the local player's shots and the hits it reports,
+// ship visuals kept near the local ship only, the zone wipe and the local player's identity.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "protocol/client_msg.h"
+#include "stage.h"
+
+namespace ov::world_test {
+namespace {
+
+namespace c = client_msg;
+
+constexpr std::int64_t kLocal = 5;
+constexpr std::int64_t kRemote = 250'000;
+enum Owner : std::int64_t { Local, Remote, Ai };
+
+// The stage with the probe beside the world, a link up, and helpers over the mirrored zone.
+struct Zone : Stage {
+    Zone() {
+        h::Object* node = h::instantiate_class(rt(), "WorldProbe");
+        node->node->name = h::StringName(std::string("Probe"));
+        h::add_child(rt(), host.node("/root"), node);
+        connect();
+        clear_sent();
+    }
+    h::Variant probe(std::string_view method, std::vector<h::Variant> args = {}) {
+        return host.call("/root/Probe", method, std::move(args));
+    }
+    h::Variant world(std::string_view method, std::vector<h::Variant> args = {}) {
+        return host.call("/root/World", method, std::move(args));
+    }
+    void ship(std::int64_t id, double x, double y, std::int64_t team, Owner owner,
+              const std::string& hull = "human_scout") {
+        probe("add_ship", {id, hull, x, y, team, static_cast<std::int64_t>(owner)});
+    }
+    void move(std::int64_t id, double x, double y) { probe("move_ship", {id, x, y}); }
+    bool has_visual(std::int64_t id) {
+        const h::Variant ids = probe("ship_visuals");
+        for (auto v : ids.as_packed<std::int64_t>().items())
+            if (v == id) return true;
+        return false;
+    }
+    // Every client message sent since the last clear, decoded.
+    std::vector<ClientMsg> messages() {
+        std::vector<ClientMsg> out;
+        for (const auto& bytes : sent()) {
+            auto msg = decode_client_msg(bytes);
+            EXPECT_TRUE(msg.has_value());
+            if (msg) out.push_back(*msg);
+        }
+        return out;
+    }
+    template <class M>
+    std::vector<M> sent_of() {
+        std::vector<M> out;
+        for (const auto& msg : messages())
+            if (const auto* m = std::get_if<M>(&msg)) out.push_back(*m);
+        return out;
+    }
+};
+
+TEST(PhysicsFrame, WithoutALocalPlayerNothingIsReportedButShipsAreStillDrawn) {
+    Zone zone;
+    zone.ship(kLocal, 0, 0, 1, Remote);
+    zone.ship(kRemote, 100, 0, 1, Remote);
+    zone.frames(10);
+    EXPECT_TRUE(zone.sent().empty());
+    // Visuals are made around the local ship only; with none there is nothing to measure from.
+    EXPECT_FALSE(zone.has_visual(kRemote));
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(PhysicsFrame, FlyingSendsThePositionEveryTwentiethOfASecond) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.host.action("accelerate", true);
+    zone.frames(30);  // half a second at sixty frames a second
+
+    const auto positions = zone.sent_of<c::Position>();
+    ASSERT_EQ(positions.size(), 10U);
+    const c::Position& last = positions.back();
+    EXPECT_EQ(last.player_id, static_cast<std::uint64_t>(kLocal));
+    EXPECT_EQ(last.keys, "SU");  // shield up, accelerating
+    EXPECT_EQ(last.cloak, "");
+    EXPECT_GT(last.x, 0.0F);  // heading 0 flies along +x
+    EXPECT_GT(last.velocity, positions.front().velocity);
+    EXPECT_GT(last.timestamp, positions.front().timestamp);
+    EXPECT_EQ(last.error_check, 0U);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(PhysicsFrame, ALocalShotIsReportedAndItsHitOnAComputerShipConfirmedOnce) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(7, 80, 0, 2, Ai);
+    zone.host.action("fire_gun", true);
+    const int frames = zone.host.step_until([&] { return !zone.sent_of<c::ConfirmHit>().empty(); }, 120);
+    ASSERT_GE(frames, 0) << "no hit was reported";
+    zone.host.action("fire_gun", false);
+
+    const auto shots = zone.sent_of<c::GunFired>();
+    const auto hits = zone.sent_of<c::ConfirmHit>();
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(shots.front().player_id, static_cast<std::uint64_t>(kLocal));
+    // The scout's two guns fire together: each shot reports its own hit, once.
+    ASSERT_EQ(hits.size(), 2U);
+    EXPECT_NE(hits[0].fire_id, hits[1].fire_id);
+    for (const auto& hit : hits) {
+        EXPECT_EQ(hit.target, EntityRef{entity::Ai{7}});
+        EXPECT_TRUE(
+            std::any_of(shots.begin(), shots.end(), [&](const c::GunFired& s) { return s.fire_id == hit.fire_id; }));
+    }
+    // The shot that hit left the world and lost its node in the same frame; the echo of every own shot is expected.
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), zone.probe("projectile_count").as_int());
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(PhysicsFrame, ShipVisualsAreMadeWithin1500AndFreedBeyond2000) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 1600, 0, 1, Remote);
+    const struct {
+        double x;
+        bool shown;
+    } path[] = {{1600, false}, {1400, true}, {1900, true}, {1999, true}, {2100, false}, {1900, false}, {1500, true}};
+    for (const auto& step : path) {
+        zone.move(kRemote, step.x, 0);
+        zone.frames(20);  // remote ships are drawn where they were 200 ms ago
+        EXPECT_EQ(zone.has_visual(kRemote), step.shown) << "at " << step.x;
+    }
+    EXPECT_TRUE(zone.has_visual(kLocal));  // the local ship's own visual is never culled
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(PhysicsFrame, ARemoteVisualKeepsItsPlaceWhenItsPositionIsNotANumber) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 40, 1, Remote);
+    zone.frames();
+    ASSERT_TRUE(zone.has_visual(kRemote));
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        zone.move(kRemote, bad, 40);
+        zone.frames(3);
+        const auto at = zone.probe("visual_position", {kRemote}).as_vector2();
+        EXPECT_FLOAT_EQ(at.x, 300.0F);
+        EXPECT_FLOAT_EQ(at.y, 40.0F);
+    }
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(PhysicsFrame, ARemoteHeadingTurnsTheShortWayThroughPi) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.probe("set_heading", {kRemote, 3.1});
+    zone.frames(20);
+    ASSERT_NEAR(zone.probe("visual_rotation", {kRemote}).as_float(), 3.1, 1e-3);
+    zone.probe("set_heading", {kRemote, -3.1});
+    // The 0.083 rad through pi, not 6.2 rad back through 0: the rotation runs on past pi until it is close enough
+    // to take the heading itself.
+    double rotation = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        zone.frames();
+        rotation = zone.probe("visual_rotation", {kRemote}).as_float();
+        EXPECT_TRUE(rotation > 3.09 || std::fabs(rotation + 3.1) < 1e-4) << rotation << " at frame " << frame;
+    }
+    EXPECT_NEAR(rotation, -3.1, 1e-4);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(WorldReset, ClearWorldFreesEveryZoneNodeAndKeepsThePilot) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    const std::int64_t made = zone.probe("fill_zone_nodes").as_int();
+    ASSERT_EQ(made, 11);
+    zone.world("clear_world");
+    zone.frames();
+    EXPECT_EQ(zone.probe("held_zone_nodes").as_int(), 0);
+    EXPECT_EQ(zone.probe("live_zone_nodes").as_int(), 0);
+    EXPECT_EQ(zone.host.children("/root/World/Ships").size(), 0U);
+    EXPECT_EQ(zone.host.children("/root/World/Flares").size(), 0U);
+    // The world itself is new, the pilot's identity stays; a second wipe changes nothing more.
+    EXPECT_EQ(zone.peek("local_player_id").as_int(), kLocal);
+    zone.world("clear_world");
+    zone.frames();
+    EXPECT_EQ(zone.probe("held_zone_nodes").as_int(), 0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(WorldReset, SetLocalPlayerRederivesEveryShipsOwner) {
+    Zone zone;
+    zone.ship(5, 0, 0, 1, Remote);
+    zone.ship(7, 0, 0, 1, Remote);
+    zone.ship(70'000, 0, 0, 1, Remote);
+    zone.ship(250'000, 0, 0, 1, Remote);
+    zone.ship(250'001, 0, 0, 1, Ai);
+    const auto owners = [&] {
+        std::vector<std::int64_t> out;
+        for (std::int64_t id : {5, 7, 70'000, 250'000, 250'001}) out.push_back(zone.probe("ship_owner", {id}).as_int());
+        return out;
+    };
+    zone.world("set_local_player", {std::int64_t{5}});
+    EXPECT_EQ(owners(), (std::vector<std::int64_t>{Local, Ai, Ai, Remote, Ai}));
+    zone.world("set_local_player", {std::int64_t{7}});
+    EXPECT_EQ(owners(), (std::vector<std::int64_t>{Ai, Local, Ai, Remote, Ai}));
+    // The pilot has a player entry, named only once a login name is known.
+    EXPECT_EQ(zone.probe("player_name", {std::int64_t{7}}).text(), "");
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test
