@@ -12,6 +12,9 @@
 //   fill_zone_nodes() -> int                  one node of every kind the zone shows; how many were made
 //   live_zone_nodes() -> int                  how many of those are still alive
 //   held_zone_nodes() -> int                  entries in all of the world's zone registries
+//   add_station(id, type, level, max_structure)   a station visual as the zone's data makes it
+//   station_event(name, id, arg)              "captured" (arg: new team), "destroyed", "shield_hit"
+//   station_state(id) -> Array                [team, structure_hp, is_destroyed, visual_scene_path, shield flash]
 //   populate(ships, projectiles)             a crowded zone around a local ship 5 at the origin: remote ships
 //                                            from id 100000 and gun shots, all moving, within 1400 units
 //   wrap_ships(range)                         ships beyond +-range come back on the other side
@@ -50,6 +53,9 @@ public:
     std::int64_t live_zone_nodes();
     std::int64_t held_zone_nodes();
     void populate(std::int64_t ships, std::int64_t projectiles);
+    void add_station(std::int64_t id, const std::string& type, std::int64_t level, float max_structure);
+    void station_event(const std::string& name, std::int64_t id, std::int64_t arg);
+    engine::Array station_state(std::int64_t id);
     void wrap_ships(float range);
 
 private:
@@ -90,6 +96,9 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::live_zone_nodes>("live_zone_nodes");
     c.method<&WorldProbe::held_zone_nodes>("held_zone_nodes");
     c.method<&WorldProbe::populate>("populate", "ships", "projectiles");
+    c.method<&WorldProbe::add_station>("add_station", "id", "type", "level", "max_structure");
+    c.method<&WorldProbe::station_event>("station_event", "name", "id", "arg");
+    c.method<&WorldProbe::station_state>("station_state", "id");
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
 }
 
@@ -187,6 +196,37 @@ std::int64_t WorldProbe::held_zone_nodes() {
                                      w.cargo_drop_nodes.nodes.size() + w.meteor_nodes.nodes.size() +
                                      w.squad_base_nodes.nodes.size() + w.zone_object_nodes.size() +
                                      w.debris_visuals.nodes.size() + w.asteroid_visuals.nodes.size());
+}
+
+void WorldProbe::add_station(std::int64_t id, const std::string& type, std::int64_t level, float max_structure) {
+    world().station_spawner.spawn_planet_or_base_visual(
+        id, {.name = "Station", .object_type = type, .team = 2, .level = level, .max_structure = max_structure});
+}
+
+void WorldProbe::station_event(const std::string& name, std::int64_t id, std::int64_t arg) {
+    auto& spawner = world().station_spawner;
+    const auto station = static_cast<std::uint64_t>(id);
+    if (name == "captured") {
+        spawner.on_captured(station, static_cast<std::uint8_t>(arg));
+    } else if (name == "destroyed") {
+        spawner.on_destroyed(station);
+    } else if (name == "shield_hit") {
+        spawner.on_shield_hit(station);
+    } else {
+        throw std::invalid_argument("no station event " + name);
+    }
+}
+
+engine::Array WorldProbe::station_state(std::int64_t id) {
+    auto* v = world().station_spawner.visuals.find(id).get();
+    if (v == nullptr) throw std::invalid_argument("no station visual " + std::to_string(id));
+    engine::Array out;
+    out.push_back(engine::Variant(v->team));
+    out.push_back(engine::Variant(static_cast<double>(v->structure_hp)));
+    out.push_back(engine::Variant(v->is_destroyed));
+    out.push_back(engine::Variant(v->visual_scene_path));
+    out.push_back(engine::Variant(static_cast<double>(v->shield_flash_timer)));
+    return out;
 }
 
 void WorldProbe::populate(std::int64_t ships, std::int64_t projectiles) {

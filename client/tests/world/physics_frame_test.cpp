@@ -218,3 +218,77 @@ TEST(WorldReset, SetLocalPlayerRederivesEveryShipsOwner) {
 
 }  // namespace
 }  // namespace ov::world_test
+
+namespace ov::world_test {
+namespace {
+
+struct Station {
+    std::int64_t team;
+    double structure;
+    bool destroyed;
+    std::string scene;
+    double shield_flash;
+};
+
+Station station(Zone& zone, std::int64_t id) {
+    const h::Variant state = zone.probe("station_state", {id});
+    const auto& items = state.as_array().items();
+    return {items[0].as_int(), items[1].num(), items[2].as_bool(), items[3].text(), items[4].num()};
+}
+
+int count_containing(const std::vector<std::string>& lines, std::string_view text) {
+    int n = 0;
+    for (const auto& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+TEST(StationSpawner, TheStationsLookFollowsItsTypeAndLevel) {
+    Zone zone;
+    const struct {
+        const char* type;
+        std::int64_t level;
+        const char* scene;
+    } cases[] = {{"Planet", 1, "generic_planet1"},
+                 {"Planet", 2, "generic_planet2"},
+                 {"planet", 1, "generic_base1"},  // only the exact type is a planet
+                 {"Starbase", 3, "generic_base2"}};
+    std::int64_t id = 1 << 20;
+    for (const auto& c : cases) {
+        zone.probe("add_station", {id, std::string(c.type), c.level, 5000.0});
+        EXPECT_EQ(station(zone, id).scene, std::string("res://scenes/stations/") + c.scene + ".tscn") << c.type;
+        id += 1 << 20;
+    }
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(StationSpawner, ADestroyedStationExplodesOnceAndACaptureRestoresIt) {
+    Zone zone;
+    const std::int64_t id = (42 << 20) | (5 << 2) | 3;
+    zone.probe("add_station", {id, std::string("Starbase"), std::int64_t{1}, 5000.0});
+    zone.probe("station_event", {std::string("destroyed"), id, std::int64_t{0}});
+    zone.probe("station_event", {std::string("destroyed"), id, std::int64_t{0}});
+    zone.frames();
+    Station s = station(zone, id);
+    EXPECT_TRUE(s.destroyed);
+    EXPECT_EQ(s.team, 255);
+    EXPECT_EQ(s.structure, 0.0);
+    EXPECT_EQ(count_containing(zone.prints(), "[station_spawner] on_destroyed id=" + std::to_string(id)), 1);
+
+    zone.probe("station_event", {std::string("captured"), id, std::int64_t{3}});
+    s = station(zone, id);
+    EXPECT_FALSE(s.destroyed);
+    EXPECT_EQ(s.team, 3);
+    EXPECT_EQ(s.structure, 5000.0);
+    EXPECT_EQ(
+        count_containing(zone.prints(), "on_captured id=" + std::to_string(id) + " new_team=3 was_destroyed=true"), 1);
+
+    zone.probe("station_event", {std::string("shield_hit"), id, std::int64_t{0}});
+    EXPECT_NEAR(station(zone, id).shield_flash, 0.3, 1e-6);
+    // A station without a visual is only reported.
+    zone.probe("station_event", {std::string("destroyed"), std::int64_t{7 << 20}, std::int64_t{0}});
+    EXPECT_EQ(count_containing(zone.warnings(), "node not found!"), 1);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test
