@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/socket/network_socket.h"
+#include "protocol/json.h"
 #include "world/world.h"
 
 namespace ov::testlib {
@@ -25,6 +26,8 @@ struct MemoryLink {
 
 struct DriverLinks {
     std::vector<std::shared_ptr<MemoryLink>> links;
+    std::vector<std::string> account_requests;
+    std::deque<AuthEvent> auth_events;
 
     MemoryLink& at(std::int64_t link) {
         if (links.empty()) throw std::out_of_range("no link has been opened");
@@ -62,6 +65,38 @@ public:
 
 private:
     std::shared_ptr<MemoryLink> link_;
+};
+
+// The account service as the tests play it: requests are written down, events are the ones the test queued.
+class RecordingAccount final : public AccountService {
+public:
+    explicit RecordingAccount(std::shared_ptr<DriverLinks> state) : state_(std::move(state)) {}
+
+    void login(std::string username, std::string password) override {
+        note("login " + username + " " + password);
+    }
+    void register_account(std::string username, std::string password, std::string email) override {
+        note("register " + username + " " + password + " " + email);
+    }
+    void enter_zone(std::uint64_t zone_id) override { note("enter_zone " + std::to_string(zone_id)); }
+    void change_password(std::string old_password, std::string new_password) override {
+        note("change_password " + old_password + " " + new_password);
+    }
+    void post_json(const std::string& path, const JsonBody& body) override {
+        note("post " + path + " " + write_json_body(body));
+    }
+    void begin_connection_attempt() override { note("begin_connection_attempt"); }
+    void start_event_stream() override { note("start_event_stream"); }
+    std::optional<AuthEvent> next_event() override {
+        if (state_->auth_events.empty()) return std::nullopt;
+        AuthEvent event = std::move(state_->auth_events.front());
+        state_->auth_events.pop_front();
+        return event;
+    }
+
+private:
+    void note(std::string line) { state_->account_requests.push_back(std::move(line)); }
+    std::shared_ptr<DriverLinks> state_;
 };
 
 OvNetworkSocket& socket_of(const engine::Node& self) {
@@ -280,11 +315,16 @@ void WorldDriver::bind(engine::Class<WorldDriver>& c) {
     c.method<&WorldDriver::sent_count>("sent_count", "link");
     c.method<&WorldDriver::sent_message>("sent_message", "link", "index");
     c.method<&WorldDriver::clear_sent>("clear_sent", "link");
+    c.method<&WorldDriver::account_requests>("account_requests");
+    c.method<&WorldDriver::clear_account_requests>("clear_account_requests");
+    c.method<&WorldDriver::auth_event>("auth_event", "name", "text", "number");
+    c.method<&WorldDriver::auth_stream_event>("auth_stream_event", "name", "data");
     c.method<&WorldDriver::queue_action>("queue_action", "name", "args");
     c.method<&WorldDriver::peek>("peek", "key");
 }
 
 void WorldDriver::ready() {
+    socket_of(*this).set_account_service(std::make_unique<RecordingAccount>(links_));
     socket_of(*this).set_link_opener(
         [links = links_](const std::string& url, const std::string& token) -> std::unique_ptr<Transport> {
             auto link = std::make_shared<MemoryLink>();
@@ -329,6 +369,55 @@ engine::PackedByteArray WorldDriver::sent_message(std::int64_t link, std::int64_
 }
 
 void WorldDriver::clear_sent(std::int64_t link) { links_->at(link).sent.clear(); }
+
+engine::PackedStringArray WorldDriver::account_requests() const {
+    return engine::PackedStringArray(std::span<const std::string>(links_->account_requests));
+}
+
+void WorldDriver::clear_account_requests() { links_->account_requests.clear(); }
+
+void WorldDriver::auth_event(const std::string& name, const std::string& text, std::int64_t number) {
+    namespace e = auth_event;
+    const auto id = static_cast<std::uint64_t>(number);
+    AuthEvent event;
+    if (name == "LoggedIn") {
+        auto reply = read_json_text<LoginResp>(text);
+        if (!reply) throw std::invalid_argument("the login reply does not read");
+        event = e::LoggedIn{std::move(*reply)};
+    } else if (name == "LoginFailed") {
+        event = e::LoginFailed{text};
+    } else if (name == "Registered") {
+        event = e::Registered{};
+    } else if (name == "AlreadyRegistered") {
+        event = e::AlreadyRegistered{};
+    } else if (name == "LoginForbidden") {
+        event = e::LoginForbidden{text};
+    } else if (name == "PasswordChanged") {
+        event = e::PasswordChanged{};
+    } else if (name == "PasswordChangeFailed") {
+        event = e::PasswordChangeFailed{};
+    } else if (name == "ZoneToken") {
+        event = e::ZoneToken{text, id};
+    } else if (name == "ZoneTokenDenied") {
+        event = e::ZoneTokenDenied{text};
+    } else if (name == "LoginFinished") {
+        event = e::LoginFinished{};
+    } else if (name == "Error") {
+        event = e::Error{text};
+    } else if (name == "PlayerLeftGalaxy") {
+        event = e::PlayerLeftGalaxy{id};
+    } else {
+        throw std::invalid_argument("no account event " + name);
+    }
+    links_->auth_events.push_back(std::move(event));
+}
+
+bool WorldDriver::auth_stream_event(const std::string& name, const std::string& data) {
+    auto event = parse_authd_sse_event(name, data);
+    if (!event) return false;
+    links_->auth_events.push_back(std::move(*event));
+    return true;
+}
 
 void WorldDriver::queue_action(const std::string& name, const engine::Array& args) {
     auto found = action_builders().find(name);

@@ -19,6 +19,22 @@
 //   sent_message(link, index: int) -> PackedByteArray   one of them, encoded
 //   clear_sent(link)
 //
+// The account service (a recorder in place of the HTTPS client, installed on ready):
+//   account_requests() -> PackedStringArray        every request the socket made, one line each, in order:
+//                                                  "login <user> <password>", "register <user> <password> <email>",
+//                                                  "enter_zone <id>", "change_password <old> <new>",
+//                                                  "post <path> <json body>", "begin_connection_attempt",
+//                                                  "start_event_stream"
+//   clear_account_requests()
+//   auth_event(name: String, text: String, number: int)   queues an account event for the socket's next frame, by
+//                                                  its variant name: LoggedIn (text: the login reply's JSON),
+//                                                  LoginFailed, LoginForbidden, ZoneTokenDenied, Error (text),
+//                                                  ZoneToken (text: token, number: zone), PlayerLeftGalaxy (number),
+//                                                  Registered, AlreadyRegistered, PasswordChanged,
+//                                                  PasswordChangeFailed, LoginFinished
+//   auth_stream_event(name: String, data: String)  an event-stream event as the service sends it (PresenceSnapshot,
+//                                                  CrossZone, ...), read by the real parser; false if it is refused
+//
 // The client world:
 //   queue_action(name: String, args: Array)        appends a NetAction by its variant name ("SendTradeBuy", ...),
 //                                                  its payload fields in declared order; SendPosition takes the
@@ -52,6 +68,11 @@ public:
     std::int64_t sent_count(std::int64_t link) const;
     engine::PackedByteArray sent_message(std::int64_t link, std::int64_t index) const;
     void clear_sent(std::int64_t link);
+
+    engine::PackedStringArray account_requests() const;
+    void clear_account_requests();
+    void auth_event(const std::string& name, const std::string& text, std::int64_t number);
+    bool auth_stream_event(const std::string& name, const std::string& data);
 
     void queue_action(const std::string& name, const engine::Array& args);
     engine::Variant peek(const std::string& key) const;

@@ -35,7 +35,8 @@ struct Arms : F... {
 }  // namespace
 
 OvNetworkSocket::OvNetworkSocket()
-    : flush_counter_(std::make_shared<std::atomic<std::uint32_t>>(0)), open_link_(zoned_ws_opener(flush_counter_)) {}
+    : flush_counter_(std::make_shared<std::atomic<std::uint32_t>>(0)), open_link_(zoned_ws_opener(flush_counter_)),
+      account_(authd_account_service()) {}
 
 OvNetworkSocket::~OvNetworkSocket() = default;
 
@@ -71,8 +72,7 @@ void OvNetworkSocket::find_world() {
 
 void OvNetworkSocket::connect_auth() {
     if (!world_node_) find_world();
-    if (world() == nullptr) return;
-    unhandled_world_call("request_create_account");
+    if (auto* w = world()) w->request_create_account();
 }
 
 void OvNetworkSocket::disconnect_game() {

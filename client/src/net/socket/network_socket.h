@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "net/socket/account_service.h"
 #include "net/socket/link_stats.h"
 #include "net/zoned_ws.h"
 #include "protocol/client_msg.h"
@@ -81,6 +82,26 @@ public:
     void send_pickup_cargo(std::int64_t fire_id);
     void send_meteor_damage(std::int64_t meteor_id, std::int64_t player_id, std::int64_t error_check);
 
+    // ---- account service (outbound_account.cpp) ----
+    void begin_connection_attempt();
+    void login(const std::string& username, const std::string& password);
+    void create_account(const std::string& username, const std::string& password, const std::string& email);
+    void change_password(const std::string& username, const std::string& old_password,
+                         const std::string& new_password, const std::string& email);
+    void forgot_password(const std::string& email);
+    void request_leaderboard(const std::string& category);
+    void transfer_funds(std::int64_t target_id, std::int64_t amount);
+    void add_bounty(std::int64_t target_id, std::int64_t amount);
+    void request_zone_token(std::int64_t zone_id);
+    void squad_create(const std::string& squad_name, const std::string& squad_password);
+    void squad_join(const std::string& squad_name, const std::string& squad_password);
+    void squad_leave();
+    void squad_request_info(const std::string& squad_name);
+
+    // One account result or event, handed to the world; one that throws is reported and costs only itself.
+    void dispatch_auth_event(AuthEvent event);
+    void set_account_service(std::unique_ptr<AccountService> service) { account_ = std::move(service); }
+
     // ---- link statistics (stats.cpp) ----
     double rx_kbps() const { return stats_.rx_kbps; }
     double tx_kbps() const { return stats_.tx_kbps; }
@@ -128,6 +149,8 @@ private:
     // Frames of a link count only once its Connected has wiped the world they fill.
     bool link_connected_ = false;
     LinkOpener open_link_;
+    std::unique_ptr<AccountService> account_;
+    bool event_stream_started_ = false;
     LinkStats stats_;
 };
 
