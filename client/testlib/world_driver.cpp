@@ -72,9 +72,7 @@ class RecordingAccount final : public AccountService {
 public:
     explicit RecordingAccount(std::shared_ptr<DriverLinks> state) : state_(std::move(state)) {}
 
-    void login(std::string username, std::string password) override {
-        note("login " + username + " " + password);
-    }
+    void login(std::string username, std::string password) override { note("login " + username + " " + password); }
     void register_account(std::string username, std::string password, std::string email) override {
         note("register " + username + " " + password + " " + email);
     }

@@ -30,51 +30,50 @@ void OvNetworkSocket::dispatch_auth_event(AuthEvent event) {
     namespace n = world::notice;
     try {
         OvWorld* w = world();
-        std::visit(
-            Arms{
-                [&](e::LoggedIn& x) {
-                    if (w != nullptr) w->on_account_loaded(x.reply.account);
-                    if (!std::exchange(event_stream_started_, true)) account_->start_event_stream();
-                },
-                [&](e::LoginFailed& x) {
-                    engine::warn("login failed: " + x.text);
-                    if (w != nullptr) w->queues.pending_notice = n::LoginFailed{std::move(x.text)};
-                },
-                [&](e::Registered&) {
-                    if (w != nullptr) w->request_login();
-                },
-                [&](e::AlreadyRegistered&) {
-                    if (w != nullptr) w->request_login();
-                },
-                [&](e::LoginForbidden& x) {
-                    if (w != nullptr) w->queues.pending_notice = n::LoginForbidden{std::move(x.text)};
-                },
-                [&](e::PasswordChanged&) {
-                    if (w != nullptr) w->queues.pending_notice = n::PasswordChanged{};
-                },
-                [&](e::PasswordChangeFailed&) {
-                    if (w != nullptr) w->queues.pending_notice = n::PasswordChangeFailed{};
-                },
-                [&](e::ZoneToken& x) {
-                    if (w != nullptr) w->on_zone_token(x.token, x.zone_id);
-                },
-                [&](e::ZoneTokenDenied& x) {
-                    if (w != nullptr) w->on_zone_token_denied(x.text);
-                },
-                [&](e::LoginFinished&) {
-                    if (w != nullptr) w->request_create_account();
-                },
-                [&](e::Error& x) {
-                    engine::error("auth error: " + x.text);
-                    if (w != nullptr) w->queues.pending_notice = n::AuthError{std::move(x.text)};
-                },
-                [&](e::PresenceSnapshot&) { log_debug("client world has no on_presence_snapshot yet"); },
-                [&](e::PlayerEnteredGalaxy&) { log_debug("client world has no on_player_entered_galaxy yet"); },
-                [&](e::PlayerLeftGalaxy&) { log_debug("client world has no on_player_left_galaxy yet"); },
-                [&](e::PlayerChangedZone&) { log_debug("client world has no on_player_changed_zone yet"); },
-                [&](e::CrossZone& x) { dispatch_server_msg(std::move(x.msg)); },
-            },
-            event);
+        std::visit(Arms{
+                       [&](e::LoggedIn& x) {
+                           if (w != nullptr) w->on_account_loaded(x.reply.account);
+                           if (!std::exchange(event_stream_started_, true)) account_->start_event_stream();
+                       },
+                       [&](e::LoginFailed& x) {
+                           engine::warn("login failed: " + x.text);
+                           if (w != nullptr) w->queues.pending_notice = n::LoginFailed{std::move(x.text)};
+                       },
+                       [&](e::Registered&) {
+                           if (w != nullptr) w->request_login();
+                       },
+                       [&](e::AlreadyRegistered&) {
+                           if (w != nullptr) w->request_login();
+                       },
+                       [&](e::LoginForbidden& x) {
+                           if (w != nullptr) w->queues.pending_notice = n::LoginForbidden{std::move(x.text)};
+                       },
+                       [&](e::PasswordChanged&) {
+                           if (w != nullptr) w->queues.pending_notice = n::PasswordChanged{};
+                       },
+                       [&](e::PasswordChangeFailed&) {
+                           if (w != nullptr) w->queues.pending_notice = n::PasswordChangeFailed{};
+                       },
+                       [&](e::ZoneToken& x) {
+                           if (w != nullptr) w->on_zone_token(x.token, x.zone_id);
+                       },
+                       [&](e::ZoneTokenDenied& x) {
+                           if (w != nullptr) w->on_zone_token_denied(x.text);
+                       },
+                       [&](e::LoginFinished&) {
+                           if (w != nullptr) w->request_create_account();
+                       },
+                       [&](e::Error& x) {
+                           engine::error("auth error: " + x.text);
+                           if (w != nullptr) w->queues.pending_notice = n::AuthError{std::move(x.text)};
+                       },
+                       [&](e::PresenceSnapshot&) { log_debug("client world has no on_presence_snapshot yet"); },
+                       [&](e::PlayerEnteredGalaxy&) { log_debug("client world has no on_player_entered_galaxy yet"); },
+                       [&](e::PlayerLeftGalaxy&) { log_debug("client world has no on_player_left_galaxy yet"); },
+                       [&](e::PlayerChangedZone&) { log_debug("client world has no on_player_changed_zone yet"); },
+                       [&](e::CrossZone& x) { dispatch_server_msg(std::move(x.msg)); },
+                   },
+                   event);
     } catch (const std::exception& failure) {
         engine::warn(fmt::format("account event {} dropped: {}", event.index(), failure.what()));
     }

@@ -35,7 +35,8 @@ struct Arms : F... {
 }  // namespace
 
 OvNetworkSocket::OvNetworkSocket()
-    : flush_counter_(std::make_shared<std::atomic<std::uint32_t>>(0)), open_link_(zoned_ws_opener(flush_counter_)),
+    : flush_counter_(std::make_shared<std::atomic<std::uint32_t>>(0)),
+      open_link_(zoned_ws_opener(flush_counter_)),
       account_(authd_account_service()) {}
 
 OvNetworkSocket::~OvNetworkSocket() = default;

@@ -86,8 +86,8 @@ public:
     void begin_connection_attempt();
     void login(const std::string& username, const std::string& password);
     void create_account(const std::string& username, const std::string& password, const std::string& email);
-    void change_password(const std::string& username, const std::string& old_password,
-                         const std::string& new_password, const std::string& email);
+    void change_password(const std::string& username, const std::string& old_password, const std::string& new_password,
+                         const std::string& email);
     void forgot_password(const std::string& email);
     void request_leaderboard(const std::string& category);
     void transfer_funds(std::int64_t target_id, std::int64_t amount);

@@ -69,21 +69,32 @@ void OvNetworkSocket::request_leaderboard(const std::string&) {}
 void OvNetworkSocket::squad_request_info(const std::string&) {}
 
 void OvNetworkSocket::transfer_funds(std::int64_t target_id, std::int64_t amount) {
-    account_->post_json("/v1/transfers", {{"amount", amount}, {"target_id", target_id}});
+    JsonBody body;
+    body["amount"] = amount;
+    body["target_id"] = target_id;
+    account_->post_json("/v1/transfers", body);
 }
 
 void OvNetworkSocket::add_bounty(std::int64_t target_id, std::int64_t amount) {
-    account_->post_json("/v1/bounties", {{"amount", low_i32(amount)}, {"target_id", target_id}});
+    JsonBody body;
+    body["amount"] = low_i32(amount);
+    body["target_id"] = target_id;
+    account_->post_json("/v1/bounties", body);
 }
 
 void OvNetworkSocket::request_zone_token(std::int64_t zone_id) { start_zone_token(as_u64(zone_id)); }
 
 void OvNetworkSocket::squad_create(const std::string& squad_name, const std::string& squad_password) {
-    account_->post_json("/v1/squads", {{"name", squad_name}, {"password", squad_password}});
+    JsonBody body;
+    body["name"] = squad_name;
+    body["password"] = squad_password;
+    account_->post_json("/v1/squads", body);
 }
 
 void OvNetworkSocket::squad_join(const std::string& squad_name, const std::string& squad_password) {
-    account_->post_json("/v1/squads/" + path_segment(squad_name) + "/join", {{"password", squad_password}});
+    JsonBody body;
+    body["password"] = squad_password;
+    account_->post_json("/v1/squads/" + path_segment(squad_name) + "/join", body);
 }
 
 void OvNetworkSocket::squad_leave() { account_->post_json("/v1/squads/me", {}); }
