@@ -13,8 +13,8 @@ std::string login_reply(std::string_view last_zone) {
 
 std::vector<std::string> requests(Stage& stage) {
     std::vector<std::string> out;
-    for (const h::String& line : stage.drive("account_requests").as_packed<h::String>().items())
-        out.push_back(line.str());
+    const h::Variant lines = stage.drive("account_requests");
+    for (const h::String& line : lines.as_packed<h::String>().items()) out.push_back(line.str());
     return out;
 }
 
