@@ -20,6 +20,7 @@ std::vector<std::string> requests(Stage& stage) {
 
 TEST(SocketAccount, ALoginResumesItsStoredZoneFallsBackToZone100AndConnectsThere) {
     Stage stage;
+    stage.socket("connect_auth");  // as the main menu does: the socket finds the world
     stage.drive("auth_event", {"LoggedIn", login_reply("300"), std::int64_t{0}});
     stage.drive("auth_event", {"LoginFinished", "", std::int64_t{0}});
     stage.frames();
