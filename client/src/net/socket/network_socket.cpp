@@ -99,7 +99,7 @@ void OvNetworkSocket::drain_link_events() {
             engine::print("[net] game transport: Connected");
             link_connected_ = true;
             if (auto* w = world()) {
-                unhandled_world_call("clear_world");
+                w->clear_world();
                 w->session.game_link_up = true;
                 w->queues.disconnect_text.reset();
             }
