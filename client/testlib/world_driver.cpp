@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
 #include "protocol/json.h"
 #include "world/world.h"
@@ -291,6 +292,11 @@ const std::map<std::string, Peek>& peeks() {
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.ships.size()); }},
         {"security_zone_id",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.zone.security_zone_id); }},
+        {"clock_offset_ms",
+         [](const OvWorld& w) -> engine::Variant {
+             auto* clock = engine::cast<OvClockSync>(w.get_tree().get_root().get_node_or_null("ClockSync"));
+             return clock != nullptr ? clock->offset_ms() : std::int64_t{0};
+         }},
         {"has_network_socket", [](const OvWorld& w) -> engine::Variant { return w.network_socket.has_value(); }},
     };
     return table;

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
 #include "world/world.h"
 
@@ -11,6 +12,11 @@ void OvWorld::send_via_socket(const ClientMsg& msg) {
     // The socket is an autoload that lives as long as the world; a freed one is a torn-down tree, not a lost link.
     if (socket == nullptr) throw std::logic_error("the network socket was freed while the client world knew it");
     socket->send_client_msg(msg);
+}
+
+void OvWorld::on_ping(std::uint64_t sent, std::uint64_t server_time) {
+    if (auto* clock = engine::cast<OvClockSync>(get_tree().get_root().get_node_or_null("ClockSync")))
+        clock->add_sample(sent, server_time);
 }
 
 }  // namespace ov

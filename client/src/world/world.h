@@ -54,6 +54,8 @@ public:
 
     // ---- world/socket_link: the physics frame's own messages go straight to the game link ----
     void send_via_socket(const ClientMsg& msg);
+    // A ping's echo: one clock sample for "ClockSync", when the game has one.
+    void on_ping(std::uint64_t sent, std::uint64_t server_time);
 
     // ---- world/physics, world/input, world/tick_events: the physics frame and the player's controls ----
     void physics_process(double delta);

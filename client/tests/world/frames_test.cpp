@@ -64,5 +64,17 @@ TEST(SocketFrames, AReplacedLinksEventsAndFramesNeverArrive) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(SocketFrames, APingsEchoBecomesAClockSample) {
+    Stage stage;
+    h::Object* clock = h::instantiate_class(stage.rt(), "OvClockSync");
+    clock->node->name = h::StringName("ClockSync");
+    h::add_child(stage.rt(), stage.host.node("/root"), clock);
+    stage.connect();
+    stage.frame(s::Ping{.timestamp = 0, .server_time = 1'000'000'000});
+    stage.frames();
+    EXPECT_GT(stage.peek("clock_offset_ms").as_int(), 900'000'000);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ov::world_test

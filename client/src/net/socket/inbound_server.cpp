@@ -65,7 +65,9 @@ struct Inbound {
     }
     void operator()(s::LoginOk& m) { unhandled(m); }
     void operator()(s::Clock& m) { log_debug("unhandled: Clock time_diff={}", m.time_diff); }
-    void operator()(s::Ping& m) { unhandled(m); }
+    void operator()(s::Ping& m) {
+        if (w != nullptr) w->on_ping(m.timestamp, m.server_time);
+    }
     void operator()(s::ErrorCheckAck& m) { log_warn("server error-check code: {}", m.error_code); }
     void operator()(s::Error& m) {
         if (w != nullptr) w->on_server_error(std::string(enum_name(m.code)));
