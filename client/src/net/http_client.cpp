@@ -13,6 +13,7 @@
 #include <boost/url/parse.hpp>
 
 #include <optional>
+#include <stdexcept>
 
 namespace ov::net {
 namespace {
@@ -167,12 +168,29 @@ Result<HttpTarget, std::string> parse_http_target(const std::string& url) {
     t.host = parsed->host_address();
     t.port = parsed->has_port() ? std::string(parsed->port()) : (t.secure ? "443" : "80");
     t.host_header = std::string(parsed->encoded_host_and_port());
-    t.resource = std::string(parsed->encoded_resource());
+    t.resource = std::string(parsed->encoded_target());  // the path and query: a fragment never goes on the wire
     if (t.resource.empty() || t.resource.front() != '/') t.resource.insert(0, "/");
     return t;
 }
 
-HttpClient::HttpClient(HttpOptions options) : options_(std::make_shared<const HttpOptions>(std::move(options))) {}
+namespace {
+
+// The roots are loaded with the client: one that could not verify a server fails where it is built, not as a task
+// that ends without a word in every request.
+HttpOptions with_roots(HttpOptions options) {
+    if (options.tls) return options;
+    try {
+        options.tls = default_tls_context();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the HTTP client could not be built: ") + e.what());
+    }
+    return options;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpOptions options)
+    : options_(std::make_shared<const HttpOptions>(with_roots(std::move(options)))) {}
 
 asio::awaitable<Result<HttpReply, std::string>> HttpClient::send(HttpRequest request) const {
     auto target = parse_http_target(request.url);

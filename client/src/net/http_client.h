@@ -73,6 +73,7 @@ struct HttpStreamOpened {
 // must be a strand (every task of the shared runtime runs on one).
 class HttpClient {
 public:
+    // Throws when the built-in roots cannot be loaded: a client that verifies nothing is not built.
     explicit HttpClient(HttpOptions options = {});
 
     const HttpOptions& options() const { return *options_; }

@@ -23,12 +23,21 @@ struct Runtime {
     Runtime() : work(asio::make_work_guard(io)) {
         const unsigned n = std::max(1u, std::thread::hardware_concurrency());
         threads.reserve(n);
-        for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { io.run(); });
+        try {
+            for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { io.run(); });
+        } catch (...) {
+            // The destructor does not run for a half-made runtime: join the workers already started, or their
+            // threads would end the process as they go.
+            stop();
+            throw;
+        }
     }
-    ~Runtime() {
+    ~Runtime() { stop(); }
+    void stop() {
         work.reset();
         io.stop();
         for (auto& t : threads) t.join();
+        threads.clear();
     }
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;

@@ -126,7 +126,7 @@ std::optional<Target> parse_target(const std::string& url, std::string& why) {
     t.host = parsed->host_address();
     t.port = parsed->has_port() ? std::string(parsed->port()) : (t.secure ? "443" : "80");
     t.host_header = std::string(parsed->encoded_host_and_port());
-    t.path = std::string(parsed->encoded_resource());
+    t.path = std::string(parsed->encoded_target());  // the path and query: a fragment never goes on the wire
     if (t.path.empty() || t.path.front() != '/') t.path.insert(0, "/");
     return t;
 }
@@ -205,7 +205,8 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     asio::awaitable<void> open(const std::string& url, const Target& target, const Bytes& handshake) {
         watchdog.expires_after(options.connect_timeout);
         watchdog.async_wait([self = this->shared_from_this()](error_code ec) {
-            if (ec) return;
+            // An expiry already queued when the handshake went out must not close the link that is now up.
+            if (ec || !self->opening) return;
             self->timed_out = true;
             self->close_socket();
         });
@@ -231,6 +232,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
         auto [sec, sent] = co_await ws.async_write(asio::buffer(handshake), as_tuple(use_awaitable));
         if (!sec) std::tie(sec) = co_await cork().async_flush(as_tuple(use_awaitable));
         if (sec || timed_out) co_return connect_failed(fmt::format("send handshake: {}", describe(sec)));
+        opening = false;
         watchdog.cancel();
     }
 
@@ -305,6 +307,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     LinkOptions options;
     asio::cancellation_signal stop_writer;
     bool ended = false;
+    bool opening = true;
     bool timed_out = false;
     bool batch_in_progress = false;
     std::optional<DisconnectReason> deferred;

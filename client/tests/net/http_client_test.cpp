@@ -50,7 +50,7 @@ asio::awaitable<void> answer_hi(HttpPeer& peer) { co_await peer.reply(200, "hi",
 TEST_F(HttpClientTest, SendsTheRequestAsGivenAndReadsTheWholeReply) {
     test::HttpServer http(server.io(), answer_hi);
     HttpClient client;
-    auto reply = post(client, http.url() + "/v1/auth/login?x=1", R"({"a":1})");
+    auto reply = post(client, http.url() + "/v1/auth/login?x=1#top", R"({"a":1})");
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->content_type, "text/plain");
@@ -59,7 +59,7 @@ TEST_F(HttpClientTest, SendsTheRequestAsGivenAndReadsTheWholeReply) {
     auto seen = http.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
-    EXPECT_EQ(seen[0].target, "/v1/auth/login?x=1");
+    EXPECT_EQ(seen[0].target, "/v1/auth/login?x=1");  // a fragment stays with the client
     EXPECT_EQ(seen[0].body, R"({"a":1})");
     // Host, the caller's headers and the length; nothing else.
     std::vector<std::pair<std::string, std::string>> fields = {{"Host", "127.0.0.1:" + std::to_string(http.port())},

@@ -27,6 +27,7 @@ struct Seen {
     std::mutex mutex;
     std::vector<Bytes> frames;
     std::vector<std::string> request_fields;
+    std::string target;  // of the upgrade request
     void add(Bytes b) {
         std::lock_guard lock(mutex);
         frames.push_back(std::move(b));
@@ -51,6 +52,7 @@ boost::asio::awaitable<void> accept(boost::beast::websocket::stream<Stream>& ws,
     {
         std::lock_guard lock(seen.mutex);
         for (auto& f : req) seen.request_fields.emplace_back(f.name_string());
+        seen.target = std::string(req.target());
     }
     co_await ws.async_accept(req, boost::asio::use_awaitable);
 }

@@ -102,13 +102,14 @@ TEST(ZonedLink, HandshakeFirstThenQueuedMessagesInOrderWithOneFlush) {
     });
     Client client;
     for (auto m : {"one", "two", "three"}) client.out_tx->send(bytes(m));
-    client.start(ws_url(listener.port()));
+    client.start(ws_url(listener.port()) + "?v=1#top");
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(eventually([&] { return seen.count() == 4; }));
     EXPECT_EQ(seen.all(), (std::vector<Bytes>{bytes("HELLO"), bytes("one"), bytes("two"), bytes("three")}));
     EXPECT_TRUE(eventually([&] { return client.flushes->load() == 1; }));
-    // The upgrade carries the RFC 6455 fields and nothing else.
+    // The upgrade asks for the path and query, never the fragment, and carries the RFC 6455 fields and nothing else.
     std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.target, "/ws/game?v=1");
     std::sort(seen.request_fields.begin(), seen.request_fields.end());
     EXPECT_EQ(seen.request_fields, (std::vector<std::string>{"Connection", "Host", "Sec-WebSocket-Key",
                                                              "Sec-WebSocket-Version", "Upgrade"}));
