@@ -123,7 +123,7 @@ void GodotShipSpawner::sync_visuals(const std::vector<Ship>& ships, const Regist
 
     std::vector<std::pair<const Ship*, ShipVisualRecord>> fresh;
     for (const auto& ship : ships) {
-        if (!ship.alive() || visuals.find(ship.id).alive()) continue;
+        if (!ship.alive() || visuals.nodes.contains(ship.id)) continue;
         const float dx = ship.x - lx;
         const float dy = ship.y - ly;
         if (!(dx * dx + dy * dy <= kSpawnRadiusSq)) continue;
