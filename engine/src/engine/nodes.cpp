@@ -82,6 +82,13 @@ void CanvasItem::draw_texture(const Ref<Texture2D>& texture, Vector2 position, C
 void CanvasItem::draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate) const {
     invoke<void, "CanvasItem", "draw_texture_rect", 3832805018>(texture, rect, tile, modulate);
 }
+void CanvasItem::draw_string(const Ref<Font>& font, Vector2 position, std::string_view text, std::int64_t alignment,
+                             double width, std::int64_t font_size, Color modulate) const {
+    invoke<void, "CanvasItem", "draw_string", 719605945>(font, position, text, alignment, width, font_size, modulate);
+}
+void CanvasItem::set_texture_filter(std::int64_t filter) const {
+    invoke<void, "CanvasItem", "set_texture_filter", 1037999706>(filter);
+}
 
 Vector2 Node2D::get_position() const { return invoke<Vector2, "Node2D", "get_position", 3341600327>(); }
 void Node2D::set_position(Vector2 position) const { invoke<void, "Node2D", "set_position", 743155724>(position); }

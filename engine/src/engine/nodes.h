@@ -74,6 +74,10 @@ class CanvasItem : public Node {
     void draw_colored_polygon(const PackedVector2Array& points, Color color) const;
     void draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate = {1, 1, 1, 1}) const;
     void draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate = {1, 1, 1, 1}) const;
+    // Left aligned by default; `width` -1 is unbounded. Justification, direction and orientation keep the engine's.
+    void draw_string(const Ref<Font>& font, Vector2 position, std::string_view text, std::int64_t alignment = 0,
+                     double width = -1.0, std::int64_t font_size = 16, Color modulate = {1, 1, 1, 1}) const;
+    void set_texture_filter(std::int64_t filter) const;
 };
 
 class Node2D : public CanvasItem {

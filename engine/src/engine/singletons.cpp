@@ -69,6 +69,9 @@ double Time::get_unix_time_from_system() const {
     return invoke<double, "Time", "get_unix_time_from_system", 1740695150>();
 }
 
+ThemeDB ThemeDB::singleton() { return ThemeDB(detail::singleton("ThemeDB")); }
+Ref<Font> ThemeDB::get_fallback_font() const { return invoke<Ref<Font>, "ThemeDB", "get_fallback_font", 3656929885>(); }
+
 ResourceLoader ResourceLoader::singleton() { return ResourceLoader(detail::singleton("ResourceLoader")); }
 bool ResourceLoader::exists(std::string_view path) const {
     return invoke<bool, "ResourceLoader", "exists", 4185558881>(path);

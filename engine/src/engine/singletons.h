@@ -67,6 +67,12 @@ class ResourceLoader : public Object {
     Ref<Resource> load(std::string_view path) const;
 };
 
+class ThemeDB : public Object {
+    OV_ENGINE_VIEW(ThemeDB, Object)
+    static ThemeDB singleton();
+    Ref<Font> get_fallback_font() const;
+};
+
 class ProjectSettings : public Object {
     OV_ENGINE_VIEW(ProjectSettings, Object)
     static ProjectSettings singleton();

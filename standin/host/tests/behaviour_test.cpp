@@ -188,6 +188,17 @@ TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
     EXPECT_EQ(call(r, go, "get_theme_font_size", {Variant(StringName("font_size"))}).inum(), 16);
 }
 
+TEST_F(Ui, TheFallbackFontIsAlwaysThereAndIsTheControlsDefault) {
+    Variant fallback = call(r, r.singletons["ThemeDB"], "get_fallback_font");
+    ASSERT_NE(fallback.object(), nullptr);
+    EXPECT_TRUE(fallback.object()->is("Font"));
+    EXPECT_EQ(call(r, at("Go"), "get_theme_default_font").object(), fallback.object());
+    Object* other = construct("Font");
+    Variant held(other);
+    call(r, r.singletons["ThemeDB"], "set_fallback_font", {held});
+    EXPECT_EQ(call(r, r.singletons["ThemeDB"], "get_fallback_font").object(), other);
+}
+
 TEST_F(Ui, AControlLearnsItsThemeAfterEnteringAndOnEachOverride) {
     Object* badge = construct("Label");
     Recorder changed;

@@ -179,6 +179,8 @@ void install_themes(Runtime& r) {
     on(r, "Control.get_theme_default_font_size", [](Call& c) { c.ret = Variant(int64_t(16)); });
     on(r, "ThemeDB.get_default_theme", [](Call& c) { c.ret = Variant(theme_of(c.rt, "\001default")); });
     on(r, "ThemeDB.get_project_theme", [](Call& c) { c.ret = Variant(theme_of(c.rt, "\001project")); });
+    // The engine always has a fallback font: its built-in one until a project or a call sets another.
+    on(r, "ThemeDB.get_fallback_font", [](Call& c) { c.ret = item_default(c.rt, FONT); });
 }
 
 // ---- fonts: a fixed advance of half the size a character, lines of 1.2 the size ----

@@ -1,0 +1,243 @@
+// The sector map as a player meets it: opened with its key, armed with its button, a click on the map choosing the
+// jump point, and the picture that the canvas paints from the client world.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "stage.h"
+
+namespace ov::maps_test {
+namespace {
+
+using h::Color;
+using h::Variant;
+using h::Vector2;
+using Bytes = std::vector<std::uint8_t>;
+
+// A 1000 by 800 canvas on a 14000-unit zone: scale 720 / 14000, the map square from (140, 40) to (860, 760).
+struct ZoneStage : Stage {
+    explicit ZoneStage(bool jump_drive = true, float map_size = 14000.0F) {
+        call("/root/World", "set_map_size", {Variant(double{map_size})});
+        drive("add_ship", {Variant(int64_t{7}), Variant(100.0), Variant(100.0), Variant(int64_t{1})});
+        drive("set_local_ship", {Variant(int64_t{7}), Variant(jump_drive)});
+        host.set(kMapCanvas, "size", Vector2{1000, 800});
+        call(kSectorMap, "set_open", {Variant(true)});
+        frames();
+    }
+    bool has_jump_point() { return drive("has_jump_point").as_bool(); }
+    // The SetJumpPoint messages among those sent.
+    std::vector<Bytes> jump_messages() {
+        std::vector<Bytes> out;
+        for (Bytes& message : sent())
+            if (!message.empty() && message[0] == 0x20) out.push_back(std::move(message));
+        return out;
+    }
+    bool shows(std::string_view text) {
+        auto all = texts(kMapCanvas);
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+};
+
+TEST(SectorMap, ArmedMapTakesAClickInTheMiddleAsTheJumpPointAtTheZoneCentre) {
+    ZoneStage stage;
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_TRUE(stage.shows("Set Jump Point"));
+    EXPECT_FALSE(stage.shows("Clear"));
+
+    stage.click({65, 20});  // the "Set Jump Point" button
+    stage.frames();
+    EXPECT_TRUE(stage.shows("Click map to set"));
+    stage.click({500, 400});
+    ASSERT_TRUE(stage.has_jump_point());
+    EXPECT_EQ(stage.drive("jump_point").as_vector2(), (Vector2{7000, 7000}));
+    // SetJumpPoint, some (7000, 7000) in f32.
+    const Bytes set{0x20, 0x01, 0x00, 0xC0, 0xDA, 0x45, 0x00, 0xC0, 0xDA, 0x45};
+    EXPECT_EQ(stage.jump_messages(), std::vector<Bytes>{set});
+
+    stage.frames();
+    EXPECT_TRUE(stage.shows("Set Jump Point"));  // picking ends with the click
+    EXPECT_TRUE(stage.shows("Clear"));
+    bool marker = false;
+    for (const h::Draw& d : stage.draws(kMapCanvas, "draw_circle"))
+        marker |= d.args[0].as_vector2() == Vector2{500, 400} && d.args[1].num() == 7.0;
+    EXPECT_TRUE(marker);
+
+    stage.click({300, 300}, 2);  // a right click clears it
+    EXPECT_FALSE(stage.has_jump_point());
+    EXPECT_EQ(stage.jump_messages(), (std::vector<Bytes>{set, {0x20, 0x00}}));
+    stage.click({300, 300}, 2);  // and without a point it does nothing
+    EXPECT_EQ(stage.jump_messages().size(), 2u);
+    EXPECT_TRUE(stage.host.errors_text().empty()) << testing::PrintToString(stage.host.errors_text());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SectorMap, AClickBesideTheMapKeepsItArmedAndTheEdgeIsInside) {
+    ZoneStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.click({40, 8});  // the button's corner
+    stage.click({139, 400});
+    EXPECT_FALSE(stage.has_jump_point());
+    stage.frames();
+    EXPECT_TRUE(stage.shows("Click map to set"));
+    stage.click({140, 400});
+    ASSERT_TRUE(stage.has_jump_point());
+    EXPECT_EQ(stage.drive("jump_point").as_vector2(), (Vector2{0, 7000}));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SectorMap, WithoutAJumpDriveTheButtonsAndTheMapDoNothing) {
+    ZoneStage stage(false);
+    ASSERT_TRUE(stage.host.started());
+    stage.click({65, 20});
+    stage.click({500, 400});
+    EXPECT_FALSE(stage.has_jump_point());
+    EXPECT_TRUE(stage.jump_messages().empty());
+    stage.frames();
+    EXPECT_TRUE(stage.shows("Set Jump Point"));  // still drawn
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SectorMap, ItsKeyOpensAndClosesItOnceAPressAndClosingDisarms) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_FALSE(stage.visible(kMapCanvas));  // made hidden
+    stage.key(kKeyM);
+    EXPECT_TRUE(stage.call(kSectorMap, "is_open").as_bool());
+    EXPECT_TRUE(stage.visible(kMapCanvas));
+    stage.echo(kKeyM);  // holding the key
+    stage.frames();
+    EXPECT_TRUE(stage.call(kSectorMap, "is_open").as_bool());
+    EXPECT_EQ(stage.host.get(kSectorMap, "layer").inum(), 50);
+
+    stage.call("/root/World", "set_map_size", {Variant(14000.0)});
+    stage.drive("add_ship", {Variant(int64_t{7}), Variant(0.0), Variant(0.0), Variant(int64_t{1})});
+    stage.drive("set_local_ship", {Variant(int64_t{7}), Variant(true)});
+    stage.click({65, 20});  // armed, then closed and opened again
+    stage.key(kKeyM);
+    EXPECT_FALSE(stage.visible(kMapCanvas));
+    stage.call(kSectorMap, "toggle");
+    stage.frames();
+    auto texts = stage.texts(kMapCanvas);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Set Jump Point"), texts.end());
+    EXPECT_EQ(stage.call(kSectorMap, "displayed_station_count").inum(), 0);
+    EXPECT_EQ(stage.call(kSectorMap, "displayed_ship_count").inum(), 0);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SectorMap, PaintsTheZoneFromTheWorld) {
+    ZoneStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.drive("add_station", {Variant(int64_t{1}), Variant(7000.0), Variant(7000.0), Variant(int64_t{0})});
+    stage.drive("add_ship", {Variant(int64_t{8}), Variant(14000.0), Variant(0.0), Variant(int64_t{0})});
+    stage.frames();
+    const Color yellow{1, 1, 0, 1}, own{0.2F, 1, 0.4F, 1};
+    int station = 0, other = 0, local = 0;
+    for (const h::Draw& d : stage.draws(kMapCanvas, "draw_circle")) {
+        const Vector2 at = d.args[0].as_vector2();
+        const double radius = d.args[1].num();
+        const Color color = d.args[2].as_color();
+        station += at == Vector2{500, 400} && radius == 6.0 && color == yellow;
+        other += at == Vector2{860, 40} && radius == 3.0 && color == yellow;
+        local += radius == 5.0 && color == own;
+    }
+    EXPECT_EQ(station, 1);
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(local, 1);
+    EXPECT_EQ(stage.draws(kMapCanvas, "draw_line").size(), 16u);  // 8 lines each way
+    auto texts = stage.texts(kMapCanvas);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.size() == 2; }), 49);
+    const auto strings = stage.placed_texts(kMapCanvas);
+    auto at = [&](std::string_view text) {
+        for (const auto& placed : strings)
+            if (placed.text == text) return placed.at;
+        return Vector2{-1, -1};
+    };
+    EXPECT_EQ(at("A1"), (Vector2{143, 52}));
+    EXPECT_EQ(at("Station"), (Vector2{62, 530}));
+    EXPECT_EQ(at("Sector grid (A1..G7)"), (Vector2{62, 750}));
+    ASSERT_EQ(stage.draws(kMapCanvas, "draw_texture_rect").size(), 1u);
+    EXPECT_EQ(stage.draws(kMapCanvas, "draw_texture_rect")[0].args[1].as_rect2(), (h::Rect2{{140, 40}, {720, 720}}));
+    EXPECT_EQ(stage.host.get(kMapCanvas, "texture_filter").inum(), 1);  // sharp territory blocks
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SectorMap, ASizeThatIsNotFiniteDrawsTheBackgroundAndAHugeOneNoGrid) {
+    ZoneStage stage(true, 1.0e9F);
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_TRUE(stage.draws(kMapCanvas, "draw_line").empty());
+    EXPECT_FALSE(stage.draws(kMapCanvas, "draw_circle").empty());  // the ships are still there
+
+    stage.call("/root/World", "set_map_size", {Variant(std::numeric_limits<double>::infinity())});
+    stage.frames();
+    const auto draws = stage.host.draws(kMapCanvas);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].method, "draw_rect");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// ---- the territory picture ----
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+struct TerritoryStage : ZoneStage {
+    TerritoryStage() {
+        drive("add_station", {Variant(int64_t{1}), Variant(1000.0), Variant(1000.0), Variant(int64_t{1})});
+        drive("add_station", {Variant(int64_t{2}), Variant(13000.0), Variant(13000.0), Variant(int64_t{2})});
+        frames();
+    }
+    h::TextureInfo picture() {
+        const auto drawn = draws(kMapCanvas, "draw_texture_rect");
+        EXPECT_EQ(drawn.size(), 1u);
+        if (drawn.empty()) return {};
+        for (h::TextureInfo& info : host.textures())
+            if (info.id == drawn[0].args[0].object_id()) return info;
+        return {};
+    }
+    Pixel pixel(int column, int row) {
+        const h::TextureInfo p = picture();
+        const std::size_t at = (static_cast<std::size_t>(row) * 70 + static_cast<std::size_t>(column)) * 4;
+        if (p.pixels.size() != 70 * 70 * 4) return {};
+        return {p.pixels[at], p.pixels[at + 1], p.pixels[at + 2], p.pixels[at + 3]};
+    }
+};
+
+TEST(SectorMapTerritory, IsRepaintedOnlyWhenZoneSizeOrOwnershipChanges) {
+    TerritoryStage stage;
+    ASSERT_TRUE(stage.host.started());
+    const Pixel alpha_team1 = stage.pixel(0, 0), team2 = stage.pixel(69, 69);
+    EXPECT_EQ(alpha_team1[3], 20);  // 0.08 of 255, cut
+    EXPECT_NE(alpha_team1, team2);
+    EXPECT_EQ(stage.pixel(5, 10), alpha_team1);
+
+    // Moving a station keeps its id and team: the picture stays as it was.
+    stage.drive("move_station", {Variant(int64_t{1}), Variant(1000.0), Variant(2000.0)});
+    stage.frames();
+    EXPECT_EQ(stage.pixel(5, 10), alpha_team1);
+
+    // A capture repaints, with the positions of now.
+    stage.drive("set_station_team", {Variant(int64_t{0}), Variant(int64_t{3})});
+    stage.frames();
+    EXPECT_EQ(stage.pixel(5, 10), team2);
+    EXPECT_NE(stage.pixel(0, 0), alpha_team1);
+
+    // Moving it back is no change either; entering another zone is one.
+    stage.drive("move_station", {Variant(int64_t{1}), Variant(13000.0), Variant(13000.0)});
+    stage.frames();
+    EXPECT_EQ(stage.pixel(5, 10), team2);
+    const Pixel team3 = stage.pixel(0, 0);
+    stage.drive("set_zone", {Variant(int64_t{300})});
+    stage.frames();
+    EXPECT_EQ(stage.pixel(5, 10), team3);
+    EXPECT_EQ(stage.pixel(69, 69), team2);
+
+    // The picture samples the map's own size: on a 7000-unit map its far corner lies nearest the first station.
+    stage.call("/root/World", "set_map_size", {Variant(7000.0)});
+    stage.frames();
+    EXPECT_EQ(stage.pixel(69, 69), team3);
+    EXPECT_EQ(stage.host.textures().size(), 1u);  // one texture, updated in place
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::maps_test
