@@ -24,6 +24,7 @@
 #include "protocol/account.h"
 #include "state/events.h"
 #include "state/world.h"
+#include "ui/zone_queries.h"
 #include "world/catalogue.h"
 #include "world/hangar_cache.h"
 #include "world/local_input.h"
@@ -86,6 +87,154 @@ public:
 
     // ---- world/ship_queries, world/test_api, world/stations, world/asteroids_cargo, world/zone_geometry,
     //      world/presence: queries and zone content ----
+
+    // world/ship_queries: the local ship, jump point and targeting.
+    bool local_has_jump_drive() const;
+    float local_jump_exclusion_radius() const;
+    bool local_has_jump_point() const;
+    engine::Vector2 local_jump_point() const;
+    void set_local_jump_point(float x, float y);
+    void clear_local_jump_point();
+    float local_ship_energy() const;
+    bool ship_exists(std::int64_t id) const;
+    std::int64_t ship_node_count() const;
+    std::int64_t projectile_node_count() const;
+    engine::Node2D get_local_ship_node() const;
+    void set_pending_target(std::int64_t target_id);
+    float ship_max_energy(std::int64_t id) const;
+    float ship_max_shield(std::int64_t id) const;
+    std::int64_t projectile_count() const;
+    float map_size() const;
+    std::int64_t local_ship_current_target() const;
+    bool is_hostile_target(std::int64_t target_id) const;
+    float distance_to_target(float target_x, float target_y) const;
+    std::string local_ship_def_id() const;
+    float local_ship_x() const;
+    float local_ship_y() const;
+    // world/ship_queries: what the flight display reads every frame.
+    std::optional<TargetSummary> target_info(std::int64_t target) const;
+    std::optional<RadarSnapshot> radar_contacts() const;
+    std::optional<WeaponsSnapshot> local_weapons_snapshot() const;
+    std::optional<std::pair<MountPoints, MountPoints>> ship_def_point_lists(const std::string& hull_id) const;
+    StatMaxima ship_def_stat_summary(const std::string& hull_id) const;
+    std::optional<engine::Vector2> mouse_world_position() const;
+    std::optional<engine::Handle<OvShipVisual>> local_ship_visual() const;
+    // world/ship_queries: the local ship's specials and any ship by id.
+    bool local_ship_cloak_active() const;
+    std::int64_t local_refire_fx_count() const;
+    bool local_special_active(std::int64_t slot) const;
+    float local_special_cooldown_remaining(std::int64_t slot) const;
+    float local_ship_render_alpha() const;
+    std::int64_t local_ship_team() const;
+    std::int64_t ship_team_id(std::int64_t id) const;
+    std::int64_t ship_count() const;
+    std::int64_t ship_special_count(std::int64_t player_id) const;
+    float ship_special_cooldown_remaining(std::int64_t player_id, std::int64_t slot) const;
+    engine::PackedInt64Array flying_ship_ids() const;
+    float ship_x(std::int64_t id) const;
+    float ship_y(std::int64_t id) const;
+    std::string ship_name(std::int64_t id) const;
+    float ship_shield_hp(std::int64_t id) const;
+    float ship_structure_hp(std::int64_t id) const;
+    std::string ship_gun_def_at(std::int64_t id, std::int64_t gun_slot) const;
+    std::int64_t ship_gun_count(std::int64_t id) const;
+    std::string ship_shield_id(std::int64_t id) const;
+    std::string ship_capacitor_id(std::int64_t id) const;
+    std::string ship_generator_id(std::int64_t id) const;
+
+    // world/test_api: what a scripted run observes.
+    std::string ships_dump() const;
+    std::int64_t debris_count() const;
+    float debris_x_at(std::int64_t idx) const;
+    float debris_y_at(std::int64_t idx) const;
+    std::string take_last_server_error();
+    std::int64_t station_target_encoding_at(std::int64_t idx) const;
+    float station_shield_hp_at(std::int64_t idx) const;
+    std::int64_t station_team_at(std::int64_t idx) const;
+    bool last_missile_has_target() const;
+    std::int64_t local_player_missile_count() const;
+    bool last_local_player_missile_has_target() const;
+    std::int64_t last_missile_target_encoding() const;
+
+    // world/stations: the station mirror.
+    void update_station_aggro(std::int64_t station_packed_id, const engine::PackedInt64Array& kos_ids);
+    std::int64_t station_count() const;
+    std::int64_t station_id_at(std::int64_t idx) const;
+    float station_x(std::int64_t station_id) const;
+    float station_y(std::int64_t station_id) const;
+    std::int64_t station_team(std::int64_t station_id) const;
+    void on_station_sync(const std::vector<StationSyncEntry>& stations);
+    void on_station_captured(std::int64_t station, std::uint8_t new_team, float shield_hp, float structure_hp);
+    void on_station_destroyed(std::int64_t station);
+    void sync_station_visuals();
+    void refresh_station_visual(std::int64_t station, std::uint8_t team, bool destroyed, float structure_hp,
+                                float shield_hp);
+
+    // world/asteroids_cargo: asteroids and cargo drops, in the world and on screen.
+    void spawn_cargo(std::int64_t fire_id, const std::string& def_id, std::int64_t quantity, float x, float y);
+    void remove_cargo(std::int64_t fire_id);
+    void despawn_cargo_drop_node(std::int64_t fire_id);
+    void spawn_asteroid_visual(std::int64_t id, const std::string& def_id, float x, float y, float max_hp);
+    void flash_asteroid_visual(std::int64_t id, float hp_after);
+    void despawn_asteroid_visual(std::int64_t id);
+    void mirror_asteroid_spawned(std::int64_t id, std::int64_t field_nav_seq, const std::string& def_id, float x,
+                                 float y);
+    void mirror_asteroid_destroyed(std::int64_t id);
+    float def_asteroid_max_hp(const std::string& def_id) const;
+    std::int64_t asteroid_count() const;
+    engine::Vector2 find_nearest_asteroid_pos(float from_x, float from_y) const;
+    std::int64_t cargo_count() const;
+    engine::Vector2 find_nearest_cargo_pos(float from_x, float from_y) const;
+
+    // world/zone_geometry: zone objects, nav points and asteroid fields; meteors and squad bases.
+    void add_zone_object(const ZoneObject& object);
+    void spawn_zone_object_node(std::int64_t packed_id, const std::string& name, const std::string& kind, float x,
+                                float y, std::int64_t level, const std::string& destination, float radius);
+    std::int64_t zone_object_count() const;
+    std::int64_t zone_object_type_count(const std::string& obj_type) const;
+    float zone_object_type_x(const std::string& obj_type, std::int64_t idx) const;
+    float zone_object_type_y(const std::string& obj_type, std::int64_t idx) const;
+    std::int64_t nav_point_count() const;
+    float nav_point_x(std::int64_t idx) const;
+    float nav_point_y(std::int64_t idx) const;
+    std::string nav_point_name(std::int64_t idx) const;
+    std::int64_t asteroid_field_count() const;
+    float asteroid_field_x(std::int64_t idx) const;
+    float asteroid_field_y(std::int64_t idx) const;
+    float asteroid_field_radius(std::int64_t idx) const;
+    std::string asteroid_field_name(std::int64_t idx) const;
+    void spawn_meteor(const std::string& meteor_id, float heading, const std::string& target_name,
+                      std::int64_t meteor_type, float life, float time_elapsed);
+    void update_meteor_life(const std::string& meteor_id, float life);
+    void destroy_meteor(const std::string& meteor_id, const std::string& killer);
+    void spawn_squad_base(const std::string& base_id, float x, float y);
+    // A squad base announced by the galaxy's news: only one of the connected zone is this zone's to show.
+    void on_news_squad_base_created(const std::string& base_id, float x, float y, std::uint64_t zone_id);
+    void update_squad_base_info(const std::string& base_id, float x, float y, std::int64_t level, float structure_hp,
+                                const engine::PackedStringArray& guns, std::int64_t shield_level,
+                                std::int64_t missile_ammo);
+    void squad_base_action_ok(const std::string& base_id, const std::string& action, float new_value);
+    void destroy_squad_base(const std::string& base_id);
+
+    // world/presence: the player registry, tracker statistics, the galaxy roster and relayed news and chat.
+    void update_tracker_stats(std::int64_t player_id, std::int64_t score_delta, std::int64_t bounty, bool killed,
+                              bool died);
+    std::string player_name(std::int64_t player_id) const;
+    std::int64_t player_id_by_name(const std::string& name) const;
+    void clear_tracker_stats();
+    void upsert_player(std::uint64_t player_id, const std::string& name, std::uint8_t team, std::int32_t score,
+                       std::int32_t bounty, const std::string& ship_def_id);
+    // TrackerBountyChange: the server's total as sent, 0 included, so a cleared bounty stops showing.
+    void on_tracker_bounty_change(std::uint64_t player_id, std::int32_t total_bounty);
+    void push_news(const std::string& message);
+    void on_news_station_captured(const std::string& name, std::uint8_t new_team, std::uint8_t old_team,
+                                  std::uint64_t zone_id);
+    void push_chat(std::uint64_t pilot_id, const std::string& channel, std::int64_t target_id,
+                   const std::string& message);
+    void on_presence_snapshot(const std::vector<PresenceEntry>& roster);
+    void on_player_entered_galaxy(const PresenceEntry& entry);
+    void on_player_left_galaxy(std::uint64_t player_id);
+    void on_player_changed_zone(std::uint64_t player_id, std::uint64_t zone);
 
     // ---- world/hangar_queries, world/hangar, world/dock, world/warp, world/respawn, world/session: economy and
     //      travel ----

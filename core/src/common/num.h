@@ -1,6 +1,7 @@
 #pragma once
 // Numeric helpers shared by the game rules. Game arithmetic is f32; these keep it exact and total.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -80,6 +81,16 @@ constexpr bool nan_last_less(float a, float b) noexcept {
     if (a != a) return false;
     if (b != b) return true;
     return a < b;
+}
+
+// The IEEE 754 total order of floats: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN. Every float has its place,
+// so a sort by it answers the same whatever order the values came in.
+inline bool total_order_less(float a, float b) noexcept {
+    auto key = [](float f) {
+        auto bits = std::bit_cast<std::int32_t>(f);
+        return bits < 0 ? bits ^ 0x7FFF'FFFF : bits;
+    };
+    return key(a) < key(b);
 }
 
 // Stable sort by a float key; equal keys keep their order and NaN keys go last.

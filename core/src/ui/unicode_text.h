@@ -12,4 +12,7 @@ std::string_view trim_unicode(std::string_view text);
 // Full Unicode lower-casing of UTF-8 text, locale independent.
 std::string lower_unicode(std::string_view text);
 
+// Full Unicode upper-casing of UTF-8 text, locale independent: one character may become several ("ß" is "SS").
+std::string upper_unicode(std::string_view text);
+
 }  // namespace ov

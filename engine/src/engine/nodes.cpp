@@ -227,6 +227,10 @@ Control Viewport::gui_get_focus_owner() const {
     return invoke<Control, "Viewport", "gui_get_focus_owner", 2783021301>();
 }
 Rect2 Viewport::get_visible_rect() const { return invoke<Rect2, "Viewport", "get_visible_rect", 1639390495>(); }
+Transform2D Viewport::get_canvas_transform() const {
+    return invoke<Transform2D, "Viewport", "get_canvas_transform", 3814499831>();
+}
+Vector2 Viewport::get_mouse_position() const { return invoke<Vector2, "Viewport", "get_mouse_position", 3341600327>(); }
 void Viewport::set_input_as_handled() const { invoke<void, "Viewport", "set_input_as_handled", 3218959716>(); }
 
 Window SceneTree::get_root() const { return invoke<Window, "SceneTree", "get_root", 1757182445>(); }

@@ -195,6 +195,8 @@ class Viewport : public Node {
     OV_ENGINE_VIEW(Viewport, Node)
     Control gui_get_focus_owner() const;
     Rect2 get_visible_rect() const;
+    Transform2D get_canvas_transform() const;
+    Vector2 get_mouse_position() const;
     void set_input_as_handled() const;
 };
 

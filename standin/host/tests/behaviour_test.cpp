@@ -64,6 +64,15 @@ TEST_F(Ui, PropertyTweensInterpolateOverSteppedTimeAndFinish) {
     EXPECT_FALSE(call(r, tween.object(), "is_valid").booleanize());
 }
 
+TEST_F(Ui, TheRootViewportHasNoCameraSoItsCanvasTransformIsTheIdentity) {
+    Object* root = at("/root");
+    call(r, root, "warp_mouse", {Variant(Vector2{30, 40})});
+    EXPECT_EQ(call(r, root, "get_mouse_position").as_vector2().x, 30.0F);
+    Variant t = call(r, root, "get_canvas_transform");
+    ASSERT_EQ(t.type(), Type::TRANSFORM2D);
+    EXPECT_EQ(t.as_transform2d(), Transform2D());
+}
+
 TEST_F(Ui, ATweenWithoutStepsIsAnError) {
     Variant tween = call(r, at("Ship"), "create_tween");
     host.step();

@@ -1,0 +1,90 @@
+#include "ui/zone_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ov {
+namespace {
+
+Station station(IdOwner owner, std::uint32_t seq, std::string def_id = "starbase") {
+    Station s;
+    s.id = StationId{.owner = owner, .seq = seq};
+    s.def_id = std::move(def_id);
+    return s;
+}
+
+TEST(TargetCode, EachKindOfReferenceHasItsCode) {
+    struct Case {
+        EntityRef ref;
+        std::int64_t code;
+    };
+    const Case cases[] = {
+        {entity::Player{5}, 5},
+        {entity::Player{(1ULL << 32) + 7}, 7},
+        {entity::Ai{12}, 12},
+        {entity::Station{StationId{.owner = id_owner::Zone{100}, .seq = 7}}, (1LL << 31) + 7},
+        {entity::Asteroid{12}, (1LL << 30) + 12},
+        {entity::None{}, 0},
+        {entity::Flare{FireId{.seq = 3}}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(target_code(c.ref), c.code) << c.ref.index();
+}
+
+TEST(StationIds, TheDefinitionIdNeedsTheWholeOwnerToMatch) {
+    const std::vector<Station> stations = {station(id_owner::Player{262145}, 1, "far"),
+                                           station(id_owner::Squad{5}, 1, "squad"), station(id_owner::None{}, 5)};
+    // Player 262145 packs like Player 1, but only the 18 bits the packed form kept can match.
+    EXPECT_EQ(packed_station_id(stations[0]), (1 << 20) + 4 + 1);
+    EXPECT_EQ(station_def_id_by_packed_id(stations, (1 << 20) + 4 + 1), "");
+    EXPECT_EQ(station_def_id_by_packed_id(stations, (1 << 20) + 20 + 2), "squad");
+    EXPECT_EQ(station_def_id_by_packed_id(stations, (1 << 20) + 20 + 3), "");  // same owner bits, other kind
+    EXPECT_EQ(station_def_id_by_packed_id(stations, 5 << 20), "starbase");
+    EXPECT_EQ(station_def_id_by_packed_id(stations, -1), "");
+    EXPECT_EQ(station_def_id_by_packed_id({}, 5 << 20), "");
+}
+
+TEST(StationMirror, SyncFindsStationsBySequenceAloneAndReportsTheUnknown) {
+    World world;
+    world.stations = {station(id_owner::Zone{100}, 3)};
+    const auto unmatched = apply_station_sync(
+        world,
+        {{.station_id = {.owner = id_owner::None{}, .seq = 3}, .team = 2, .destroyed = true, .kill_on_sight = {9}},
+         {.station_id = {.seq = 99}}});
+    EXPECT_EQ(unmatched, std::vector<std::uint32_t>{99});
+    EXPECT_EQ(world.stations[0].team, 2);
+    EXPECT_EQ(world.stations[0].ruin_timer, 20.0F);
+    EXPECT_EQ(world.stations[0].kill_on_sight, std::vector<std::uint64_t>{9});
+
+    // A capture leaves a ruined station ruined in the world until a sync says otherwise.
+    apply_station_captured(world, 3 << 20, 4, 10.0F, 20.0F);
+    EXPECT_EQ(world.stations[0].team, 4);
+    EXPECT_TRUE(world.stations[0].kill_on_sight.empty());
+    EXPECT_TRUE(world.stations[0].ruin_timer.has_value());
+    EXPECT_EQ(station_rows(world.stations)[0], (StationRow{.packed_id = (3 << 20) + 400 + 3,
+                                                           .team = 4,
+                                                           .destroyed = true,
+                                                           .structure_hp = 20.0F,
+                                                           .shield_hp = 10.0F}));
+}
+
+TEST(ZoneContent, PointsSortByTheTotalOrderOfFloats) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<float, float>> points = {{900, 50},  {100, 700}, {100, 5},  {0.0F, 1},
+                                                   {-0.0F, 2}, {nan, 0},   {-nan, 0}, {-1, 0}};
+    sort_points_total_order(points);
+    ASSERT_EQ(points.size(), 8U);
+    EXPECT_TRUE(std::isnan(points[0].first) && std::signbit(points[0].first));
+    EXPECT_EQ(points[1].first, -1.0F);
+    EXPECT_TRUE(std::signbit(points[2].first));  // -0 before +0
+    EXPECT_EQ(points[2].second, 2.0F);
+    EXPECT_EQ(points[3].second, 1.0F);
+    EXPECT_EQ(points[4], (std::pair{100.0F, 5.0F}));
+    EXPECT_EQ(points[5], (std::pair{100.0F, 700.0F}));
+    EXPECT_EQ(points[6], (std::pair{900.0F, 50.0F}));
+    EXPECT_TRUE(std::isnan(points[7].first) && !std::signbit(points[7].first));
+}
+
+}  // namespace
+}  // namespace ov
