@@ -67,10 +67,18 @@ void OvNetworkSocket::dispatch_auth_event(AuthEvent event) {
                            engine::error("auth error: " + x.text);
                            if (w != nullptr) w->queues.pending_notice = n::AuthError{std::move(x.text)};
                        },
-                       [&](e::PresenceSnapshot&) { log_debug("client world has no on_presence_snapshot yet"); },
-                       [&](e::PlayerEnteredGalaxy&) { log_debug("client world has no on_player_entered_galaxy yet"); },
-                       [&](e::PlayerLeftGalaxy&) { log_debug("client world has no on_player_left_galaxy yet"); },
-                       [&](e::PlayerChangedZone&) { log_debug("client world has no on_player_changed_zone yet"); },
+                       [&](e::PresenceSnapshot& x) {
+                           if (w != nullptr) w->on_presence_snapshot(x.roster);
+                       },
+                       [&](e::PlayerEnteredGalaxy& x) {
+                           if (w != nullptr) w->on_player_entered_galaxy(x.entry);
+                       },
+                       [&](e::PlayerLeftGalaxy& x) {
+                           if (w != nullptr) w->on_player_left_galaxy(x.player_id);
+                       },
+                       [&](e::PlayerChangedZone& x) {
+                           if (w != nullptr) w->on_player_changed_zone(x.player_id, x.zone);
+                       },
                        [&](e::CrossZone& x) { dispatch_server_msg(std::move(x.msg)); },
                    },
                    event);

@@ -72,7 +72,11 @@ struct Inbound {
     void operator()(s::Error& m) {
         if (w != nullptr) w->on_server_error(std::string(enum_name(m.code)));
     }
-    void operator()(s::PlayerList& m) { unhandled(m); }
+    void operator()(s::PlayerList& m) {
+        if (w == nullptr) return;
+        for (const PlayerListEntry& p : m.players)
+            w->upsert_player(p.player_id, p.name, p.team, p.score, p.bounty, p.ship_def_id);
+    }
     void operator()(s::ZoneData& m) { unhandled(m); }
     void operator()(s::GunFired& m) { unhandled(m); }
     void operator()(s::MissileFired& m) { unhandled(m); }
@@ -94,7 +98,11 @@ struct Inbound {
         unhandled(m);
     }
     void operator()(s::AiSpawnNear& m) { unhandled(m); }
-    void operator()(s::StationAggro& m) { unhandled(m); }
+    void operator()(s::StationAggro& m) {
+        if (w == nullptr) return;
+        std::vector<std::int64_t> ids(m.kill_on_sight.begin(), m.kill_on_sight.end());
+        w->update_station_aggro(static_cast<std::int64_t>(packed(m.station_id)), engine::PackedInt64Array(ids));
+    }
     void operator()(s::TrackerDocked& m) {
         engine::print("[net] TrackerDocked pid={}", m.player_id);
         unhandled(m);
@@ -109,35 +117,68 @@ struct Inbound {
     }
     void operator()(s::TrackerShipChange& m) { unhandled(m); }
     void operator()(s::TrackerTeamChange& m) { unhandled(m); }
-    void operator()(s::TrackerScore& m) { unhandled(m); }
+    void operator()(s::TrackerScore& m) {
+        if (w != nullptr)
+            w->update_tracker_stats(static_cast<std::int64_t>(m.player_id), m.score_change, 0, false, false);
+    }
     void operator()(s::TrackerShipDestroyed& m) { unhandled(m); }
     void operator()(s::HangarSlotLost& m) { unhandled(m); }
     void operator()(s::PlayerRespawnRefused& m) { unhandled(m); }
-    void operator()(s::TrackerBountyChange& m) { unhandled(m); }
+    // The total as sent: a bounty paid off to 0 must stop showing, which the tracker update's "0 is no news" would
+    // keep.
+    void operator()(s::TrackerBountyChange& m) {
+        if (w != nullptr) w->on_tracker_bounty_change(m.player_id, m.total_bounty);
+    }
     void operator()(s::StationCaptured& m) {
         log_debug("station captured: {} → team {}", m.name, m.new_team);
-        unhandled(m);
+        if (w != nullptr)
+            w->on_station_captured(static_cast<std::int64_t>(packed(m.station_id)), m.new_team, m.shield_hp,
+                                   m.structure_hp);
     }
     void operator()(s::StationDestroyed& m) {
         log_debug("station destroyed: {}", m.name);
-        unhandled(m);
+        if (w != nullptr) w->on_station_destroyed(static_cast<std::int64_t>(packed(m.station_id)));
     }
     void operator()(s::HarassRetreatTriggered&) {}
-    void operator()(s::AsteroidSpawned& m) { unhandled(m); }
-    void operator()(s::AsteroidDestroyed& m) { unhandled(m); }
+    void operator()(s::AsteroidSpawned& m) {
+        if (w == nullptr) return;
+        const float max_hp = w->def_asteroid_max_hp(m.def_id);
+        w->spawn_asteroid_visual(m.id, m.def_id, m.x, m.y, max_hp);
+        w->mirror_asteroid_spawned(m.id, m.field_nav_seq, m.def_id, m.x, m.y);
+    }
+    void operator()(s::AsteroidDestroyed& m) {
+        if (w == nullptr) return;
+        w->despawn_asteroid_visual(m.id);
+        w->mirror_asteroid_destroyed(m.id);
+    }
     void operator()(s::TraderBought&) {}
     void operator()(s::TradeCompleted&) {}
     void operator()(s::MineralExtracted&) {}
     void operator()(s::ShipCargoChanged&) {}
-    void operator()(s::Chat& m) { unhandled(m); }
+    void operator()(s::Chat& m) {
+        if (w == nullptr) return;
+        static constexpr const char* kChannels[] = {"Global", "Private", "Team", "Squad", "Arena", "War", "Staff"};
+        const auto* to = std::get_if<chat_channel::Private>(&m.channel);
+        w->push_chat(m.pilot_id, kChannels[m.channel.index()],
+                     to != nullptr ? static_cast<std::int64_t>(to->target_id) : -1, m.message);
+    }
     void operator()(s::NewsBounty& m) {
         log_debug("unhandled: NewsBounty affected={} amount={} buyer={} name={}", m.affected_id, m.amount, m.buyer_id,
                   m.affected_name);
     }
-    void operator()(s::NewsBroadcast& m) { unhandled(m); }
-    void operator()(s::NewsStationCaptured& m) { unhandled(m); }
-    void operator()(s::NewsSquadBaseCreated& m) { unhandled(m); }
-    void operator()(s::NewsSquadBaseDestroyed& m) { unhandled(m); }
+    void operator()(s::NewsBroadcast& m) {
+        if (w != nullptr) w->push_news(m.message);
+    }
+    void operator()(s::NewsStationCaptured& m) {
+        if (w != nullptr) w->on_news_station_captured(m.name, m.new_team, m.old_team, m.zone_id);
+    }
+    // News of the whole galaxy: a base of another zone is not this zone's to show.
+    void operator()(s::NewsSquadBaseCreated& m) {
+        if (w != nullptr) w->on_news_squad_base_created(id_text(m.base_id), m.x, m.y, m.zone_id);
+    }
+    void operator()(s::NewsSquadBaseDestroyed& m) {
+        if (w != nullptr) w->destroy_squad_base(id_text(m.base_id));
+    }
     void operator()(s::NewsSquadBaseKill& m) {
         log_debug("unhandled: NewsSquadBaseKill base={} killer={} bounty={} zone={}", packed(m.base_id), m.killer_id,
                   m.bounty_added, m.zone_id);
@@ -178,15 +219,28 @@ struct Inbound {
     void operator()(s::BuyShipOk& m) { unhandled(m); }
     void operator()(s::SellShipOk& m) { unhandled(m); }
     void operator()(s::SwapShipOk& m) { unhandled(m); }
-    void operator()(s::CargoDropped& m) { unhandled(m); }
-    void operator()(s::CargoPickedUp& m) { unhandled(m); }
+    void operator()(s::CargoDropped& m) {
+        if (w != nullptr) w->spawn_cargo(static_cast<std::int64_t>(packed(m.fire_id)), m.def_id, m.quantity, m.x, m.y);
+    }
+    void operator()(s::CargoPickedUp& m) {
+        if (w != nullptr) w->remove_cargo(static_cast<std::int64_t>(packed(m.fire_id)));
+    }
     void operator()(s::CargoLost& m) {
         log_debug("cargo lost: player={} stacks={} value={}", m.player_id, m.items.size(), m.total_value);
         unhandled(m);
     }
-    void operator()(s::SquadBaseInfo& m) { unhandled(m); }
-    void operator()(s::SquadBaseActionOk& m) { unhandled(m); }
-    void operator()(s::SquadBaseDestroyed& m) { unhandled(m); }
+    void operator()(s::SquadBaseInfo& m) {
+        if (w == nullptr) return;
+        const SquadBaseStatus& b = m.status;
+        w->update_squad_base_info(id_text(b.base_id), b.x, b.y, b.level, b.structure_hp,
+                                  engine::PackedStringArray(b.guns), b.shield_level, b.missile_ammo);
+    }
+    void operator()(s::SquadBaseActionOk& m) {
+        if (w != nullptr) w->squad_base_action_ok(id_text(m.base_id), m.action, m.new_value);
+    }
+    void operator()(s::SquadBaseDestroyed& m) {
+        if (w != nullptr) w->destroy_squad_base(id_text(m.base_id));
+    }
     void operator()(s::DeathmatchBaseHealth& m) {
         log_debug("unhandled: DeathmatchBaseHealth base={} damage={}", m.base_no, m.damage);
     }
@@ -200,9 +254,16 @@ struct Inbound {
     void operator()(s::SquadWarModeEnded&) { log_debug("unhandled: SquadWarModeEnded"); }
     void operator()(s::SquadWarInProgress&) { log_debug("unhandled: SquadWarInProgress"); }
     void operator()(s::KingOfTheFlag&) { log_debug("unhandled: KingOfTheFlag"); }
-    void operator()(s::MeteorCreated& m) { unhandled(m); }
-    void operator()(s::MeteorLifeUpdate& m) { unhandled(m); }
-    void operator()(s::MeteorDestroyed& m) { unhandled(m); }
+    void operator()(s::MeteorCreated& m) {
+        if (w != nullptr)
+            w->spawn_meteor(id_text(m.meteor_id), m.heading, m.target_name, m.meteor_type, m.life, m.time_elapsed);
+    }
+    void operator()(s::MeteorLifeUpdate& m) {
+        if (w != nullptr) w->update_meteor_life(id_text(m.meteor_id), m.life);
+    }
+    void operator()(s::MeteorDestroyed& m) {
+        if (w != nullptr) w->destroy_meteor(id_text(m.meteor_id), m.killer);
+    }
     void operator()(s::PlayerLoadout& m) {
         if (w != nullptr) w->hangar.server_loadout = std::move(m.loadout);
     }
@@ -237,7 +298,9 @@ struct Inbound {
                 w->zone.security_local_field[row * 7 + col] = m.local_field[row][col];
         w->zone.security_galaxy = std::move(m.galaxy);
     }
-    void operator()(s::StationSync& m) { unhandled(m); }
+    void operator()(s::StationSync& m) {
+        if (w != nullptr) w->on_station_sync(m.stations);
+    }
 };
 
 }  // namespace
