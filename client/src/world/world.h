@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "net/socket/network_socket.h"
 #include "protocol/account.h"
 #include "state/events.h"
+#include "state/reasons.h"
 #include "state/world.h"
 #include "ui/zone_queries.h"
 #include "world/catalogue.h"
@@ -78,10 +80,70 @@ public:
     void sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team);
 
     // ---- world/ships: the ship mirror and ship state updates ----
+    // Engine methods.
+    void add_ai_ship(std::int64_t id, const std::string& name, float x, float y, std::int64_t team,
+                     const std::string& ship_def_id, float invuln_timer, std::int64_t owner_id);
+    void remove_ship(std::int64_t id);
+    void player_left(std::int64_t id);
+    void update_position(std::int64_t id, float x, float y, float heading, float velocity, std::int64_t cloak_status,
+                         std::int64_t timestamp, const std::string& keys);
+    void mark_ship_destroyed(std::int64_t id, std::int64_t killer_id, std::int64_t bounty);
+    void mark_ship_docked(std::int64_t id);
+    void update_ship_def(std::int64_t id, const std::string& ship_def_id, float shield_hp, float structure_hp,
+                         float energy);
+    void update_ship_team(std::int64_t id, std::int64_t team);
+    void update_ship_stats(std::int64_t id, float shield_hp, float shield_max, float structure_hp);
+    void apply_ship_status_effect(std::int64_t ship_type, std::int64_t ship_id, std::int64_t kind_int, float seconds);
+    void equip_ship(std::int64_t id, const std::string& ship_def_id, const std::string& shield_id,
+                    const std::string& capacitor_id, const std::string& generator_id, const std::string& gun_id,
+                    const std::string& missile_id, const engine::PackedStringArray& specials);
+    // Sinks of the server's messages.
+    void upsert_ship(std::uint64_t id, const std::string& name, float x, float y, std::int64_t team,
+                     const std::string& ship_def_id, float invuln_timer, OwnerKind owner,
+                     std::optional<std::uint64_t> owner_id, std::optional<ShipLoadout> loadout_override);
+    void on_player_joined(std::uint64_t player_id, const std::string& name, float x, float y, std::uint8_t team,
+                          const ShipLoadout& loadout, float invuln_timer);
+    void despawn_ship_client(std::uint64_t id);
+    void refresh_undocked_ship(std::uint64_t player_id, const std::string& name, std::uint8_t team,
+                               const ShipLoadout& loadout, float x, float y, float heading, float velocity,
+                               float invuln_timer);
+    void on_special_deactivated(const std::string& special_type, DeactivateReason reason);
+    void on_special_refired(const std::string& special_type);
+    void on_jump_drive(const EntityRef& shooter, float origin_x, float origin_y, float dest_x, float dest_y);
+    void queue_host_message(const std::string& text);
 
     // ---- world/projectiles: projectiles, flares, specials, hits and debris ----
+    // Engine methods.
+    void add_projectile(std::int64_t fire_id, std::int64_t shooter_type, std::int64_t shooter_id, float x, float y,
+                        float velocity, float heading, const std::string& def_id, std::int64_t target_type,
+                        std::int64_t target_id, bool is_missile, bool is_turret);
+    void add_special_projectile(std::int64_t fire_id, std::int64_t shooter_type, std::int64_t shooter_id,
+                                const std::string& special_type, float x, float y, float velocity, float heading);
+    void remove_projectile(std::int64_t fire_id);
+    void update_missile_position(std::int64_t fire_id, float x, float y, float velocity, float heading);
+    void apply_flare_spawned(std::int64_t fire_id, const std::string& def_id, float x, float y, std::int64_t owner_type,
+                             std::int64_t owner_id, std::int64_t owner_team, float max_hp, float collider_radius,
+                             float life_time);
+    void apply_flare_destroyed(std::int64_t fire_id);
+    void apply_hit(std::int64_t target_type, std::int64_t target_id, std::int64_t fire_id, bool hit_shield,
+                   float shield_hp, float structure_hp, float impact_offset_x, float impact_offset_y, bool is_missile);
+    void spawn_debris(std::int64_t id, std::int64_t owner_id, std::int64_t visual_id, const std::string& ship_def_id,
+                      float x, float y, float heading);
+    // Node operations and sinks of the server's messages.
+    void spawn_flare_node(std::int64_t fire_id, const std::string& def_id, float x, float y);
+    void spawn_cargo_drop_node(std::int64_t fire_id, const std::string& def_id, std::int64_t quantity, float x,
+                               float y);
+    void remove_debris(std::uint64_t id);
+    void spawn_death_vfx(float x, float y, const std::string& ship_def_id);
+    void spawn_impact_vfx(float x, float y, bool is_missile);
+    // Half the clock's mean round trip: how far a shot has flown since the server reported it.
+    float shot_lead_seconds() const;
+    void spawn_debris_node(std::uint64_t id, std::int64_t visual_id, const std::string& ship_def_id, float x, float y,
+                           float heading, bool fade_in);
 
     // ---- world/snapshot ----
+    void apply_snapshot_bytes(const engine::PackedByteArray& world_data);
+    void apply_snapshot(std::span<const std::uint8_t> world_data);
 
     // ---- world/ship_spawner, world/station_spawner: visual sync ----
 

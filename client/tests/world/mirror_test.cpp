@@ -1,0 +1,189 @@
+// The zone's mirror in the stand-in engine: the world node's engine methods, called as the server's messages call
+// them, make and free the nodes that show ships, shots, flares and wrecks, and take a snapshot's world whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/runtime.h"
+#include "ov_host/host.h"
+#include "protocol/snapshot.h"
+#include "state/ids.h"
+#include "state/world.h"
+
+namespace ov::world_test {
+namespace {
+
+namespace h = ov::host;
+
+// The tests' copy of the library with one client world under the root, as the game's autoload "World".
+class Mirror {
+public:
+    Mirror()
+        : host({.project_dir = OV_GAME_DIR,
+                .library = OV_WORLD_LIB,
+                .main_scene = "-",
+                .echo = std::getenv("OV_HOST_ECHO") != nullptr}) {
+        if (!host.started()) return;
+        world = h::instantiate_class(host.runtime(), "OvWorld");
+        world->node->name = h::StringName("World");
+        h::add_child(host.runtime(), host.node("/root"), world);
+        host.step();
+    }
+    h::Variant call(std::string_view method, std::vector<h::Variant> args) {
+        return h::call(host.runtime(), world, method, std::move(args));
+    }
+    h::Object* container(std::string_view name) {
+        return h::get_node(host.runtime(), world, h::NodePath(std::string(name)));
+    }
+    // The children of a node that are of our class `cls`.
+    std::vector<h::Object*> of_class(h::Object* parent, std::string_view cls) {
+        std::vector<h::Object*> out;
+        for (h::Object* child : parent->node->children)
+            if (child->cls->name == cls) out.push_back(child);
+        return out;
+    }
+    std::size_t count(std::string_view parent, std::string_view cls) {
+        return of_class(parent.empty() ? world : container(parent), cls).size();
+    }
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& entry : host.log())
+            if (entry.kind == h::LogEntry::WARNING) out.push_back(entry.text);
+        return out;
+    }
+    bool warned(std::string_view part) const {
+        auto all = warnings();
+        return std::any_of(all.begin(), all.end(), [&](const std::string& w) { return w.find(part) != w.npos; });
+    }
+
+    h::Host host;
+    h::Object* world = nullptr;
+};
+
+std::int64_t fire_id(std::uint64_t player, std::uint32_t seq) {
+    return static_cast<std::int64_t>(pack_id(FireId{.owner = id_owner::Player{player}, .seq = seq}));
+}
+
+// add_projectile as the GunFired arm calls it: a pilot's gun shot heading along x.
+std::vector<h::Variant> gun_shot(std::int64_t id, std::string gun = "laser") {
+    return {id,  std::int64_t{1}, std::int64_t{200'000}, 100.0, 100.0, 600.0, 0.0,
+            gun, std::int64_t{0}, std::int64_t{-1},      false, false};
+}
+
+// add_ai_ship for a computer pilot's ship.
+std::vector<h::Variant> ai_ship(std::int64_t id, std::string hull, double x = 0.0) {
+    return {id, "Pirate", x, 0.0, std::int64_t{2}, hull, 0.0, std::int64_t{0}};
+}
+
+TEST(Mirror, AnotherPilotsShotGetsItsNodeAndAShotNamingAnUnknownGunIsSkippedAlone) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_projectile", gun_shot(fire_id(200'000, 1)));
+    EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 1U);
+
+    m.call("add_projectile", gun_shot(fire_id(200'000, 2), "no_such_gun"));
+    EXPECT_TRUE(m.warned("no_such_gun"));
+    m.call("add_projectile", gun_shot(fire_id(200'000, 3)));
+    EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 2U) << "the bad shot is skipped, the next one mirrored";
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
+TEST(Mirror, AConfirmedHitEndsTheShotAndShowsTheImpactOnTheMirroredShip) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_ai_ship", ai_ship(7, "human_scout", 100.0));
+    const std::int64_t shot = fire_id(200'000, 1);
+    m.call("add_projectile", gun_shot(shot));
+    ASSERT_EQ(m.count("Projectiles", "OvGunProjectile"), 1U);
+
+    m.call("apply_hit", {std::int64_t{3}, std::int64_t{7}, shot, true, 10.0, 55.0, 2.0, 0.0, false});
+    m.host.step();
+    EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 0U);
+    EXPECT_EQ(m.count("Projectiles", "OvImpactVfx"), 1U);
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
+TEST(Mirror, ARemoteDeathLeavesAnExplosionAndAWreckAndTheShipComesBack) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_ai_ship", ai_ship(7, "human_scout"));
+    ASSERT_EQ(m.count("Ships", "OvShipVisual"), 1U);
+
+    m.call("mark_ship_destroyed", {std::int64_t{7}, std::int64_t{0}, std::int64_t{3}});
+    m.call("spawn_debris", {std::int64_t{40}, std::int64_t{7}, std::int64_t{1}, "human_scout", 0.0, 0.0, 0.0});
+    m.host.step();
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 0U);
+    EXPECT_EQ(m.count("Ships", "OvExplosionVfx"), 1U);
+    EXPECT_EQ(m.count("", "OvDebris"), 1U);
+
+    m.call("add_ai_ship", ai_ship(7, "human_scout"));
+    m.host.step();
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U);
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
+TEST(Mirror, AShipTheRegistryCannotBuildIsLeftOutWithAWarning) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_ai_ship", ai_ship(7, "no_such_hull"));
+    EXPECT_TRUE(m.warned("no_such_hull"));
+    m.call("add_ai_ship", ai_ship(8, "human_scout"));
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U);
+    m.call("equip_ship", {std::int64_t{8}, "human_scout", "no_such_shield", "", "", "", "", h::PackedStrings{}});
+    EXPECT_TRUE(m.warned("no_such_shield"));
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
+TEST(Mirror, AFlareAnnouncedTwiceHasOneNodeUntilItGoes) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    const std::int64_t flare = fire_id(200'000, 5);
+    for (int n = 0; n < 2; ++n)
+        m.call("apply_flare_spawned",
+               {flare, "flare1", 10.0, 10.0, std::int64_t{1}, std::int64_t{200'000}, std::int64_t{2}, 50.0, 12.0, 5.0});
+    EXPECT_EQ(m.count("Flares", "OvFlareEffect"), 1U);
+    m.call("apply_flare_destroyed", {flare});
+    m.host.step();
+    EXPECT_EQ(m.count("Flares", "OvFlareEffect"), 0U);
+}
+
+TEST(Mirror, ASnapshotReplacesTheWorldAndItsNodesAndFreesTheOldWrecks) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_ai_ship", ai_ship(7, "human_scout"));
+    m.call("spawn_debris", {std::int64_t{40}, std::int64_t{7}, std::int64_t{1}, "human_scout", 0.0, 0.0, 0.0});
+    m.call("add_projectile", gun_shot(fire_id(200'000, 1)));
+
+    World next;
+    Ship ship;
+    ship.id = 9;
+    ship.owner_kind = OwnerKind::Ai;
+    ship.ship_def_id = "human_scout";
+    next.ships.push_back(ship);
+    Ship unknown = ship;
+    unknown.id = 10;
+    unknown.ship_def_id = "no_such_hull";
+    next.ships.push_back(unknown);
+    next.debris.push_back(DebrisRecord{.id = 41, .visual_id = 2, .ship_def_id = "human_scout"});
+    const std::vector<std::uint8_t> bytes = encode_world_snapshot(next);
+    m.call("apply_snapshot", {h::PackedBytes(bytes)});
+    m.host.step();
+
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U) << "ship 7 went, ship 9 came, ship 10 was left out";
+    EXPECT_TRUE(m.warned("no_such_hull"));
+    EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 0U);
+    auto wrecks = m.of_class(m.world, "OvDebris");
+    ASSERT_EQ(wrecks.size(), 1U) << "the old wreck is freed, the snapshot's is shown";
+
+    m.call("apply_snapshot", {h::PackedBytes(std::vector<std::uint8_t>{1, 2, 3})});
+    m.host.step();
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U) << "a snapshot that does not decode changes nothing";
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test
