@@ -139,8 +139,8 @@ void OvWorld::on_player_joined(std::uint64_t player_id, const std::string& name,
     if (!name.empty()) entry.name = name;
     entry.team = team;
     if (local.local_player_id && *local.local_player_id == player_id) session.account_team = team;
-    upsert_ship(player_id, name, x, y, team, loadout.ship_def_id, invuln_timer, owner_for(player_id, OwnerKind::Remote), std::nullopt,
-                loadout);
+    upsert_ship(player_id, name, x, y, team, loadout.ship_def_id, invuln_timer, owner_for(player_id, OwnerKind::Remote),
+                std::nullopt, loadout);
 }
 
 void OvWorld::remove_ship(std::int64_t id) {
@@ -226,8 +226,8 @@ void OvWorld::refresh_undocked_ship(std::uint64_t player_id, const std::string& 
         }
         despawn_ship_client(player_id);
     }
-    upsert_ship(player_id, name, x, y, team, loadout.ship_def_id, invuln_timer, owner_for(player_id, OwnerKind::Remote), std::nullopt,
-                loadout);
+    upsert_ship(player_id, name, x, y, team, loadout.ship_def_id, invuln_timer, owner_for(player_id, OwnerKind::Remote),
+                std::nullopt, loadout);
 }
 
 void OvWorld::update_ship_def(std::int64_t id, const std::string& ship_def_id, float shield_hp, float structure_hp,

@@ -1,6 +1,7 @@
 // Everything the zone server says, handed to the client world: one arm per message, in wire order. An arm runs its
 // log lines whether or not the world is known, and its world steps only when it is.
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,17 +34,55 @@ std::string id_text(const IdPair<Tag>& id) {
 }
 
 // The position messages' cloak text: "C" or "1" anywhere is cloaked, else "S" stealthed.
-[[maybe_unused]] std::int64_t cloak_status(std::string_view cloak) {
+std::int64_t cloak_status(std::string_view cloak) {
     if (cloak.find_first_of("C1") != std::string_view::npos) return 2;
     return cloak.find('S') != std::string_view::npos ? 1 : 0;
+}
+
+// An entity reference as the engine side takes it: its kind code and its value.
+std::int64_t kind_of(const EntityRef& e) { return static_cast<std::int64_t>(e.index()); }
+std::int64_t value_of(const EntityRef& e) { return static_cast<std::int64_t>(e.to_packed()); }
+
+std::int64_t signed_id(std::uint64_t id) { return static_cast<std::int64_t>(id); }
+
+// A computer pilot's owner, when the server names one above 0.
+std::optional<std::uint64_t> ai_owner(const std::optional<std::uint64_t>& owner_id) {
+    if (owner_id && static_cast<std::int64_t>(*owner_id) > 0) return owner_id;
+    return std::nullopt;
+}
+
+std::string_view jump_rejected_text(JumpRejectReason reason) {
+    switch (reason) {
+        case JumpRejectReason::NoTarget:
+            return "Jump drive: no jump point set.";
+        case JumpRejectReason::OnCooldown:
+            return "Jump drive: still recharging.";
+        case JumpRejectReason::InsufficientEnergy:
+            return "Jump drive: not enough energy.";
+        case JumpRejectReason::OriginNearStation:
+            return "Jump drive: too close to a station to jump.";
+        case JumpRejectReason::DestinationNearStation:
+            return "Jump drive: destination too close to a station.";
+        case JumpRejectReason::DestinationNearBorder:
+            return "Jump drive: destination too close to the map edge.";
+    }
+    return {};
 }
 
 struct Inbound {
     OvNetworkSocket& socket;
     OvWorld* w;  // null: the world is not known yet and every world step is skipped
 
-    void operator()(s::PlayerPosition& m) { unhandled(m); }
-    void operator()(s::AiPosition& m) { unhandled(m); }
+    void operator()(s::PlayerPosition& m) {
+        if (w != nullptr)
+            w->update_position(signed_id(m.pilot_id), m.x, m.y, m.heading, m.velocity, cloak_status(m.cloak),
+                               static_cast<std::int64_t>(m.timestamp), m.keys);
+    }
+    void operator()(s::AiPosition& m) {
+        if (w != nullptr)
+            w->update_position(signed_id(m.pilot_id), m.x, m.y, m.heading, m.velocity, cloak_status(m.cloak),
+                               static_cast<std::int64_t>(m.timestamp), m.keys);
+    }
     void operator()(s::PlayerJoined& m) {
         engine::print("[net] PlayerJoined pid={} name='{}' team={} ship='{}' pos=({:.0f},{:.0f})", m.player_id, m.name,
                       m.team, m.loadout.ship_def_id, m.x, m.y);
@@ -57,11 +96,11 @@ struct Inbound {
             engine::print("[net] skipping PlayerJoined for local player (ship already exists)");
             return;
         }
-        unhandled(m);
+        w->on_player_joined(m.player_id, m.name, m.x, m.y, m.team, m.loadout, m.invuln_timer);
     }
     void operator()(s::PlayerLeft& m) {
         engine::print("[net] PlayerLeft pid={}", m.pilot_id);
-        unhandled(m);
+        if (w != nullptr) w->player_left(signed_id(m.pilot_id));
     }
     void operator()(s::LoginOk& m) { unhandled(m); }
     void operator()(s::Clock& m) { log_debug("unhandled: Clock time_diff={}", m.time_diff); }
@@ -78,26 +117,73 @@ struct Inbound {
             w->upsert_player(p.player_id, p.name, p.team, p.score, p.bounty, p.ship_def_id);
     }
     void operator()(s::ZoneData& m) { unhandled(m); }
-    void operator()(s::GunFired& m) { unhandled(m); }
-    void operator()(s::MissileFired& m) { unhandled(m); }
-    void operator()(s::MissilePosition& m) { unhandled(m); }
-    void operator()(s::GunHit& m) { unhandled(m); }
-    void operator()(s::MissileHit& m) { unhandled(m); }
-    void operator()(s::Special& m) { unhandled(m); }
-    void operator()(s::JumpDrive& m) { unhandled(m); }
-    void operator()(s::JumpDriveRejected& m) { unhandled(m); }
-    void operator()(s::SpecialDeactivated& m) { unhandled(m); }
-    void operator()(s::SpecialRefired& m) { unhandled(m); }
-    void operator()(s::MineHit& m) { unhandled(m); }
-    void operator()(s::ShipStatusEffect& m) { unhandled(m); }
-    void operator()(s::FlareSpawned& m) { unhandled(m); }
-    void operator()(s::FlareDestroyed& m) { unhandled(m); }
-    void operator()(s::HostCreatedAi& m) { unhandled(m); }
+    void operator()(s::GunFired& m) {
+        if (w != nullptr)
+            w->add_projectile(signed_id(packed(m.fire_id)), kind_of(m.shooter), value_of(m.shooter), m.x, m.y,
+                              m.velocity, m.rotation, m.gun_type, 0, -1, false, m.is_turret);
+    }
+    void operator()(s::MissileFired& m) {
+        if (w == nullptr) return;
+        const std::int64_t target_kind = m.target_id ? kind_of(*m.target_id) : 0;
+        const std::int64_t target_value = m.target_id ? value_of(*m.target_id) : -1;
+        w->add_projectile(signed_id(packed(m.fire_id)), kind_of(m.shooter), value_of(m.shooter), m.x, m.y, m.velocity,
+                          m.rotation, m.missile_type, target_kind, target_value, true, false);
+    }
+    void operator()(s::MissilePosition& m) {
+        if (w != nullptr) w->update_missile_position(signed_id(packed(m.global_id)), m.x, m.y, m.velocity, m.rotation);
+    }
+    void hit(const FireId& fire_id, const HitTarget& t, bool is_missile) {
+        if (w != nullptr)
+            w->apply_hit(kind_of(t.target), value_of(t.target), signed_id(packed(fire_id)), t.hit_shield, t.shield_hp,
+                         t.structure_hp, t.impact_offset_x, t.impact_offset_y, is_missile);
+    }
+    void operator()(s::GunHit& m) { hit(m.fire_id, m.target, false); }
+    void operator()(s::MissileHit& m) { hit(m.fire_id, m.target, true); }
+    void operator()(s::Special& m) {
+        if (w != nullptr)
+            w->add_special_projectile(signed_id(packed(m.fire_id)), kind_of(m.shooter), value_of(m.shooter),
+                                      m.special_type, m.x, m.y, m.velocity, m.rotation);
+    }
+    void operator()(s::JumpDrive& m) {
+        if (w != nullptr) w->on_jump_drive(m.shooter, m.origin_x, m.origin_y, m.dest_x, m.dest_y);
+    }
+    void operator()(s::JumpDriveRejected& m) {
+        if (w != nullptr) w->queue_host_message(std::string(jump_rejected_text(m.reason)));
+    }
+    void operator()(s::SpecialDeactivated& m) {
+        if (w != nullptr) w->on_special_deactivated(m.special_type, m.reason);
+    }
+    void operator()(s::SpecialRefired& m) {
+        if (w != nullptr) w->on_special_refired(m.special_type);
+    }
+    void operator()(s::MineHit& m) { hit(m.fire_id, m.target, false); }
+    void operator()(s::ShipStatusEffect& m) {
+        if (w != nullptr)
+            w->apply_ship_status_effect(kind_of(m.ship), value_of(m.ship), static_cast<std::int64_t>(m.kind),
+                                        m.seconds);
+    }
+    void operator()(s::FlareSpawned& m) {
+        if (w != nullptr)
+            w->apply_flare_spawned(signed_id(packed(m.fire_id)), m.def_id, m.x, m.y, kind_of(m.owner),
+                                   value_of(m.owner), m.owner_team, m.max_hp, m.collider_radius, m.life_time);
+    }
+    void operator()(s::FlareDestroyed& m) {
+        if (w != nullptr) w->apply_flare_destroyed(signed_id(packed(m.fire_id)));
+    }
+    void operator()(s::HostCreatedAi& m) {
+        if (w != nullptr)
+            w->upsert_ship(m.ai_id, m.name, m.x, m.y, m.team, m.ship_def_id, m.invuln_timer, OwnerKind::Ai,
+                           ai_owner(m.owner_id), std::nullopt);
+    }
     void operator()(s::WorldSnapshot& m) {
         engine::print("[net] WorldSnapshot ({} bytes)", m.world_data.size());
-        unhandled(m);
+        if (w != nullptr) w->apply_snapshot(m.world_data);
     }
-    void operator()(s::AiSpawnNear& m) { unhandled(m); }
+    void operator()(s::AiSpawnNear& m) {
+        if (w != nullptr)
+            w->upsert_ship(m.ai_id, m.name, m.x, m.y, m.team, m.ship_def_id, m.invuln_timer, OwnerKind::Ai,
+                           ai_owner(m.owner_id), std::nullopt);
+    }
     void operator()(s::StationAggro& m) {
         if (w == nullptr) return;
         std::vector<std::int64_t> ids(m.kill_on_sight.begin(), m.kill_on_sight.end());
@@ -105,7 +191,12 @@ struct Inbound {
     }
     void operator()(s::TrackerDocked& m) {
         engine::print("[net] TrackerDocked pid={}", m.player_id);
-        unhandled(m);
+        if (w == nullptr) return;
+        w->despawn_ship_client(m.player_id);
+        // Docked by the server while we thought we were flying: we are at the zone's first station.
+        if (w->local.local_player_id == m.player_id && w->travel.docked_station_id < 0)
+            w->travel.docked_station_id =
+                w->world.stations.empty() ? -1 : signed_id(pack_id(w->world.stations.front().id));
     }
     void operator()(s::TrackerUndocked& m) {
         if (m.loadout.ship_def_id.empty()) {
@@ -113,15 +204,24 @@ struct Inbound {
                 fmt::format("[net] TrackerUndocked pid={} carries empty loadout.ship_def_id; dropping", m.player_id));
             return;
         }
-        unhandled(m);
+        if (w != nullptr)
+            w->refresh_undocked_ship(m.player_id, m.name, m.team, m.loadout, m.x, m.y, m.heading, m.velocity,
+                                     m.invuln_timer);
     }
-    void operator()(s::TrackerShipChange& m) { unhandled(m); }
-    void operator()(s::TrackerTeamChange& m) { unhandled(m); }
+    void operator()(s::TrackerShipChange& m) {
+        if (w != nullptr)
+            w->update_ship_def(signed_id(m.player_id), m.ship_def_id, m.shield_hp, m.structure_hp, m.energy);
+    }
+    void operator()(s::TrackerTeamChange& m) {
+        if (w != nullptr) w->update_ship_team(signed_id(m.player_id), m.team_id);
+    }
     void operator()(s::TrackerScore& m) {
         if (w != nullptr)
             w->update_tracker_stats(static_cast<std::int64_t>(m.player_id), m.score_change, 0, false, false);
     }
-    void operator()(s::TrackerShipDestroyed& m) { unhandled(m); }
+    void operator()(s::TrackerShipDestroyed& m) {
+        if (w != nullptr) w->mark_ship_destroyed(signed_id(m.player_id), signed_id(m.killer_id), m.bounty);
+    }
     void operator()(s::HangarSlotLost& m) { unhandled(m); }
     void operator()(s::PlayerRespawnRefused& m) { unhandled(m); }
     // The total as sent: a bounty paid off to 0 must stop showing, which the tracker update's "0 is no news" would
@@ -284,8 +384,13 @@ struct Inbound {
         log_debug("unhandled: AdminActionFailed action={} reason={}", m.action, m.reason);
     }
     void operator()(s::ServerStats&) {}
-    void operator()(s::DebrisSpawned& m) { unhandled(m); }
-    void operator()(s::DebrisRemoved& m) { unhandled(m); }
+    void operator()(s::DebrisSpawned& m) {
+        if (w != nullptr)
+            w->spawn_debris(signed_id(m.id), signed_id(m.owner_id), m.visual_id, m.ship_def_id, m.x, m.y, m.heading);
+    }
+    void operator()(s::DebrisRemoved& m) {
+        if (w != nullptr) w->remove_debris(m.id);
+    }
     void operator()(s::WarpGateSpinupStarted& m) { unhandled(m); }
     void operator()(s::WarpGateSpinupCancelled& m) { unhandled(m); }
     void operator()(s::WarpGateSpinupComplete& m) { unhandled(m); }
