@@ -43,13 +43,30 @@ TEST(SocketFrames, ALinksLastFramesAreDispatchedBeforeItsCloseAndTheLinkIsDroppe
     Stage stage;
     stage.connect();
     stage.frame(funds(40));
+    // The last word of a source zone: had the close been handled first, the transfer would be lost and the
+    // session with it.
+    stage.frame(s::ZoneTransfer{.player_id = 0, .zone_id = 300, .ws_url = "ws://dest/ws/game", .token = "t300"});
+    stage.closed(Close::ServerClosed);
+    stage.frames(2);
+    EXPECT_FALSE(stage.link_open(0));
+    EXPECT_EQ(stage.link_count(), 2);
+    EXPECT_EQ(stage.link_url(1), "ws://dest/ws/game");
+    EXPECT_EQ(stage.peek("funds").as_int(), 40);
+    EXPECT_FALSE(stage.peek("has_disconnect_text").as_bool());
+    // Sent after the drop: the old link takes nothing.
+    stage.socket("send_position_inactive");
+    EXPECT_TRUE(stage.sent(0).empty());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SocketFrames, AClosedLinksFramesAreAppliedBeforeTheSessionEnds) {
+    Stage stage;
+    stage.connect();
+    stage.frame(s::SaveLoadoutOk{});
     stage.closed(Close::ServerClosed);
     stage.frames();
-    EXPECT_EQ(stage.peek("funds").as_int(), 40);
     EXPECT_FALSE(stage.link_open());
-    // Sent after the drop: no link takes it.
-    stage.socket("send_position_inactive");
-    EXPECT_TRUE(stage.sent().empty());
+    EXPECT_EQ(stage.peek("pending_notice").as_int(), 11) << "the close's Disconnected comes after the frame's notice";
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -102,7 +102,9 @@ struct Inbound {
         engine::print("[net] PlayerLeft pid={}", m.pilot_id);
         if (w != nullptr) w->player_left(signed_id(m.pilot_id));
     }
-    void operator()(s::LoginOk& m) { unhandled(m); }
+    void operator()(s::LoginOk& m) {
+        if (w != nullptr) w->on_login_ok(m.player_id);
+    }
     void operator()(s::Clock& m) { log_debug("unhandled: Clock time_diff={}", m.time_diff); }
     void operator()(s::Ping& m) {
         if (w != nullptr) w->on_ping(m.timestamp, m.server_time);
@@ -116,7 +118,11 @@ struct Inbound {
         for (const PlayerListEntry& p : m.players)
             w->upsert_player(p.player_id, p.name, p.team, p.score, p.bounty, p.ship_def_id);
     }
-    void operator()(s::ZoneData& m) { unhandled(m); }
+    void operator()(s::ZoneData& m) {
+        if (w == nullptr) return;
+        w->on_zone_data(m.zone_id, m.max_x, m.max_y, m.sector_width, m.sector_height, m.flags);
+        for (const ZoneObject& object : m.objects) w->add_zone_object(object);
+    }
     void operator()(s::GunFired& m) {
         if (w != nullptr)
             w->add_projectile(signed_id(packed(m.fire_id)), kind_of(m.shooter), value_of(m.shooter), m.x, m.y,
@@ -222,8 +228,12 @@ struct Inbound {
     void operator()(s::TrackerShipDestroyed& m) {
         if (w != nullptr) w->mark_ship_destroyed(signed_id(m.player_id), signed_id(m.killer_id), m.bounty);
     }
-    void operator()(s::HangarSlotLost& m) { unhandled(m); }
-    void operator()(s::PlayerRespawnRefused& m) { unhandled(m); }
+    void operator()(s::HangarSlotLost& m) {
+        if (w != nullptr) w->on_hangar_slot_lost(m.player_id, m.slot, m.ship_def_id);
+    }
+    void operator()(s::PlayerRespawnRefused& m) {
+        if (w != nullptr) w->on_player_respawn_refused(m.player_id);
+    }
     // The total as sent: a bounty paid off to 0 must stop showing, which the tracker update's "0 is no news" would
     // keep.
     void operator()(s::TrackerBountyChange& m) {
@@ -294,19 +304,35 @@ struct Inbound {
         log_debug("unhandled: NewsNewbieBash location={} attacker={} victim={} loss={} bounty={}", m.location,
                   m.attacker_id, m.victim_id, m.score_loss, m.bounty_increase);
     }
-    void operator()(s::TradePrices& m) { unhandled(m); }
+    void operator()(s::TradePrices& m) {
+        // Only what the station sells to the pilot has a price here.
+        std::vector<std::pair<std::string, std::int64_t>> prices;
+        for (TradeListing& listing : m.listings)
+            if (listing.buy_price) prices.emplace_back(std::move(listing.def_id), *listing.buy_price);
+        const auto station = static_cast<std::int64_t>(packed(m.station_id));
+        log_debug("TradePrices station_id={} listings={}", station, prices.size());
+        if (w != nullptr) w->on_trade_prices(station, prices);
+    }
     void operator()(s::TradeConfirm& m) {
         if (w != nullptr) w->hangar.funds = m.new_funds;
         log_debug("trade ok: good={} qty={} funds={}", m.trade_good_id, m.quantity, m.new_funds);
     }
-    void operator()(s::CargoState& m) { unhandled(m); }
+    void operator()(s::CargoState& m) {
+        if (w == nullptr) return;
+        std::vector<world::CargoStack> stacks;
+        stacks.reserve(m.cargo.size());
+        for (SlotData& item : m.cargo) stacks.push_back({std::move(item.def_id), item.quantity});
+        w->set_hangar_cargo(m.hangar_slot, std::move(stacks));
+    }
     void operator()(s::ModuleInventoryState& m) {
         std::string ids;
         for (const std::string& id : m.inventory) ids += (ids.empty() ? "\"" : ", \"") + id + "\"";
         engine::print("[net] ModuleInventoryState type={} inv=[{}] funds={}", m.module_type, ids, m.new_funds);
-        unhandled(m);
+        if (w != nullptr) w->on_module_inventory_state(m.module_type, m.inventory, m.new_funds);
     }
-    void operator()(s::HangarModulesState& m) { unhandled(m); }
+    void operator()(s::HangarModulesState& m) {
+        if (w != nullptr) w->on_hangar_modules_state(m.hangar_slot, m.module_type, m.entries);
+    }
     void operator()(s::PriceChange& m) {
         log_debug("unhandled: PriceChange station={} good={}", packed(m.station_id), m.trade_good_id);
     }
@@ -316,9 +342,22 @@ struct Inbound {
     void operator()(s::SaveLoadoutOk&) {
         if (w != nullptr) w->queues.pending_notice = world::notice::LoadoutSaved{};
     }
-    void operator()(s::BuyShipOk& m) { unhandled(m); }
-    void operator()(s::SellShipOk& m) { unhandled(m); }
-    void operator()(s::SwapShipOk& m) { unhandled(m); }
+    void operator()(s::BuyShipOk& m) {
+        if (w == nullptr) return;
+        w->on_buy_ship_ok(m.hangar_slot, m.loadout);
+        hangar_result(world::notice::ShipBought{std::move(m.loadout.ship_def_id), m.hangar_slot, m.new_funds});
+    }
+    void operator()(s::SellShipOk& m) {
+        if (w != nullptr) hangar_result(world::notice::ShipSold{m.hangar_slot, m.refund, m.new_funds});
+    }
+    void operator()(s::SwapShipOk& m) {
+        if (w != nullptr) hangar_result(world::notice::ShipSwapped{m.new_active_slot, m.cost, m.new_funds});
+    }
+    // The world applies the result, and the same result is the notice the hangar screen shows.
+    void hangar_result(world::UiNotice notice) {
+        w->on_hangar_ship_result(notice);
+        w->queues.pending_notice = std::move(notice);
+    }
     void operator()(s::CargoDropped& m) {
         if (w != nullptr) w->spawn_cargo(static_cast<std::int64_t>(packed(m.fire_id)), m.def_id, m.quantity, m.x, m.y);
     }
@@ -327,7 +366,7 @@ struct Inbound {
     }
     void operator()(s::CargoLost& m) {
         log_debug("cargo lost: player={} stacks={} value={}", m.player_id, m.items.size(), m.total_value);
-        unhandled(m);
+        if (w != nullptr) w->on_cargo_lost(m.player_id);
     }
     void operator()(s::SquadBaseInfo& m) {
         if (w == nullptr) return;
@@ -365,7 +404,7 @@ struct Inbound {
         if (w != nullptr) w->destroy_meteor(id_text(m.meteor_id), m.killer);
     }
     void operator()(s::PlayerLoadout& m) {
-        if (w != nullptr) w->hangar.server_loadout = std::move(m.loadout);
+        if (w != nullptr) w->on_server_loadout(std::move(m.loadout));
     }
     void operator()(s::NeutralShip& m) { log_debug("unhandled: NeutralShip raw={}", m.raw); }
     void operator()(s::StatsInfo& m) {
@@ -391,10 +430,18 @@ struct Inbound {
     void operator()(s::DebrisRemoved& m) {
         if (w != nullptr) w->remove_debris(m.id);
     }
-    void operator()(s::WarpGateSpinupStarted& m) { unhandled(m); }
-    void operator()(s::WarpGateSpinupCancelled& m) { unhandled(m); }
-    void operator()(s::WarpGateSpinupComplete& m) { unhandled(m); }
-    void operator()(s::ZoneTransfer& m) { unhandled(m); }
+    void operator()(s::WarpGateSpinupStarted& m) {
+        if (w != nullptr) w->on_warp_gate_spinup_started(m.player_id, m.gate_id, m.duration_secs);
+    }
+    void operator()(s::WarpGateSpinupCancelled& m) {
+        if (w != nullptr) w->on_warp_gate_spinup_cancelled(m.player_id, m.gate_id);
+    }
+    void operator()(s::WarpGateSpinupComplete& m) {
+        if (w != nullptr) w->on_warp_gate_spinup_complete(m.player_id, m.gate_id);
+    }
+    void operator()(s::ZoneTransfer& m) {
+        if (w != nullptr) w->on_zone_transfer(m.player_id, m.zone_id, m.ws_url, m.token);
+    }
     void operator()(s::SecuritySnapshot& m) {
         if (w == nullptr) return;
         w->zone.security_zone_id = m.zone_id;

@@ -24,9 +24,6 @@ OvNetworkSocket::LinkOpener zoned_ws_opener(FlushCount flushes) {
     };
 }
 
-// Handlers of the client world that are not built yet: the call is noted at debug level and skipped.
-void unhandled_world_call(std::string_view handler) { log_debug("client world has no {} yet", handler); }
-
 template <class... F>
 struct Arms : F... {
     using F::operator()...;
@@ -80,8 +77,7 @@ void OvNetworkSocket::disconnect_game() {
     // Dropping the link drops its event channel too: the world hears of this end from here, and only from here.
     game_transport_.reset();
     link_connected_ = false;
-    if (world() == nullptr) return;
-    unhandled_world_call("on_game_disconnected");
+    if (auto* w = world()) w->on_game_disconnected(DisconnectReason::local_shutdown());
 }
 
 void OvNetworkSocket::process(double delta) {
@@ -110,7 +106,7 @@ void OvNetworkSocket::drain_link_events() {
         // A link's last words (a kick, a ban, a zone transfer) come before its close: apply them first.
         if (!ended) take_frames();
         ended = true;
-        if (world() != nullptr) unhandled_world_call("on_game_disconnected");
+        if (auto* w = world()) w->on_game_disconnected(reason);
     }
     if (ended) {
         game_transport_.reset();

@@ -1,0 +1,328 @@
+// Docking, trade, fitting, warps and the end of a link, in the host: server frames in through an in-memory link,
+// the world's state and the client messages out.
+#include <cmath>
+
+#include "protocol/client_msg.h"
+#include "stage.h"
+#include "state/ids.h"
+
+namespace ov::world_test {
+namespace {
+
+namespace s = server_msg;
+namespace c = client_msg;
+
+constexpr std::uint64_t kPilot = 7;
+
+StationId station_id(std::uint32_t seq) { return StationId{.owner = id_owner::Zone{5}, .seq = seq}; }
+std::int64_t packed(std::uint32_t seq) { return static_cast<std::int64_t>(pack_id(station_id(seq))); }
+
+ShipLoadout scout() {
+    ShipLoadout l;
+    l.ship_def_id = "human_scout";
+    l.shield_id = "shield1";
+    l.capacitor_id = "capacitor1";
+    l.generator_id = "generator1";
+    l.guns = {"laser", "laser"};
+    return l;
+}
+
+std::vector<std::string> strings(const h::Variant& v) {
+    std::vector<std::string> out;
+    for (const auto& item : v.as_packed<h::String>().items()) out.push_back(item.str());
+    return out;
+}
+
+ServerMsg zone_data(std::uint64_t zone) {
+    s::ZoneData data{.zone_id = zone, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
+    data.objects.push_back(ZoneObject{.id = station_id(3),
+                                      .name = "Vega",
+                                      .object_type = zone_object_type::Starbase{},
+                                      .x = 1000,
+                                      .y = 1000,
+                                      .level = 1,
+                                      .team = 1});
+    data.objects.push_back(ZoneObject{.id = station_id(9),
+                                      .name = "Gate",
+                                      .object_type = zone_object_type::NavPoint{nav_point::WarpGate{"300"}},
+                                      .x = 1300,
+                                      .y = 1000});
+    return data;
+}
+
+// A pilot in a zone with one starbase and one gate, with a scout bought into slot 0.
+struct Pilot {
+    Stage stage;
+
+    Pilot() {
+        stage.connect();
+        stage.frame(s::LoginOk{.player_id = kPilot});
+        stage.frame(zone_data(200));
+        stage.frame(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = 5000});
+        stage.frames();
+        stage.clear_sent();
+    }
+
+    h::Variant world(std::string_view method, std::vector<h::Variant> args = {}) {
+        return stage.host.call("/root/World", method, std::move(args));
+    }
+    // The client messages sent since the last look, decoded. A flying ship reports its position every frame or so;
+    // those reports are the physics frame's business and are left out here.
+    std::vector<ClientMsg> sent() {
+        std::vector<ClientMsg> out;
+        for (const auto& bytes : stage.sent()) {
+            auto msg = decode_client_msg(bytes);
+            EXPECT_TRUE(msg) << "the socket sent bytes that do not decode";
+            if (msg && !std::holds_alternative<c::Position>(*msg)) out.push_back(std::move(*msg));
+        }
+        stage.clear_sent();
+        return out;
+    }
+    std::vector<ClientMsg> after_a_frame() {
+        stage.frames();
+        return sent();
+    }
+};
+
+TEST(Economy, DockingTradingAndFittingSendTheRequestsAndWaitForTheReplies) {
+    Pilot p;
+    EXPECT_EQ(p.world("hangar_ship_def_at", {std::int64_t{0}}).text(), "human_scout");
+    EXPECT_EQ(p.world("account_funds").as_int(), 5000);
+
+    p.world("dock_at", {packed(3)});
+    EXPECT_TRUE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.world("docked_station_id").as_int(), packed(3));
+    p.world("request_trade_prices", {packed(3)});
+    p.world("request_trade_buy", {packed(3), "food", std::int64_t{4294967297}});
+    p.world("request_trade_sell", {packed(3), "ore", std::int64_t{-1}});
+    EXPECT_EQ(p.after_a_frame(),
+              (std::vector<ClientMsg>{
+                  c::TrackerDocked{.player_id = kPilot, .station_name = std::nullopt},
+                  c::TradeRequestPrices{.station_id = station_id(3)},
+                  c::TradeBuy{.station_id = station_id(3), .trade_good_id = "food", .quantity = 1},
+                  c::TradeSell{.station_id = station_id(3), .trade_good_id = "ore", .quantity = 4294967295U},
+              }));
+
+    s::TradePrices prices{.station_id = station_id(3)};
+    prices.listings = {{"food", 110, 90}, {"ore", std::nullopt, 40}};
+    p.stage.frame(prices);
+    p.stage.frames();
+    EXPECT_EQ(p.world("trade_price", {packed(3), "food"}).as_int(), 110);
+    EXPECT_EQ(p.world("trade_price", {packed(3), "ore"}).as_int(), 0) << "the station does not sell ore";
+    p.stage.frame(s::TradePrices{.station_id = station_id(3)});
+    p.stage.frames();
+    EXPECT_EQ(p.world("trade_price", {packed(3), "food"}).as_int(), 0) << "a new list replaces the old";
+
+    p.world("install_module", {std::int64_t{0}, "shield", std::int64_t{5}, "shield2"});
+    EXPECT_EQ(p.after_a_frame(),
+              (std::vector<ClientMsg>{
+                  c::BuyModule{"shield", "shield2"},
+                  c::EquipModule{.hangar_slot = 0, .module_type = "shield", .module_slot = 5, .def_id = "shield2"},
+                  c::SellModule{"shield", "shield1"},
+              }));
+    EXPECT_EQ(p.world("hangar_shield_at", {std::int64_t{0}}).text(), "shield1") << "not before the server says so";
+    p.stage.frame(s::HangarModulesState{.hangar_slot = 0, .module_type = "shield", .entries = {"shield2"}});
+    p.stage.frame(s::ModuleInventoryState{.module_type = "gun", .inventory = {"laser"}, .new_funds = 4100});
+    p.stage.frames();
+    EXPECT_EQ(p.world("hangar_shield_at", {std::int64_t{0}}).text(), "shield2");
+    EXPECT_EQ(p.world("account_funds").as_int(), 4100);
+    EXPECT_EQ(p.world("gun_inventory_count").as_int(), 1);
+
+    p.world("uninstall_module", {std::int64_t{0}, "gun", std::int64_t{7}});
+    EXPECT_TRUE(p.after_a_frame().empty()) << "nothing fitted there";
+    p.world("uninstall_module", {std::int64_t{0}, "gun", std::int64_t{1}});
+    EXPECT_EQ(p.after_a_frame(), (std::vector<ClientMsg>{
+                                     c::UnequipModule{.hangar_slot = 0, .module_type = "gun", .module_slot = 1},
+                                     c::SellModule{"gun", "laser"},
+                                 }));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Economy, UndockingLaunchesTheSelectedShipNextToTheStation) {
+    Pilot p;
+    p.world("dock_at", {packed(3)});
+    p.after_a_frame();
+    EXPECT_TRUE(p.world("request_respawn").is_nil());  // stays docked at the same station
+    EXPECT_EQ(p.world("docked_station_id").as_int(), packed(3));
+    p.after_a_frame();
+
+    p.world("undock");
+    EXPECT_FALSE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.stage.peek("ship_count").as_int(), 1);
+    const auto sent = p.after_a_frame();
+    ASSERT_EQ(sent.size(), 1U);
+    const auto* undocked = std::get_if<c::TrackerUndocked>(&sent[0]);
+    ASSERT_NE(undocked, nullptr);
+    EXPECT_NEAR(std::hypot(undocked->x - 1000.0F, undocked->y - 1000.0F), 200.0F, 0.01F);
+
+    p.world("undock");
+    EXPECT_TRUE(p.after_a_frame().empty()) << "not docked: nothing to launch";
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Economy, AShipWithoutItsEnergyModulesStaysDocked) {
+    Pilot p;
+    p.world("dock_at", {packed(3)});
+    p.after_a_frame();
+    p.stage.frame(s::HangarModulesState{.hangar_slot = 0, .module_type = "capacitor", .entries = {}});
+    p.stage.frame(s::HangarModulesState{.hangar_slot = 0, .module_type = "generator", .entries = {}});
+    p.stage.frames();
+    const auto lines = p.stage.peek("host_lines").as_int();
+
+    p.world("undock");
+    EXPECT_TRUE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.stage.peek("ship_count").as_int(), 0);
+    EXPECT_TRUE(p.after_a_frame().empty());
+    EXPECT_EQ(p.stage.peek("host_lines").as_int(), lines + 1);
+    EXPECT_EQ(p.stage.peek("last_host_line").text(),
+              "Cannot launch: no capacitor and generator fitted. Fit them in the equipment screen.");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Economy, AnEmptySlotAndALostCargoHoldAreAnsweredWithoutALaunch) {
+    Pilot p;
+    p.world("dock_at", {packed(3)});
+    p.stage.frame(s::SwapShipOk{.new_active_slot = 9, .cost = 0, .new_funds = 5000});
+    p.stage.frame(s::CargoLost{.player_id = kPilot});  // the selected slot is out of range: nothing to empty
+    p.stage.frames();
+    EXPECT_EQ(p.world("account_selected_slot").as_int(), 9);
+    p.world("undock");
+    EXPECT_TRUE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.stage.peek("last_host_line").text(), "No active ship — pick one from the hangar.");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Economy, TheDumpsListTheContentOnSale) {
+    Pilot p;
+    const struct {
+        std::string_view method;
+        std::string first;
+    } cases[] = {
+        {"capacitor_defs_dump", "capacitor1\tCapacitor I\t0\t1500"},
+        {"trade_good_defs_dump", ""},
+        {"special_defs_dump", ""},
+    };
+    for (const auto& c : cases) {
+        const auto records = strings(p.world(c.method));
+        ASSERT_FALSE(records.empty()) << c.method;
+        if (!c.first.empty()) {
+            EXPECT_EQ(records.front(), c.first) << c.method;
+        }
+        for (const auto& record : records) EXPECT_NE(record.find('\t'), std::string::npos) << c.method;
+    }
+    EXPECT_EQ(p.world("def_name", {"capacitor1"}).text(), "Capacitor I");
+    EXPECT_EQ(p.world("hangar_ship_name_at", {std::int64_t{0}}).text(), "Human Scout");
+    EXPECT_EQ(p.world("hangar_ship_name_at", {std::int64_t{-1}}).text(), "");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// ---- Warps ----------------------------------------------------------------------------------------------------
+
+struct Flying : Pilot {
+    Flying() {
+        stage.frame(
+            s::PlayerJoined{.player_id = kPilot, .name = "Ace", .x = 1000, .y = 1000, .team = 1, .loadout = scout()});
+        stage.frames();
+        sent();
+    }
+
+    void transfer() {
+        stage.frame(s::WarpGateSpinupStarted{.player_id = kPilot, .gate_id = 9, .duration_secs = 4.6F});
+        stage.frame(s::WarpGateSpinupComplete{.player_id = kPilot, .gate_id = 9});
+        stage.frame(
+            s::ZoneTransfer{.player_id = kPilot, .zone_id = 300, .ws_url = "ws://dest/ws/game", .token = "t300"});
+    }
+};
+
+TEST(Warp, AGateWithinRangeIsAskedForAndTheSpinUpFollowsTheServer) {
+    Flying p;
+    EXPECT_TRUE(p.world("try_use_nearest_warp_gate").as_bool());
+    EXPECT_EQ(p.after_a_frame(), (std::vector<ClientMsg>{c::UseWarpGate{9}}));
+    p.stage.frame(s::WarpGateSpinupStarted{.player_id = kPilot, .gate_id = 9, .duration_secs = 4.6F});
+    p.stage.frames();
+    EXPECT_TRUE(p.world("is_warp_gate_spinning_up").as_bool());
+    EXPECT_EQ(p.stage.peek("last_host_line").text(), "Warp drive engaging — 5s");
+    EXPECT_FALSE(p.world("try_use_nearest_warp_gate").as_bool()) << "one spin-up at a time";
+    p.world("cancel_warp_gate_spinup");
+    EXPECT_EQ(p.after_a_frame(), (std::vector<ClientMsg>{c::CancelWarpGateSpinup{}}));
+    EXPECT_TRUE(p.world("is_warp_gate_spinning_up").as_bool()) << "until the server cancels";
+    p.stage.frame(s::WarpGateSpinupCancelled{.player_id = kPilot, .gate_id = 9});
+    p.stage.frames();
+    EXPECT_FALSE(p.world("is_warp_gate_spinning_up").as_bool());
+    EXPECT_EQ(p.stage.peek("last_host_line").text(), "Warp cancelled");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Warp, TheSourceClosingRightAfterTheTransferOnlyDropsTheOldLink) {
+    for (bool same_frame : {false, true}) {
+        Flying p;
+        p.transfer();
+        if (!same_frame) p.stage.frames();  // the reconnect is queued, not yet performed
+        p.stage.closed(Close::ServerClosed, {}, 0);
+        p.stage.frames();
+        ASSERT_EQ(p.stage.link_count(), 2) << same_frame;
+        EXPECT_EQ(p.stage.link_url(1), "ws://dest/ws/game");
+        EXPECT_EQ(p.stage.link_token(1), "t300");
+        EXPECT_EQ(p.world("current_zone_id").as_int(), 300);
+        EXPECT_EQ(p.world("connected_zone_id").as_int(), 200);
+        EXPECT_EQ(p.world("account_funds").as_int(), 5000) << "the hangar survives the hand-over";
+        EXPECT_FALSE(p.stage.peek("has_disconnect_text").as_bool());
+        EXPECT_EQ(p.stage.peek("last_host_line").text(), "Warping to zone 300…");
+
+        p.stage.connected(1);
+        p.stage.frame(s::LoginOk{.player_id = kPilot}, 1);
+        p.stage.frame(zone_data(300), 1);
+        p.stage.frames();
+        EXPECT_EQ(p.stage.peek("last_host_line").text(), "Arrived in zone 300.");
+        EXPECT_FALSE(p.stage.peek("has_pending_warp").as_bool());
+        EXPECT_EQ(p.world("connected_zone_id").as_int(), 300);
+        EXPECT_EQ(p.world("hangar_ship_def_at", {std::int64_t{0}}).text(), "human_scout");
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
+TEST(Warp, ALocalDisconnectEndsTheSessionAndDiscardsTheQueuedReconnect) {
+    Flying p;
+    p.transfer();
+    p.stage.frames();
+    p.stage.socket("disconnect_game");
+    p.stage.frames(2);
+    EXPECT_EQ(p.stage.link_count(), 1) << "no link to the destination";
+    EXPECT_EQ(p.stage.peek("disconnect_text").text(), "Warp to zone 300 failed: client closed the connection");
+    EXPECT_EQ(p.world("account_funds").as_int(), 0);
+    EXPECT_EQ(p.world("current_zone_id").as_int(), 300);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(Warp, ALinkLostOutsideAndDuringATransferIsReportedAsSuch) {
+    {
+        Pilot p;
+        p.stage.closed(Close::ServerClosed);
+        p.stage.frames();
+        EXPECT_EQ(p.stage.peek("last_host_line").text(), "Connection lost: server closed the connection");
+        EXPECT_EQ(p.stage.peek("disconnect_text").text(), "server closed the connection");
+        EXPECT_EQ(p.stage.peek("pending_notice").as_int(), 11);  // Disconnected
+        EXPECT_EQ(p.world("account_funds").as_int(), 0);
+        EXPECT_EQ(p.world("hangar_ship_def_at", {std::int64_t{0}}).text(), "");
+        EXPECT_EQ(p.world("connected_zone_id").as_int(), 0);
+        EXPECT_EQ(p.world("current_zone_id").as_int(), 200);
+        EXPECT_EQ(p.world("get_local_player_id").as_int(), -1);
+        EXPECT_FALSE(p.world("is_docked").as_bool());
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+    {
+        Flying p;
+        p.transfer();
+        p.stage.frames(2);  // the reconnect has opened the destination link
+        p.stage.closed(Close::ConnectFailed, "refused", 1);
+        p.stage.frames();
+        EXPECT_EQ(p.stage.peek("disconnect_text").text(), "Warp to zone 300 failed: connect failed: refused");
+        EXPECT_EQ(p.stage.peek("last_host_line").text(), "Returning to login — please reconnect.");
+        EXPECT_FALSE(p.stage.peek("has_pending_warp").as_bool());
+        EXPECT_EQ(p.world("account_funds").as_int(), 0);
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace ov::world_test
