@@ -155,15 +155,16 @@ void OvWorld::add_special_projectile(std::int64_t fire_id, std::int64_t shooter_
         case SpecialKind::Mines: {
             const DamageProfile d = damage_of(def->effect);
             const bool pulsar = def->kind == SpecialKind::Pulsar;
+            // Built in one expression: assigning the pulse over a mine made the sanitizer build's optimiser see
+            // an uninitialised vector.
             ProjectileKind kind =
-                projectile_kind::Mine{.arming = true, .arm_time_left = ov::fmax(def->refire_interval, 0.1F)};
-            if (pulsar) {
-                kind = projectile_kind::Pulse{
-                    .radius = def->radius,
-                    .growth_rate = (def->final_radius - def->radius) / ov::fmax(def->life_time, 0.01F),
-                    .max_radius = def->final_radius,
-                    .struck = {}};
-            }
+                pulsar ? ProjectileKind{projectile_kind::Pulse{
+                             .radius = def->radius,
+                             .growth_rate = (def->final_radius - def->radius) / ov::fmax(def->life_time, 0.01F),
+                             .max_radius = def->final_radius,
+                             .struck = {}}}
+                       : ProjectileKind{projectile_kind::Mine{.arming = true,
+                                                              .arm_time_left = ov::fmax(def->refire_interval, 0.1F)}};
             world.projectiles.push_back(
                 Projectile{.fire_id = fire_id_of(fire_id),
                            .def_id = special_type,
