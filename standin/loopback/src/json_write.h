@@ -14,29 +14,9 @@
 #include <vector>
 
 #include "common/fields.h"
+#include "protocol/wire_codec.h"
 
 namespace ov::loopback {
-
-namespace detail {
-template <class T>
-struct is_vector : std::false_type {};
-template <class T, class A>
-struct is_vector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-template <class T>
-struct is_array : std::false_type {};
-template <class T, std::size_t N>
-struct is_array<std::array<T, N>> : std::true_type {};
-template <class T>
-struct is_pair : std::false_type {};
-template <class A, class B>
-struct is_pair<std::pair<A, B>> : std::true_type {};
-template <class T>
-inline constexpr bool always_false = false;
-}  // namespace detail
 
 template <class T>
 boost::json::value to_json(const T& v);
@@ -83,22 +63,22 @@ boost::json::value to_json(const T& v) {
         return boost::json::value(boost::json::string(v));
     } else if constexpr (NamedEnum<T>) {
         return boost::json::string(enum_name(v));
-    } else if constexpr (detail::is_optional<T>::value) {
+    } else if constexpr (wire::is_optional<T>::value) {
         if (!v) return nullptr;
         return to_json(*v);
-    } else if constexpr (detail::is_vector<T>::value || detail::is_array<T>::value) {
+    } else if constexpr (wire::is_vector<T>::value || wire::is_std_array<T>::value) {
         boost::json::array a;
         for (const auto& e : v) a.push_back(to_json(e));
         return a;
-    } else if constexpr (detail::is_pair<T>::value) {
-        return boost::json::array{to_json(v.first), to_json(v.second)};
+    } else if constexpr (wire::is_tuple_like<T>::value) {
+        return std::apply([](const auto&... e) { return boost::json::array{to_json(e)...}; }, v);
     } else if constexpr (VariantLike<T>) {
         return std::visit([](const auto& alt) { return alternative_json(alt); },
                           static_cast<const variant_base_t<T>&>(v));
     } else if constexpr (Described<T>) {
         return record_json(v);
     } else {
-        static_assert(detail::always_false<T>, "no JSON form for this type");
+        static_assert(wire::always_false<T>, "no JSON form for this type");
     }
 }
 
