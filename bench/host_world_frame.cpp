@@ -17,7 +17,8 @@ namespace h = ov::host;
 void BM_WorldFrame(benchmark::State& state) {
     const auto ships = state.range(0);
     const auto projectiles = state.range(1);
-    h::Host host(h::Options{.project_dir = OV_GAME_DIR, .library = OV_WORLD_LIB, .main_scene = "-"});
+    h::Host host(
+        h::Options{.project_dir = OV_GAME_DIR, .library = OV_WORLD_LIB, .main_scene = "-", .autoloads = false});
     h::Runtime& r = host.runtime();
     for (auto [cls, name] : {std::pair{"OvNetworkSocket", "NetworkSocket"}, std::pair{"OvWorld", "World"},
                              std::pair{"WorldDriver", "Driver"}, std::pair{"WorldProbe", "Probe"}}) {

@@ -8,6 +8,7 @@ Stage::Stage()
     : host({.project_dir = OV_GAME_DIR,
             .library = OV_WORLD_LIB,
             .main_scene = "res://scenes/ui/maps.tscn",
+            .autoloads = false,
             .echo = std::getenv("OV_HOST_ECHO") != nullptr}) {
     if (!host.started()) return;
     auto add = [&](std::string_view cls, std::string_view name) {

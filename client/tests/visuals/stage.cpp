@@ -5,7 +5,7 @@ namespace ov::visuals_test {
 Stage::Stage() : Stage(OV_GAME_DIR) {}
 
 Stage::Stage(const std::string& project_dir)
-    : host({.project_dir = project_dir, .library = OV_VISUALS_LIB, .main_scene = "-"}) {
+    : host({.project_dir = project_dir, .library = OV_VISUALS_LIB, .main_scene = "-", .autoloads = false}) {
     if (!host.started()) return;
     world_ = h::instantiate_class(rt(), "Node2D");
     world_->node->name = h::StringName("World");

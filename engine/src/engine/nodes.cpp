@@ -239,4 +239,8 @@ std::int64_t SceneTree::get_frame() const { return invoke<std::int64_t, "SceneTr
 Ref<Tween> SceneTree::create_tween() const { return invoke<Ref<Tween>, "SceneTree", "create_tween", 3426978995>(); }
 void SceneTree::quit(std::int64_t exit_code) const { invoke<void, "SceneTree", "quit", 1995695955>(exit_code); }
 
+void AudioStreamPlayer::play(double from_position) const {
+    invoke<void, "AudioStreamPlayer", "play", 1958160172>(from_position);
+}
+
 }  // namespace ov::engine

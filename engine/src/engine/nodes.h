@@ -98,6 +98,10 @@ class Node2D : public CanvasItem {
     Vector2 to_global(Vector2 local) const;
 };
 
+class Camera2D : public Node2D {
+    OV_ENGINE_VIEW(Camera2D, Node2D)
+};
+
 class Sprite2D : public Node2D {
     OV_ENGINE_VIEW(Sprite2D, Node2D)
     Ref<Texture2D> get_texture() const;
@@ -189,6 +193,11 @@ class CanvasLayer : public Node {
     void set_visible(bool visible) const;
     bool is_visible() const;
     void set_layer(std::int64_t layer) const;
+};
+
+class AudioStreamPlayer : public Node {
+    OV_ENGINE_VIEW(AudioStreamPlayer, Node)
+    void play(double from_position = 0.0) const;
 };
 
 class Viewport : public Node {

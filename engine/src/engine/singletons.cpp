@@ -54,6 +54,9 @@ bool OS::has_environment(std::string_view name) const {
 std::string OS::get_environment(std::string_view name) const {
     return invoke<std::string, "OS", "get_environment", 3135753539>(name);
 }
+void OS::set_environment(std::string_view name, std::string_view value) const {
+    invoke<void, "OS", "set_environment", 3605043004>(name, value);
+}
 std::string OS::get_name() const { return invoke<std::string, "OS", "get_name", 201670096>(); }
 PackedStringArray OS::get_cmdline_args() const {
     return invoke<PackedStringArray, "OS", "get_cmdline_args", 2981934095>();

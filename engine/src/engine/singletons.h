@@ -46,6 +46,7 @@ class OS : public Object {
     bool has_feature(std::string_view tag) const;
     bool has_environment(std::string_view name) const;
     std::string get_environment(std::string_view name) const;
+    void set_environment(std::string_view name, std::string_view value) const;
     std::string get_name() const;
     PackedStringArray get_cmdline_args() const;
     PackedStringArray get_cmdline_user_args() const;

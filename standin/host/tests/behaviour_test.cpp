@@ -270,3 +270,30 @@ TEST(HostProbe, RunsInProcessUntilItQuitsAndLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace ov::host::test
+
+namespace ov::host::test {
+namespace {
+
+TEST(Autoloads, TheProjectsAutoloadsComeBeforeTheMainSceneUnlessLeftOut) {
+    Project project({{"project.godot",
+                      "config_version=5\n\n[application]\n\nrun/main_scene=\"res://main.tscn\"\n\n"
+                      "[autoload]\n\nFirst=\"*res://first.tscn\"\nSecond=\"*res://second.tscn\"\n"},
+                     {"first.tscn", "[gd_scene format=3]\n\n[node name=\"Any\" type=\"Node\"]\n"},
+                     {"second.tscn", "[gd_scene format=3]\n\n[node name=\"Other\" type=\"Node2D\"]\n"},
+                     {"main.tscn", "[gd_scene format=3]\n\n[node name=\"Main\" type=\"Node\"]\n"}});
+    for (const bool autoloads : {true, false}) {
+        Options options = project.options();
+        options.autoloads = autoloads;
+        Host host{options};  // no library: the tree is built all the same
+        Object* root = host.node("/root");
+        ASSERT_NE(root, nullptr);
+        std::vector<std::string> names;
+        for (Object* child : root->node->children) names.push_back(child->node->name.str());
+        EXPECT_EQ(names, autoloads ? (std::vector<std::string>{"First", "Second", "Main"})
+                                   : (std::vector<std::string>{"Main"}));
+        EXPECT_EQ(host.shutdown(), 0) << testing::PrintToString(host.errors_text());
+    }
+}
+
+}  // namespace
+}  // namespace ov::host::test

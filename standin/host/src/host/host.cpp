@@ -190,6 +190,7 @@ void Host::start() {
     Variant autoloads = r.settings["\001autoloads"];
     r.settings.erase("\001autoloads");
     for (auto& item : autoloads.as_array().items()) {
+        if (!options_.autoloads) break;
         std::string name = item.as_dict().find(Variant("name"))->text();
         std::string path = item.as_dict().find(Variant("path"))->text();
         if (!path.empty() && path[0] == '*') path = path.substr(1);

@@ -1,0 +1,256 @@
+#include "ui/ui_controller.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "ui/chat_log.h"
+#include "ui/news_panel.h"
+#include "ui/ui_controller/guest_account.h"
+#include "world/world.h"
+
+namespace ov {
+
+OV_CLASS(OvUiController);
+
+namespace {
+
+constexpr const char* kChatLogScene = "res://scenes/ui/controls/chat_log.tscn";
+constexpr const char* kLoopbackHost = "127.0.0.1";
+
+struct ChannelLook {
+    const char* channel;
+    engine::Color color;
+    bool bold;
+};
+
+constexpr ChannelLook kChannelLooks[] = {
+    {"War", {1.0F, 0.5F, 0.0F, 1.0F}, true},      {"Team", {0.0F, 1.0F, 0.0F, 1.0F}, false},
+    {"Squad", {0.0F, 0.68F, 1.0F, 1.0F}, false},  {"Arena", {1.0F, 0.0F, 1.0F, 1.0F}, false},
+    {"Private", {1.0F, 0.0F, 1.0F, 1.0F}, false}, {"Staff", {1.0F, 1.0F, 0.0F, 1.0F}, true},
+};
+constexpr engine::Color kWhite{1.0F, 1.0F, 1.0F, 1.0F};
+constexpr engine::Color kBaseNews{0.55F, 0.85F, 1.0F, 1.0F};
+constexpr engine::Color kOtherNews{1.0F, 1.0F, 0.35F, 1.0F};
+
+ChannelLook look_of(const std::string& channel) {
+    for (const ChannelLook& look : kChannelLooks)
+        if (channel == look.channel) return look;
+    return {"Global", kWhite, false};
+}
+
+// The autoload `name` under the root as a T: none when absent, a broken invariant when it is another kind of node.
+template <class T>
+T* autoload(const engine::Node& from, std::string_view name) {
+    if (!from.is_inside_tree()) return nullptr;
+    auto node = from.get_tree().get_root().get_node_or_null(name);
+    if (!node) return nullptr;
+    T* found = engine::cast<T>(node);
+    if (found == nullptr) throw std::logic_error("the node \"" + std::string(name) + "\" is a " + node.get_class());
+    return found;
+}
+
+std::string sender_name(const OvWorld& w, std::uint64_t id) {
+    std::string name = w.player_name(static_cast<std::int64_t>(id));
+    return name.empty() ? "P" + std::to_string(id) : name;
+}
+
+}  // namespace
+
+OvUiController::OvUiController() = default;
+// The phase's destructor touches no node, so dropping it with the controller is safe at any time.
+OvUiController::~OvUiController() = default;
+
+void OvUiController::bind(engine::Class<OvUiController>& c) {
+    c.describe(
+        "Top-level UI orchestrator. Owns the current [code]UiScene[/code] and delegates to it. Zero game logic — "
+        "just owns the scene lifecycle.");
+    c.exported<&OvUiController::test_mode>("test_mode").doc("Run the automatic login at start-up.");
+    c.exported<&OvUiController::dev_mode>("dev_mode")
+        .doc(
+            "Redirects the account-service and zone traffic to a local development stack at start-up by setting "
+            "OV_AUTHD_BASE_URL and OV_ZONED_BASE_URL. Only the outbound service addresses are overridden.");
+    c.exported<&OvUiController::auth_port>("auth_port").doc("Account-service port for the development-mode override.");
+    c.exported<&OvUiController::test_username>("test_username");
+    c.exported<&OvUiController::test_password>("test_password");
+    c.exported<&OvUiController::test_ship_def>("test_ship_def");
+    c.exported<&OvUiController::zone_id>("zone_id");
+    c.method<&OvUiController::e2e_configure>("e2e_configure", "username", "password", "ship_def", "zone_id")
+        .doc(
+            "Programmatic configuration entry-point (used by the e2e harness BEFORE the node is added to the "
+            "tree). Must be called before [code]_ready()[/code], i.e. before [code]add_child()[/code].");
+    c.callback<&OvUiController::ready>("_ready");
+    c.callback<&OvUiController::process>("_process");
+}
+
+void OvUiController::e2e_configure(const std::string& username, const std::string& password,
+                                   const std::string& ship_def, std::int64_t zone) {
+    test_mode = true;
+    test_username = username;
+    test_password = password;
+    test_ship_def = ship_def;
+    zone_id = zone;
+}
+
+void OvUiController::ready() {
+    if (dev_mode) point_services_at_local_machine();
+    find_world();
+    create_chat_layer();
+    create_news_layer();
+    if (!test_mode) return set_scene(make_phase(PhaseKind::MainMenu));
+    start_test_login();
+    set_scene(make_phase(PhaseKind::Connecting));
+}
+
+void OvUiController::point_services_at_local_machine() const {
+    const std::string auth = fmt::format("http://{}:{}", kLoopbackHost, auth_port);
+    // No port: the zone address builder adds each zone's own.
+    const std::string zoned = fmt::format("http://{}", kLoopbackHost);
+    const auto os = engine::OS::singleton();
+    os.set_environment("OV_AUTHD_BASE_URL", auth);
+    os.set_environment("OV_ZONED_BASE_URL", zoned);
+    engine::print("[UI] dev_mode ON — auth={}, zoned={} (per-zone ports)", auth, zoned);
+}
+
+void OvUiController::find_world() { world = engine::Handle<OvWorld>(autoload<OvWorld>(*this, "World")); }
+
+void OvUiController::create_chat_layer() {
+    engine::Ref<engine::PackedScene> scene = engine::load_scene(kChatLogScene);
+    if (!scene) {
+        engine::error("[UI] Failed to load chat_log.tscn");
+        return;
+    }
+    engine::Node instance = scene->instantiate();
+    if (!instance) throw std::logic_error("chat_log.tscn does not instance");
+    auto* log = engine::cast<OvChatLog>(instance);
+    if (log == nullptr) {
+        const std::string cls = instance.get_class();
+        engine::destroy(instance);
+        throw std::logic_error("the root of chat_log.tscn is a " + cls + ", not an OvChatLog");
+    }
+    // Laid out before it enters the tree, so that its first frame is already in place.
+    log->set_anchors_preset(2, false);  // bottom left
+    log->set_position({226.0F, -148.0F});
+    log->set_custom_minimum_size({300.0F, 120.0F});
+    auto layer = engine::make<engine::CanvasLayer>();
+    layer.set_layer(10);
+    layer.set_visible(false);
+    layer.add_child(*log);
+    add_child(layer);
+    chat_layer = engine::Handle<engine::CanvasLayer>(layer);
+    chat_log = engine::Handle<OvChatLog>(log);
+}
+
+void OvUiController::create_news_layer() {
+    auto* panel = engine::make<OvNewsPanel>();
+    auto layer = engine::make<engine::CanvasLayer>();
+    layer.set_layer(10);
+    layer.add_child(*panel);
+    add_child(layer);
+    news_panel = engine::Handle<OvNewsPanel>(panel);
+}
+
+void OvUiController::start_test_login() {
+    const std::string username = test_username.empty() ? ui::guest_name() : test_username;
+    std::optional<std::string> password = test_password;
+    if (test_password.empty()) password = ui::guest_password();
+    if (!password) {
+        engine::error("[UI] The automatic login has no password: the project sets no guest password");
+        return;
+    }
+    if (auto* w = world.get()) {
+        w->set_auth_credentials(username, *password, zone_id);
+        w->session.auto_login = true;
+        w->session.zone_from_credentials = true;  // enter zone_id, not the account's stored zone
+    }
+    if (auto* socket = autoload<OvNetworkSocket>(*this, "NetworkSocket")) socket->connect_auth();
+}
+
+void OvUiController::process(double delta) {
+    find_world();
+    OvWorld* w = world.get();
+    if (w != nullptr) {
+        follow_local_ship(*w);
+        deliver_lines(*w);
+    }
+    if (auto* panel = news_panel.get()) panel->tick(static_cast<float>(delta));
+    chat_key();
+    phase_step(static_cast<float>(delta));
+}
+
+void OvUiController::follow_local_ship(OvWorld& w) const {
+    const auto visual = w.local_ship_visual();
+    if (!visual) return;
+    auto* ship = visual->get();
+    if (ship == nullptr || !ship->is_inside_tree()) return;
+    if (auto camera = find<engine::Camera2D>("Camera2D")) camera.set_position(ship->get_position());
+}
+
+void OvUiController::deliver_lines(OvWorld& w) const {
+    OvChatLog* log = chat_log.get();
+    if (log != nullptr) {
+        // Each queue is taken whole before the chat log sees a line of it.
+        const auto chat = std::exchange(w.queues.chat_queue, {});
+        for (const world::ChatEntry& entry : chat) {
+            const ChannelLook look = look_of(entry.channel);
+            log->add_message(sender_name(w, entry.sender_id), entry.text, look.color, look.bold);
+        }
+        const auto lines = std::exchange(w.queues.host_lines, {});
+        for (const world::ChatLine& line : lines) log->add_message(line.sender, line.text, kWhite, false);
+    }
+    const auto news = std::exchange(w.queues.news_queue, {});
+    OvNewsPanel* panel = news_panel.get();
+    for (const world::NewsItem& item : news) {
+        if (panel != nullptr) panel->push_item(item.text, item.base_icon);
+        if (log != nullptr) log->add_message("HOST", item.text, item.base_icon ? kBaseNews : kOtherNews, true);
+    }
+}
+
+void OvUiController::chat_key() const {
+    OvChatLog* log = chat_log.get();
+    if (log == nullptr) return;
+    if (log->unfocused_last_frame) {
+        // The Enter that closed the chat input must not open it again.
+        log->unfocused_last_frame = false;
+        return;
+    }
+    if (chat_visible && engine::Input::singleton().is_action_just_pressed("ui_chat_focus") && !log->is_chat_focused())
+        log->start_input();
+}
+
+void OvUiController::set_scene(std::unique_ptr<UiScene> next) {
+    std::unique_ptr<UiScene> old = std::move(scene);
+    if (old) {
+        old->exit(*this);
+        old.reset();
+    }
+    if (auto* w = world.get()) next->enter(*this, *w);
+    scene = std::move(next);
+}
+
+void OvUiController::switch_to(PhaseKind kind, bool in_game) {
+    set_scene(make_phase(kind));
+    auto layer = chat_layer.get();
+    if (in_game == chat_visible || !layer) return;
+    layer.set_visible(in_game);
+    chat_visible = in_game;
+}
+
+void OvUiController::phase_step(float dt) {
+    OvWorld* w = world.get();
+    if (!scene || w == nullptr) return;
+    if (scene->is_in_game() && !w->session.game_link_up && w->queues.disconnect_text)
+        return switch_to(PhaseKind::MainMenu, false);  // the menu takes the text when it enters
+    // The request is acted on after update has returned: a phase is never destroyed inside its own update.
+    switch (scene->update(*w, dt)) {
+        case PhaseRequest::MainMenu:
+            return switch_to(PhaseKind::MainMenu, false);
+        case PhaseRequest::Undocked:
+            return switch_to(PhaseKind::Undocked, true);
+        case PhaseRequest::Docked:
+            return switch_to(PhaseKind::Docked, true);
+        default:
+            return;
+    }
+}
+
+}  // namespace ov

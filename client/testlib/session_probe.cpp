@@ -1,0 +1,68 @@
+// The interface tests' hand on the client world's login state: what the menu stored, and the game link's end as
+// the world records it. Built only into the tests' copy of the library.
+//
+// Put it under the root beside the world, as "SessionProbe".
+//   session() -> Dictionary             auth_username, auth_password, auto_login, use_requested_zone,
+//                                       current_zone_id, account_loaded
+//   set_account_loaded()                 as an accepted login leaves it
+//   link_lost(text: String)              the link is down, the local player gone and `text` the disconnect text
+//   set_docked(station: int)             the station the player is docked at, -1 none
+//   notice_kind() -> int                 the pending notice's kind (its variant index), -1 none
+//   post_server_error(text: String)      the server-error notice, as the server's error message leaves it
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "world/world.h"
+
+namespace ov::testlib {
+
+class SessionProbe : public engine::Extension<engine::Node> {
+public:
+    static void bind(engine::Class<SessionProbe>& c) {
+        c.method<&SessionProbe::session>("session");
+        c.method<&SessionProbe::set_account_loaded>("set_account_loaded");
+        c.method<&SessionProbe::link_lost>("link_lost", "text");
+        c.method<&SessionProbe::set_docked>("set_docked", "station");
+        c.method<&SessionProbe::notice_kind>("notice_kind");
+        c.method<&SessionProbe::post_server_error>("post_server_error", "text");
+    }
+
+    engine::Dictionary session() {
+        const world::Session& s = world().session;
+        engine::Dictionary out;
+        out.set("auth_username", s.auth_username);
+        out.set("auth_password", s.auth_password);
+        out.set("auto_login", s.auto_login);
+        out.set("use_requested_zone", s.zone_from_credentials);
+        out.set("current_zone_id", static_cast<std::int64_t>(s.current_zone_id));
+        out.set("account_loaded", s.account_loaded);
+        return out;
+    }
+    void set_account_loaded() { world().session.account_loaded = true; }
+    void link_lost(const std::string& text) {
+        OvWorld& w = world();
+        w.session.game_link_up = false;
+        w.local.local_player_id.reset();
+        w.tick.local_player_id.reset();
+        w.queues.disconnect_text = text;
+    }
+    void set_docked(std::int64_t station) { world().travel.docked_station_id = station; }
+    std::int64_t notice_kind() {
+        const auto& notice = world().queues.pending_notice;
+        return notice ? static_cast<std::int64_t>(notice->index()) : -1;
+    }
+    void post_server_error(const std::string& text) {
+        world().queues.pending_notice = world::notice::ServerError{text};
+    }
+
+private:
+    OvWorld& world() {
+        auto* w = engine::cast<OvWorld>(get_tree().get_root().get_node_or_null("World"));
+        if (w == nullptr) throw std::logic_error("no OvWorld \"World\" under the root");
+        return *w;
+    }
+};
+
+OV_CLASS(SessionProbe);
+
+}  // namespace ov::testlib

@@ -1,0 +1,117 @@
+// The interface controller: the automatic login of test mode, the phase switches and the chat layer that follows
+// them, and the lines it carries from the client world to the chat log.
+#include <cstdlib>
+#include <regex>
+
+#include "stage.h"
+
+namespace ov::ui_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A controller made the way the scenario runner makes one: configured before it enters the tree.
+h::Object* add_test_controller(Stage& stage, const std::string& user, const std::string& password, std::int64_t zone) {
+    h::Runtime& rt = stage.host.runtime();
+    h::Object* controller = h::instantiate_class(rt, "OvUiController");
+    controller->node->name = h::StringName(std::string("UiController"));
+    h::Object* camera = h::instantiate_class(rt, "Camera2D");
+    camera->node->name = h::StringName(std::string("Camera2D"));
+    h::add_child(rt, controller, camera);
+    auto set = [&](const char* property, h::Variant value) {
+        h::set_property(rt, controller, h::StringName(std::string(property)), value);
+    };
+    set("test_mode", h::Variant(true));
+    set("test_username", h::Variant(h::String(user)));
+    set("test_password", h::Variant(h::String(password)));
+    set("zone_id", h::Variant(zone));
+    h::add_child(rt, stage.host.node("/root"), controller);
+    return controller;
+}
+
+TEST(UiController, TestModeLogsInByItselfAndWaitsInTheConnectingPhase) {
+    struct Case {
+        std::string user, password;
+        std::regex stored_user;
+        std::string stored_password;
+    };
+    const Case cases[] = {
+        {"pilot", "pw", std::regex("pilot"), "pw"},
+        {"", "", std::regex("GUEST[1-9][0-9]{4}"), "guest"},  // the guest account of game/
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        Stage stage({.main_scene = "-"});
+        ASSERT_TRUE(stage.host.started());
+        add_test_controller(stage, c.user, c.password, 300);
+        stage.frames();
+        EXPECT_EQ(stage.count_prints("[UI] Entered connecting phase"), 1);
+        EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 0);
+        EXPECT_TRUE(std::regex_match(stage.session("auth_username").text(), c.stored_user));
+        EXPECT_EQ(stage.session("auth_password").text(), c.stored_password);
+        EXPECT_TRUE(stage.session("auto_login").as_bool());
+        EXPECT_TRUE(stage.session("use_requested_zone").as_bool());
+        EXPECT_EQ(stage.session("current_zone_id").as_int(), 300);
+
+        // However long the zone server takes, the phase waits; then it asks once for flight.
+        stage.frames(5, 30.0);
+        EXPECT_EQ(stage.count_prints("[UI] Leaving connecting phase"), 0);
+        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+        stage.frames(3);
+        EXPECT_EQ(stage.count_prints("[UI] Leaving connecting phase"), 1);
+        EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
+TEST(UiController, TheChatLayerIsShownInGameOnlyAndALostLinkWithoutATextChangesNothing) {
+    Stage stage({.main_scene = "-"});
+    ASSERT_TRUE(stage.host.started());
+    h::Object* controller = add_test_controller(stage, "pilot", "pw", 200);
+    stage.frames();
+    const std::string path = stage.host.path_of(controller);
+    auto chat_shown = [&] {
+        const h::Variant layer = stage.host.call(path, "get_child", {std::int64_t{1}});  // after the camera
+        return stage.host.call(stage.host.path_of(layer.object()), "is_visible").as_bool();
+    };
+    EXPECT_FALSE(chat_shown());  // connecting
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames();
+    EXPECT_TRUE(chat_shown());
+
+    // The link is down, but the world holds no text yet: the flight phase goes on.
+    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+    stage.frames();
+    EXPECT_EQ(stage.count_prints("[UI] Leaving undocked phase"), 0);
+    stage.probe("link_lost", {std::string("server closed")});
+    stage.frames();
+    EXPECT_EQ(stage.count_prints("[UI] Leaving undocked phase"), 1);
+    EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
+    EXPECT_FALSE(chat_shown());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(UiController, DevelopmentModePointsBothServicesAtTheLocalMachine) {
+    Stage stage({.main_scene = "-"});
+    ASSERT_TRUE(stage.host.started());
+    h::Runtime& rt = stage.host.runtime();
+    h::Object* controller = h::instantiate_class(rt, "OvUiController");
+    controller->node->name = h::StringName(std::string("UiController"));
+    h::set_property(rt, controller, h::StringName(std::string("dev_mode")), h::Variant(true));
+    h::set_property(rt, controller, h::StringName(std::string("auth_port")), h::Variant(std::int64_t{2125}));
+    h::add_child(rt, stage.host.node("/root"), controller);
+    const std::string auth = std::getenv("OV_AUTHD_BASE_URL") ? std::getenv("OV_AUTHD_BASE_URL") : "";
+    const std::string zoned = std::getenv("OV_ZONED_BASE_URL") ? std::getenv("OV_ZONED_BASE_URL") : "";
+    EXPECT_EQ(auth, "http://127.0.0.1:2125");
+    EXPECT_EQ(zoned, "http://127.0.0.1");
+    EXPECT_EQ(
+        stage.count_prints("[UI] dev_mode ON — auth=http://127.0.0.1:2125, zoned=http://127.0.0.1 (per-zone ports)"),
+        1);
+    EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
+    ::unsetenv("OV_AUTHD_BASE_URL");
+    ::unsetenv("OV_ZONED_BASE_URL");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::ui_test
