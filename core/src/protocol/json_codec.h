@@ -79,11 +79,23 @@ bool unknown_variant(Reader& r, std::string_view name, const std::array<std::str
     return r.fail_here(fmt::format("unknown variant `{}`, expected {}", name, list));
 }
 
+// Names are short: comparing them in place costs less than a call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The index of `name`, or N. Keys mostly come in field order, so the search starts at `from`, the field after the
+// last one found, and wraps around.
 template <std::size_t N>
-std::size_t find_name(std::string_view name, const std::array<std::string_view, N>& names) noexcept {
-    // Length and first byte first: most candidates fail there without a call to compare the rest.
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i].size() == name.size() && (name.empty() || names[i][0] == name[0]) && names[i] == name) return i;
+std::size_t find_name(std::string_view name, const std::array<std::string_view, N>& names,
+                      std::size_t from = 0) noexcept {
+    for (std::size_t k = 0; k < N; ++k) {
+        const std::size_t i = from + k < N ? from + k : from + k - N;
+        if (same_name(names[i], name)) return i;
+    }
     return N;
 }
 
@@ -153,6 +165,7 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
         if (!r.enter()) return false;
         r.bump();
         std::array<bool, N> seen{};
+        std::size_t next_field = 0;
         for (bool first = true;; first = false) {
             const int n = next_element(r, first, '}', "EOF while parsing an object");
             if (n < 0) return false;
@@ -160,7 +173,7 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
             if (r.peek() != '"') return r.fail_peek("key must be a string");
             std::string_view key;
             if (!r.string(key, true)) return false;
-            const std::size_t index = find_name(key, names);
+            const std::size_t index = find_name(key, names, next_field);
             if (index < N && seen[index]) return r.fail_here(fmt::format("duplicate field `{}`", names[index]));
             const int colon = r.peek();
             if (colon == Reader::kEnd) return r.fail_here("EOF while parsing an object");
@@ -169,6 +182,7 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
             if (index < N) {
                 if (!read_field(index)) return false;
                 seen[index] = true;
+                next_field = index + 1 < N ? index + 1 : 0;
             } else if (!r.skip_value()) {
                 return false;
             }

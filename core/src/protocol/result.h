@@ -19,8 +19,9 @@ class Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(Failure<E> f) : v_(std::in_place_index<1>, std::move(f.error)) {}
-    // A default value to fill in place.
-    explicit Result(std::in_place_t) : v_(std::in_place_index<0>) {}
+    // A value built in place from these arguments (none: a default value to fill in).
+    template <class... A>
+    explicit Result(std::in_place_t, A&&... args) : v_(std::in_place_index<0>, std::forward<A>(args)...) {}
     Result& operator=(Failure<E> f) {
         v_.template emplace<1>(std::move(f.error));
         return *this;

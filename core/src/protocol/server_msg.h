@@ -923,7 +923,9 @@ struct ServerMsg
           server_msg::WarpGateSpinupStarted, server_msg::WarpGateSpinupCancelled, server_msg::WarpGateSpinupComplete,
           server_msg::ZoneTransfer, server_msg::SecuritySnapshot, server_msg::StationSync> {
     using variant::variant;
-    ServerMsg() = default;
+    // Written out rather than defaulted: a defaulted constructor makes every value-initialised message zero the bytes
+    // of its largest alternative first, on each frame decoded.
+    ServerMsg() {}
 };
 
 // One message from the start of a frame's payload; bytes after it are ignored.

@@ -20,6 +20,15 @@ std::string_view describe(DecodeError e) noexcept {
     return "Deserialization failed";
 }
 
+bool WireReader::read_long_varint_u32(std::uint32_t& out) noexcept {
+    std::uint64_t v = 0;
+    if (!read_varint<5, 0x0F>(v)) return false;
+    out = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+bool WireReader::read_long_varint_u64(std::uint64_t& out) noexcept { return read_varint<10, 0x01>(out); }
+
 bool is_valid_utf8(const std::uint8_t* p, std::size_t n) noexcept {
     const std::uint8_t* end = p + n;
     while (p < end) {

@@ -99,22 +99,20 @@ public:
         present = *at_++ == 1;
         return true;
     }
+    // One byte inline, longer forms out of line, so that the common case costs no call.
     bool read_varint_u32(std::uint32_t& out) noexcept {
         if (at_ != end_ && *at_ < 0x80) {
             out = *at_++;
             return true;
         }
-        std::uint64_t v = 0;
-        if (!read_varint<5, 0x0F>(v)) return false;
-        out = static_cast<std::uint32_t>(v);
-        return true;
+        return read_long_varint_u32(out);
     }
     bool read_varint_u64(std::uint64_t& out) noexcept {
         if (at_ != end_ && *at_ < 0x80) {
             out = *at_++;
             return true;
         }
-        return read_varint<10, 0x01>(out);
+        return read_long_varint_u64(out);
     }
     bool read_len(std::uint64_t& out) noexcept { return read_varint_u64(out); }
     bool read_zigzag_i32(std::int32_t& out) noexcept {
@@ -149,7 +147,7 @@ public:
     bool read_string(std::string& out) {
         std::span<const std::uint8_t> b;
         if (!read_bytes(b)) return false;
-        if (!is_valid_utf8(b.data(), b.size())) return fail(DecodeError::BadUtf8);
+        if (!is_short_ascii(b) && !is_valid_utf8(b.data(), b.size())) return fail(DecodeError::BadUtf8);
         out.assign(reinterpret_cast<const char*>(b.data()), b.size());
         return true;
     }
@@ -160,6 +158,16 @@ public:
     }
 
 private:
+    // Keys, cloak states and most names: a few ASCII bytes, checked here without a call.
+    static bool is_short_ascii(std::span<const std::uint8_t> b) noexcept {
+        if (b.size() > 16) return false;
+        std::uint8_t any = 0;
+        for (std::uint8_t c : b) any |= c;
+        return any < 0x80;
+    }
+    bool read_long_varint_u32(std::uint32_t& out) noexcept;
+    bool read_long_varint_u64(std::uint64_t& out) noexcept;
+
     template <int L, std::uint8_t B>
     bool read_varint(std::uint64_t& out) noexcept {
         std::uint64_t v = 0;

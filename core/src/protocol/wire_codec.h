@@ -209,13 +209,41 @@ void write(WireWriter& w, const T& v) {
     }
 }
 
+// A tagged union whose index has been read: the alternative is built where the caller receives it, not a default one
+// first that is then destroyed and replaced. It is moved from a braced one because a value-initialised one would have
+// all its bytes zeroed first, which costs more than the whole rest of a small message.
+template <class V, class Base, std::size_t I>
+Result<V, DecodeError> decode_alternative(WireReader& r) {
+    Result<V, DecodeError> out(std::in_place, std::in_place_index<I>, std::variant_alternative_t<I, Base>{});
+    if (!read(r, std::get<I>(static_cast<Base&>(out.value())))) out = Failure{r.error()};
+    return out;
+}
+
+template <class V, class Base>
+struct AlternativeDecoder;
+template <class V, class... Ts>
+struct AlternativeDecoder<V, std::variant<Ts...>> {
+    using Fn = Result<V, DecodeError> (*)(WireReader&);
+    static constexpr auto table = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Fn, sizeof...(Ts)>{&decode_alternative<V, std::variant<Ts...>, I>...};
+    }
+    (std::index_sequence_for<Ts...>{});
+};
+
 // One value from the start of the bytes; whatever follows it is not looked at.
 template <class T>
 Result<T, DecodeError> decode(std::span<const std::uint8_t> bytes) {
     WireReader r(bytes);
-    Result<T, DecodeError> out(std::in_place);  // built in place: no copy of the value on the way out
-    if (!read(r, out.value())) out = Failure{r.error()};
-    return out;
+    if constexpr (VariantLike<T>) {
+        using Base = variant_base_t<T>;
+        std::uint32_t i = 0;
+        if (!r.read_variant_index(static_cast<std::uint32_t>(std::variant_size_v<Base>), i)) return Failure{r.error()};
+        return AlternativeDecoder<T, Base>::table[i](r);
+    } else {
+        Result<T, DecodeError> out(std::in_place);  // built in place: no copy of the value on the way out
+        if (!read(r, out.value())) out = Failure{r.error()};
+        return out;
+    }
 }
 
 }  // namespace ov::wire
