@@ -19,11 +19,14 @@ void release_node(const engine::Node& node) {
 }  // namespace world
 
 void OvWorld::bind(engine::Class<OvWorld>& c) {
-    c.describe(
-        "The client's mirror of the zone it is connected to: ships, projectiles, stations and their scene "
-        "nodes, the local player, and the session, account and hangar caches.");
+    // The world carries no class description of its own; its one documented method is the per-zone wipe.
     c.callback<&OvWorld::ready>("_ready");
-    c.method<&OvWorld::clear_world>("clear_world");
+    c.method<&OvWorld::clear_world>("clear_world")
+        .doc(
+            "Per-zone wipe: drops every visual node and rebuilds [code]World[/code]. Called on zone hop, on connect "
+            "(defense against leftover state from a prior session), and from [code]clear_session()[/code]. Does NOT "
+            "touch hangar / account caches, pending UI queues, or zone-server metadata — those survive a zone hop "
+            "because the server preserves them across the transfer.");
     c.method<&OvWorld::set_local_player>("set_local_player", "id");
     c.method<&OvWorld::set_map_size>("set_map_size", "size");
 }
