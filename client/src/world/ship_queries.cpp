@@ -74,7 +74,8 @@ float OvWorld::local_jump_exclusion_radius() const {
     const Ship* ship = local_ship();
     if (ship == nullptr) return 0.0F;
     const SpecialSlot* drive = first_jump_drive(*ship);
-    return drive != nullptr ? registry.special(drive->def_id).mass_lock_radius : 0.0F;
+    const SpecialDef* def = drive != nullptr ? registry.find_special(drive->def_id) : nullptr;
+    return def != nullptr ? def->mass_lock_radius : 0.0F;
 }
 
 bool OvWorld::local_has_jump_point() const {
@@ -120,13 +121,16 @@ engine::Node2D OvWorld::get_local_ship_node() const {
 void OvWorld::set_pending_target(std::int64_t target_id) { input.pending_target = target_id; }
 
 float OvWorld::ship_max_energy(std::int64_t id) const {
+    // A snapshot's ship may name a module this client does not know: the query answers as for no ship.
     const Ship* ship = world.ship(ship_id_of(id));
-    return ship != nullptr ? registry.capacitor(ship->capacitor_id).max_energy : 0.0F;
+    const CapacitorDef* capacitor = ship != nullptr ? registry.find_capacitor(ship->capacitor_id) : nullptr;
+    return capacitor != nullptr ? capacitor->max_energy : 0.0F;
 }
 
 float OvWorld::ship_max_shield(std::int64_t id) const {
     const Ship* ship = world.ship(ship_id_of(id));
-    return ship != nullptr ? registry.shield(ship->shield_id).max_hp : 0.0F;
+    const ShieldDef* shield = ship != nullptr ? registry.find_shield(ship->shield_id) : nullptr;
+    return shield != nullptr ? shield->max_hp : 0.0F;
 }
 
 std::int64_t OvWorld::projectile_count() const { return static_cast<std::int64_t>(world.projectiles.size()); }

@@ -185,5 +185,28 @@ TEST(Mirror, ASnapshotReplacesTheWorldAndItsNodesAndFreesTheOldWrecks) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+// A snapshot ship of a known hull that names modules this client lacks: the queries that read those modules answer
+// as for no ship, and no call fails.
+TEST(Mirror, QueriesOfAShipWithUnknownModulesGiveTheirNeutralValues) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    World next;
+    Ship ship;
+    ship.id = 5;
+    ship.ship_def_id = "human_scout";
+    ship.shield_id = "no_such_shield";
+    ship.capacitor_id = "no_such_capacitor";
+    ship.specials.push_back(SpecialSlot{.def_id = "no_such_drive", .kind = SpecialKind::JumpDrive});
+    next.ships.push_back(ship);
+    m.call("set_local_player", {std::int64_t{5}});
+    m.call("apply_snapshot", {h::PackedBytes(encode_world_snapshot(next))});
+
+    EXPECT_EQ(m.call("ship_max_shield", {std::int64_t{5}}), h::Variant(0.0));
+    EXPECT_EQ(m.call("ship_max_energy", {std::int64_t{5}}), h::Variant(0.0));
+    EXPECT_EQ(m.call("local_has_jump_drive", {}), h::Variant(true));
+    EXPECT_EQ(m.call("local_jump_exclusion_radius", {}), h::Variant(0.0));
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 }  // namespace
 }  // namespace ov::world_test
