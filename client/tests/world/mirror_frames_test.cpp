@@ -1,8 +1,10 @@
 // The zone's mirror fed through the game link: the server's ship, shot, hit and death messages reach the world's
 // handlers with the values the wire carried.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "protocol/snapshot.h"
 #include "stage.h"
 #include "state/ids.h"
 
@@ -91,6 +93,65 @@ TEST(MirrorFrames, AShipNamingAnUnknownHullCostsOnlyItselfAndTheBatchGoesOn) {
     EXPECT_EQ(stage.peek("last_host_line").text(), "Jump drive: still recharging.");
     ASSERT_EQ(stage.warnings().size(), 1U);
     EXPECT_NE(stage.warnings()[0].find("no_such_hull"), std::string::npos);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The arms that do more than pass fields on: the local pilot's own PlayerJoined, a hull-less PlayerJoined, the
+// server docking the local pilot, a price list with an unpriced listing, and a notice replacing another.
+TEST(MirrorFrames, ArmsWithStepsOfTheirOwn) {
+    Stage stage;
+    stage.connect();
+    World zone;
+    for (std::uint32_t seq : {4U, 6U})
+        zone.stations.push_back(
+            Station{.id = StationId{.owner = id_owner::Zone{5}, .seq = seq}, .def_id = "starbase", .team = 1});
+    stage.frame(s::LoginOk{.player_id = 5});
+    stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(zone)});
+    ShipLoadout scout{.ship_def_id = "human_scout",
+                      .shield_id = "shield1",
+                      .capacitor_id = "capacitor1",
+                      .generator_id = "generator1"};
+    stage.frame(s::PlayerJoined{.player_id = 5, .name = "Ace", .x = 10, .y = 20, .team = 1, .loadout = scout});
+    stage.frame(s::PlayerJoined{.player_id = 5, .name = "Ace", .x = 900, .y = 900, .team = 1, .loadout = scout});
+    stage.frame(s::PlayerJoined{.player_id = 6, .name = "Nohull", .team = 1});
+    stage.frames();
+    EXPECT_EQ(stage.peek("ship_count").as_int(), 1);
+    EXPECT_EQ(stage.host.call("/root/World", "local_ship_x", {}), h::Variant(10.0)) << "the second one is skipped";
+    const auto prints = stage.prints();
+    EXPECT_NE(
+        std::find(prints.begin(), prints.end(), "[net] skipping PlayerJoined for local player (ship already exists)"),
+        prints.end());
+    ASSERT_EQ(stage.warnings().size(), 1U);
+    EXPECT_NE(stage.warnings()[0].find("PlayerJoined pid=6 carries empty loadout.ship_def_id; dropping"),
+              std::string::npos);
+
+    // Docked by the server while flying: at the zone's first station; already docked, the station stays.
+    stage.frame(s::TrackerDocked{.player_id = 5});
+    stage.frames();
+    const auto first = static_cast<std::int64_t>(pack_id(zone.stations[0].id));
+    EXPECT_EQ(stage.peek("docked_station_id").as_int(), first);
+    EXPECT_EQ(stage.peek("ship_count").as_int(), 0);
+    stage.host.call("/root/World", "dock_at", {std::int64_t{77}});
+    stage.frame(s::TrackerDocked{.player_id = 5});
+    stage.frames();
+    EXPECT_EQ(stage.peek("docked_station_id").as_int(), 77);
+
+    stage.frame(s::TradePrices{
+        .station_id = zone.stations[1].id,
+        .listings = {TradeListing{.def_id = "ore", .buy_price = 12}, TradeListing{.def_id = "gems", .sell_price = 90},
+                     TradeListing{.def_id = "food", .buy_price = 3, .sell_price = 2}}});
+    stage.frame(s::SellShipOk{.hangar_slot = 1, .refund = 10, .new_funds = 20});
+    stage.frame(s::SaveLoadoutOk{});
+    stage.frames();
+    const auto second = static_cast<std::int64_t>(pack_id(zone.stations[1].id));
+    auto price = [&](const char* good) {
+        return stage.host.call("/root/World", "trade_price", {second, std::string(good)}).as_int();
+    };
+    EXPECT_EQ(price("ore"), 12);
+    EXPECT_EQ(price("gems"), 0) << "a listing without a buy price is left out";
+    EXPECT_EQ(price("food"), 3);
+    EXPECT_EQ(stage.peek("funds").as_int(), 20);
+    EXPECT_EQ(stage.peek("pending_notice").as_int(), 6) << "LoadoutSaved replaces ShipSold";
     EXPECT_EQ(stage.finish(), 0);
 }
 
