@@ -84,8 +84,15 @@ bool OvWorld::request_undock() {
         return false;
     }
     const std::optional<ShipLoadout> loadout = hangar_loadout(slot);
-    // Checked before anything changes: a ship without its shield, capacitor or generator cannot be put into play,
-    // and finding that out half-way through would leave the pilot neither docked nor flying.
+    // Checked before anything changes: a ship of a hull this client has no definition of, or without its shield,
+    // capacitor or generator, cannot be put into play, and finding that out half-way through would leave the pilot
+    // neither docked nor flying.
+    if (registry.find_ship(loadout->ship_def_id) == nullptr) {
+        engine::warn(fmt::format("request_undock: hangar slot {} holds unknown hull '{}'; refusing undock", slot,
+                                 loadout->ship_def_id));
+        queues.host_line(fmt::format("Cannot launch: this client does not know the ship '{}'.", loadout->ship_def_id));
+        return false;
+    }
     const auto missing = missing_modules(registry, loadout->shield_id, loadout->capacitor_id, loadout->generator_id);
     if (!missing.empty()) {
         engine::warn(fmt::format("request_undock: hangar slot {} has no {}; refusing undock", slot, listed(missing)));

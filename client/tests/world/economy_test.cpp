@@ -179,6 +179,26 @@ TEST(Economy, AShipWithoutItsEnergyModulesStaysDocked) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// A hull the server knows and this client does not: the launch is refused as for missing modules, instead of
+// telling the server of a ship that never enters the zone here.
+TEST(Economy, AShipOfAHullThisClientLacksStaysDocked) {
+    Pilot p;
+    ShipLoadout unknown = scout();
+    unknown.ship_def_id = "no_such_hull";
+    p.stage.frame(s::BuyShipOk{.hangar_slot = 1, .loadout = unknown, .new_funds = 4000});
+    p.stage.frame(s::SwapShipOk{.new_active_slot = 1, .cost = 0, .new_funds = 4000});
+    p.world("dock_at", {packed(3)});
+    p.after_a_frame();
+
+    p.world("undock");
+    EXPECT_TRUE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.stage.peek("ship_count").as_int(), 0);
+    EXPECT_TRUE(p.after_a_frame().empty());
+    EXPECT_EQ(p.stage.peek("last_host_line").text(),
+              "Cannot launch: this client does not know the ship 'no_such_hull'.");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(Economy, AnEmptySlotAndALostCargoHoldAreAnsweredWithoutALaunch) {
     Pilot p;
     p.world("dock_at", {packed(3)});
