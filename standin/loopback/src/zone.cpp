@@ -20,6 +20,9 @@ namespace {
 
 constexpr float kArrivalInvulnerable = 3.0F;
 constexpr std::uint64_t kAiPositionEveryTicks = 4;
+// Drones circle their owner: the shared rules launch them, and flying them is the zone's own business.
+constexpr float kDroneOrbitRadius = 60.0F;
+constexpr float kDroneOrbitRate = 1.5F;  // radians per second
 
 bool is_player_ship(const Ship& s) { return s.owner_kind != OwnerKind::Ai; }
 
@@ -769,17 +772,15 @@ void Zone::publish(const std::vector<WorldEvent>& events) {
                                                        .timestamp = now,
                                                        .target_id = e.target_id});
                 } else if constexpr (std::is_same_v<E, event::SpecialActivated>) {
-                    const ServerMsg m = server_msg::Special{.shooter = e.shooter,
-                                                            .special_type = e.special_type,
-                                                            .fire_id = e.fire_id,
-                                                            .x = e.x,
-                                                            .y = e.y,
-                                                            .velocity = e.velocity,
-                                                            .rotation = e.rotation};
-                    if (auto owner = player_of(e.shooter))
-                        to_others(*owner, m);
-                    else
-                        broadcast(m);
+                    // The pilot hears of its own activation too: a held special is up on its client only once
+                    // this report arrives, and the echo of a launched one is dropped there by its fire id.
+                    broadcast(server_msg::Special{.shooter = e.shooter,
+                                                  .special_type = e.special_type,
+                                                  .fire_id = e.fire_id,
+                                                  .x = e.x,
+                                                  .y = e.y,
+                                                  .velocity = e.velocity,
+                                                  .rotation = e.rotation});
                 } else if constexpr (std::is_same_v<E, event::SpecialDeactivated>) {
                     if (auto owner = player_of(e.ship))
                         send(*owner, server_msg::SpecialDeactivated{.special_type = e.special_type,
@@ -912,6 +913,20 @@ void Zone::announce_ai(const std::vector<std::uint64_t>& before) {
     }
 }
 
+void Zone::fly_drones(float dt) {
+    for (Ship& s : world_.ships) {
+        const auto* drone = std::get_if<controller::Drone>(&s.controller);
+        if (drone == nullptr || !s.alive()) continue;
+        const Ship* owner = world_.ship(drone->owner_id);
+        if (owner == nullptr) continue;
+        s.orbit_phase = std::fmod(s.orbit_phase + kDroneOrbitRate * dt, 6.2831855F);
+        s.x = owner->x + kDroneOrbitRadius * std::cos(s.orbit_phase);
+        s.y = owner->y + kDroneOrbitRadius * std::sin(s.orbit_phase);
+        s.heading = s.orbit_phase + 1.5707964F;
+        s.velocity = kDroneOrbitRadius * kDroneOrbitRate;
+    }
+}
+
 void Zone::step(float dt) {
     ++ticks_;
     std::vector<std::uint64_t> ai_before;
@@ -926,6 +941,7 @@ void Zone::step(float dt) {
         broadcast(server_msg::PlayerLeft{gone});
     }
     announce_ai(ai_before);
+    fly_drones(dt);
     if (ticks_ % kAiPositionEveryTicks == 0) {
         for (const Ship& s : world_.ships) {
             if (is_player_ship(s)) continue;

@@ -90,6 +90,7 @@ private:
     ServerMsg undocked_message(std::uint64_t pilot) const;
     void publish(const std::vector<WorldEvent>& events);
     void announce_ai(const std::vector<std::uint64_t>& before);
+    void fly_drones(float dt);
     void finish_spinup(std::uint64_t pilot, const Spinup& spinup);
 
     template <class M>

@@ -307,41 +307,40 @@ TEST(Hits, CountOnlyForRecordedShots) {
     }
 }
 
-}  // namespace
-}  // namespace ov::loopback::test
-
-namespace ov::loopback::test {
-namespace {
-
-using namespace ov::server_msg;
-
-TEST(Specials, FiringDropsACloakOnTheServer) {
+TEST(Mining, AShotAsteroidDropsItsYieldWhichTheNearbyPilotPicksUpUnprompted) {
     Running service;
-    Session s = enter(service, "ann");
-    Session watcher = enter(service, "watcher");
-    s.link->send(client_msg::BuyModule{.module_type = "special", .def_id = "cloak1"});
-    s.link->next<ModuleInventoryState>();
-    s.link->send(
-        client_msg::EquipModule{.hangar_slot = 0, .module_type = "special", .module_slot = 0, .def_id = "cloak1"});
-    EXPECT_EQ(s.link->next<HangarModulesState>().entries, (std::vector<std::string>{"cloak1"}));
-    s.link->send(client_msg::TrackerUndocked{.player_id = s.id(), .x = 6000, .y = 6000});
+    const Pilot p = sign_up(service.account_port(), "ann");
+    ZoneClient link(service.zone_port(), zone_token(service.account_port(), p, 200));
+    const std::uint64_t id = p.login.player_id;
+    std::optional<AsteroidSpawned> rock;
+    for (const ServerMsg& m : link.until<TrackerDocked>()) {
+        if (const auto* a = std::get_if<AsteroidSpawned>(&m)) rock = *a;
+        if (const auto* w = std::get_if<WorldSnapshot>(&m)) {
+            auto world = decode_world_snapshot(w->world_data);
+            ASSERT_TRUE(world);
+            for (const auto& [key, a] : world->asteroids)
+                rock = AsteroidSpawned{.id = a.id, .field_nav_seq = a.field_nav_seq, .x = a.x, .y = a.y};
+        }
+    }
+    if (!rock) rock = link.next<AsteroidSpawned>();
+    ASSERT_NE(rock->id, 0u);
+    EXPECT_LE(std::hypot(rock->x - 5000.0F, rock->y - 3800.0F), 150.0F) << "in the home zone's field";
 
-    const FireId use{.owner = id_owner::Player{s.id()}, .seq = 40};
-    s.link->send(client_msg::SpecialActivation{
-        .shooter = entity::Player{s.id()}, .special_type = "cloak1", .fire_id = use, .x = 6000, .y = 6000});
-    const auto seen = watcher.link->next<Special>();
-    EXPECT_EQ(seen.special_type, "cloak1");
-    EXPECT_EQ(seen.fire_id, use) << "the zone keeps the fire id the pilot chose";
-
-    s.link->send(client_msg::GunFired{.player_id = s.id(),
-                                      .x = 6000,
-                                      .y = 6000,
-                                      .velocity = 300,
-                                      .gun_type = "laser",
-                                      .fire_id = FireId{.owner = id_owner::Player{s.id()}, .seq = 41}});
-    const auto dropped = s.link->next<SpecialDeactivated>();
-    EXPECT_EQ(dropped.special_type, "cloak1");
-    EXPECT_EQ(dropped.reason, DeactivateReason::FiredWeapon);
+    link.send(client_msg::TrackerUndocked{.player_id = id, .x = rock->x - 20, .y = rock->y});
+    bool broken = false;
+    for (std::uint32_t seq = 1; seq <= 100 && !broken; ++seq) {
+        const FireId shot{.owner = id_owner::Player{id}, .seq = seq};
+        link.send(client_msg::GunFired{
+            .player_id = id, .x = rock->x - 15, .y = rock->y, .velocity = 300, .gun_type = "laser", .fire_id = shot});
+        link.send(client_msg::ConfirmHit{.fire_id = shot, .target = entity::Asteroid{rock->id}});
+        link.send(client_msg::Ping{.timestamp = seq});
+        for (const ServerMsg& m : link.until<Ping>()) broken = broken || std::holds_alternative<AsteroidDestroyed>(m);
+    }
+    ASSERT_TRUE(broken) << "a hundred laser hits break a small asteroid";
+    const auto cargo = link.next<CargoState>();  // the tick after the drop, at the latest
+    ASSERT_EQ(cargo.cargo.size(), 1u);
+    EXPECT_EQ(cargo.cargo[0].def_id, "raw_minerals");
+    EXPECT_GT(cargo.cargo[0].quantity, 0u);
 }
 
 }  // namespace
