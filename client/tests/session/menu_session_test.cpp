@@ -1,0 +1,144 @@
+// The game as a player starts it: game/ on the shipped library, against the loopback services over real sockets.
+// The pilot logs in through the main menu's fields and buttons, enters the home zone docked, undocks, and hears a
+// pilot of another zone through the account service's event stream.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "harness.h"
+#include "ov_host/host.h"
+
+namespace ov::session_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace h = ov::host;
+namespace lb = ov::loopback::test;
+
+const std::string kMenu = "/root/Main/UiController/MainMenuLayer/MainMenu/";
+const std::string kWorld = "/root/World";
+
+// A copy of game/ without its built library: the host loads the one under test.
+struct ProjectCopy {
+    ProjectCopy() {
+        dir = fs::temp_directory_path() / ("ov-session-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(OV_GAME_DIR))
+            if (entry.path().filename() != "bin")
+                fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
+    }
+    ~ProjectCopy() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    fs::path dir;
+};
+
+class Game {
+public:
+    explicit Game(const fs::path& project)
+        : host({.project_dir = project.string(),
+                .library = OV_CLIENT_LIB,
+                .echo = std::getenv("OV_HOST_ECHO") != nullptr}) {}
+
+    // Frames at the engine's own pace until `done` holds or `seconds` pass: the services answer in real time, and
+    // the client's own timeouts count frame time, so the two clocks must agree.
+    template <class F>
+    bool frames_until(F done, double seconds) {
+        const auto frame = std::chrono::microseconds(16'667);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        auto next = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            host.step();
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        return true;
+    }
+    // Clicks the control as a player does; the host lays nothing out, so each control gets a place of its own.
+    void click(const std::string& path) {
+        auto place = places_.find(path);
+        if (place == places_.end()) {
+            const h::Vector2 at{40.0F + 260.0F * static_cast<float>(places_.size() % 4),
+                                40.0F + 60.0F * static_cast<float>(places_.size() / 4)};
+            place = places_.emplace(path, at).first;
+            host.set(path, "global_position", at);
+            host.set(path, "size", h::Vector2{220.0F, 44.0F});
+        }
+        const h::Vector2 over{place->second.x + 20.0F, place->second.y + 20.0F};
+        host.mouse_move(over);
+        host.step();
+        host.mouse_button(over, 1, true);
+        host.step();
+        host.mouse_button(over, 1, false);
+        host.step();
+    }
+    void type_into(const std::string& path, std::string_view text) {
+        click(path);
+        host.type_text(text);
+        host.step();
+    }
+    h::Variant world(std::string_view method, std::vector<h::Variant> args = {}) {
+        return host.call(kWorld, method, std::move(args));
+    }
+    // What the flight display's chat log shows.
+    std::string chat_text() {
+        const std::string controller = "/root/Main/UiController";
+        for (const std::string& child : host.children(controller)) {
+            const std::string content = controller + "/" + child + "/ChatLog/Rows/Content";
+            if (host.has_node(content)) return host.call(content, "get_parsed_text").text();
+        }
+        return {};
+    }
+
+    h::Host host;
+
+private:
+    std::map<std::string, h::Vector2> places_;
+};
+
+TEST(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
+    lb::Running service;
+    const lb::Pilot pilot = lb::sign_up(service.account_port(), "menu_pilot", "menu-secret");
+    ::setenv("OV_AUTHD_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.account_port())).c_str(), 1);
+    ::setenv("OV_ZONED_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.zone_port())).c_str(), 1);
+
+    ProjectCopy project;
+    Game game(project.dir);
+    ASSERT_TRUE(game.host.started());
+    game.host.step(1.0 / 60, 160);  // the intro, until the menu's buttons are up
+    game.click(kMenu + "Column/MembersButton");
+    game.type_into(kMenu + "LoginBody/Rows/LoginUser", "menu_pilot");
+    game.type_into(kMenu + "LoginBody/Rows/LoginPassword", "menu-secret");
+    game.click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+
+    const auto id = static_cast<std::int64_t>(pilot.login.player_id);
+    ASSERT_TRUE(game.frames_until(
+        [&] { return game.world("get_local_player_id").as_int() == id && game.world("is_docked").as_bool(); }, 15))
+        << "the pilot enters its home zone docked";
+    EXPECT_EQ(game.world("connected_zone_id").as_int(), 200);
+
+    game.world("undock");
+    ASSERT_TRUE(game.frames_until([&] { return game.world("ship_exists", {id}).as_bool(); }, 5)) << "undocked";
+    EXPECT_FALSE(game.world("is_docked").as_bool());
+
+    lb::Session hub = lb::enter(service, "hub_pilot", 300);
+    hub.link->send(client_msg::Chat{.channel = chat_channel::Global{}, .message = "greetings from the hub"});
+    EXPECT_TRUE(
+        game.frames_until([&] { return game.chat_text().find("greetings from the hub") != std::string::npos; }, 10))
+        << "the chat log shows: " << game.chat_text();
+
+    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
+    EXPECT_EQ(game.host.shutdown(), 0);
+}
+
+}  // namespace
+}  // namespace ov::session_test
