@@ -176,6 +176,7 @@ void OvWorld::on_game_disconnected(const DisconnectReason& reason) {
     queues.pending_notice.reset();
     queues.last_server_error.reset();
     session.connected_zone_id = 0;
+    zone.security_zone_id = 0;
     zone.security_local_field = {};
     zone.security_galaxy.clear();
     session.account_loaded = false;

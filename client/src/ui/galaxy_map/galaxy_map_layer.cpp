@@ -1,5 +1,7 @@
 #include "ui/galaxy_map/galaxy_map_layer.h"
 
+#include "world/world.h"
+
 namespace ov {
 
 OV_CLASS(OvGalaxyMap);
@@ -17,14 +19,6 @@ namespace {
 constexpr std::int64_t kGalaxyMapLayer = 51;
 constexpr std::int64_t kPresetFullRect = 15;
 constexpr std::int64_t kKeyG = 71;
-
-// Some control holds the keyboard focus, such as the chat line: letters typed there are not commands.
-bool text_input_focused() {
-    auto tree = engine::Engine::singleton().get_main_loop();
-    if (!tree) return false;
-    auto root = tree.get_root();
-    return root && root.gui_get_focus_owner();
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ void OvGalaxyMap::process(double /*delta*/) {
 void OvGalaxyMap::unhandled_input(const engine::Ref<engine::InputEvent>& event) {
     const auto key = event.cast<engine::InputEventKey>();
     if (!key || !key->is_pressed() || key->is_echo() || key->get_keycode() != kKeyG) return;
-    if (text_input_focused()) return;
+    if (world::is_text_input_focused()) return;  // typing in the chat line, say
     toggle();
     if (!is_inside_tree()) return;
     if (auto root = get_tree().get_root()) root.set_input_as_handled();

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "def/special_kind.h"
 #include "net/socket/network_socket.h"
 #include "state/ids.h"
 #include "ui/draw_replay.h"
@@ -30,19 +29,6 @@ OvWorld* world_of(const engine::Node& node) { return engine::cast<OvWorld>(ui::a
 
 Vec2 to_vec(engine::Vector2 v) { return {v.x, v.y}; }
 
-const SpecialSlot* jump_drive_of(const Ship& ship) {
-    for (const SpecialSlot& slot : ship.specials)
-        if (slot.kind == SpecialKind::JumpDrive) return &slot;
-    return nullptr;
-}
-
-float exclusion_radius(const OvWorld& world, const Ship& ship) {
-    const SpecialSlot* drive = jump_drive_of(ship);
-    if (drive == nullptr) return 0.0F;
-    const SpecialDef* def = world.registry.find_special(drive->def_id);
-    return def != nullptr ? def->mass_lock_radius : 0.0F;
-}
-
 std::vector<TerritoryStation> territory_stations(const World& world) {
     std::vector<TerritoryStation> out;
     out.reserve(world.stations.size());
@@ -68,11 +54,9 @@ SectorMapScene gather(const OvWorld& world, Vec2 canvas_size, bool has_font, boo
     for (const Ship& ship : world.world.ships)
         scene.ships.push_back({static_cast<std::int64_t>(ship.id), {ship.x, ship.y}, std::int64_t{ship.team}});
     if (world.local.local_player_id) scene.local_player_id = static_cast<std::int64_t>(*world.local.local_player_id);
-    if (const Ship* local = world.local_ship()) {
-        scene.has_jump_drive = jump_drive_of(*local) != nullptr;
-        scene.jump_exclusion_radius = exclusion_radius(world, *local);
-        if (local->jump_point) scene.jump_point = Vec2{local->jump_point->first, local->jump_point->second};
-    }
+    scene.has_jump_drive = world.local_has_jump_drive();
+    scene.jump_exclusion_radius = world.local_jump_exclusion_radius();
+    if (world.local_has_jump_point()) scene.jump_point = to_vec(world.local_jump_point());
     return scene;
 }
 
@@ -123,10 +107,9 @@ void MapCanvas::gui_input(const engine::Ref<engine::InputEvent>& event) {
     const MapMouseButton button = index == kMouseLeft    ? MapMouseButton::Left
                                   : index == kMouseRight ? MapMouseButton::Right
                                                          : MapMouseButton::Other;
-    const Ship* local = world->local_ship();
     const MapPressContext context{.world_present = true,
-                                  .has_jump_drive = local != nullptr && jump_drive_of(*local) != nullptr,
-                                  .has_jump_point = local != nullptr && local->jump_point.has_value(),
+                                  .has_jump_drive = world->local_has_jump_drive(),
+                                  .has_jump_point = world->local_has_jump_point(),
                                   .map_size = world->tick.zone_extent,
                                   .canvas_size = to_vec(get_size()),
                                   .picking = picking_jump_point};
@@ -142,12 +125,10 @@ void MapCanvas::gui_input(const engine::Ref<engine::InputEvent>& event) {
 
 void MapCanvas::set_jump_point(const std::optional<engine::Vector2>& point) {
     if (OvWorld* world = world_of(*this)) {
-        if (Ship* local = world->local_ship()) {
-            if (point)
-                local->jump_point = std::pair{point->x, point->y};
-            else
-                local->jump_point.reset();
-        }
+        if (point)
+            world->set_local_jump_point(point->x, point->y);
+        else
+            world->clear_local_jump_point();
     }
     // Written locally first, then told to the server; without the socket nothing is sent.
     auto* socket = engine::cast<OvNetworkSocket>(ui::autoload(*this, "NetworkSocket"));
