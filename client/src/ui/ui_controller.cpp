@@ -3,9 +3,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ui/chat.h"
 #include "ui/chat_log.h"
 #include "ui/news_panel.h"
 #include "ui/ui_controller/guest_account.h"
+#include "ui/widget_support.h"
 #include "world/world.h"
 
 namespace ov {
@@ -16,43 +18,6 @@ namespace {
 
 constexpr const char* kChatLogScene = "res://scenes/ui/controls/chat_log.tscn";
 constexpr const char* kLoopbackHost = "127.0.0.1";
-
-struct ChannelLook {
-    const char* channel;
-    engine::Color color;
-    bool bold;
-};
-
-constexpr ChannelLook kChannelLooks[] = {
-    {"War", {1.0F, 0.5F, 0.0F, 1.0F}, true},      {"Team", {0.0F, 1.0F, 0.0F, 1.0F}, false},
-    {"Squad", {0.0F, 0.68F, 1.0F, 1.0F}, false},  {"Arena", {1.0F, 0.0F, 1.0F, 1.0F}, false},
-    {"Private", {1.0F, 0.0F, 1.0F, 1.0F}, false}, {"Staff", {1.0F, 1.0F, 0.0F, 1.0F}, true},
-};
-constexpr engine::Color kWhite{1.0F, 1.0F, 1.0F, 1.0F};
-constexpr engine::Color kBaseNews{0.55F, 0.85F, 1.0F, 1.0F};
-constexpr engine::Color kOtherNews{1.0F, 1.0F, 0.35F, 1.0F};
-
-ChannelLook look_of(const std::string& channel) {
-    for (const ChannelLook& look : kChannelLooks)
-        if (channel == look.channel) return look;
-    return {"Global", kWhite, false};
-}
-
-// The autoload `name` under the root as a T: none when absent, a broken invariant when it is another kind of node.
-template <class T>
-T* autoload(const engine::Node& from, std::string_view name) {
-    if (!from.is_inside_tree()) return nullptr;
-    auto node = from.get_tree().get_root().get_node_or_null(name);
-    if (!node) return nullptr;
-    T* found = engine::cast<T>(node);
-    if (found == nullptr) throw std::logic_error("the node \"" + std::string(name) + "\" is a " + node.get_class());
-    return found;
-}
-
-std::string sender_name(const OvWorld& w, std::uint64_t id) {
-    std::string name = w.player_name(static_cast<std::int64_t>(id));
-    return name.empty() ? "P" + std::to_string(id) : name;
-}
 
 }  // namespace
 
@@ -111,10 +76,10 @@ void OvUiController::point_services_at_local_machine() const {
     engine::print("[UI] dev_mode ON — auth={}, zoned={} (per-zone ports)", auth, zoned);
 }
 
-void OvUiController::find_world() { world = engine::Handle<OvWorld>(autoload<OvWorld>(*this, "World")); }
+void OvUiController::find_world() { world = engine::Handle<OvWorld>(ui::autoload_as<OvWorld>(*this, "World")); }
 
 void OvUiController::create_chat_layer() {
-    engine::Ref<engine::PackedScene> scene = engine::load_scene(kChatLogScene);
+    engine::Ref<engine::PackedScene> scene = ui::load_own_scene(kChatLogScene);
     if (!scene) {
         engine::error("[UI] Failed to load chat_log.tscn");
         return;
@@ -154,7 +119,8 @@ void OvUiController::start_test_login() {
     std::optional<std::string> password = test_password;
     if (test_password.empty()) password = ui::guest_password();
     if (!password) {
-        engine::error("[UI] The automatic login has no password: the project sets no guest password");
+        engine::error(fmt::format("[UI] The automatic login has no password: the project does not set {}",
+                                  ui::kGuestPasswordSetting));
         return;
     }
     if (auto* w = world.get()) {
@@ -162,7 +128,7 @@ void OvUiController::start_test_login() {
         w->session.auto_login = true;
         w->session.zone_from_credentials = true;  // enter zone_id, not the account's stored zone
     }
-    if (auto* socket = autoload<OvNetworkSocket>(*this, "NetworkSocket")) socket->connect_auth();
+    if (auto* socket = ui::autoload_as<OvNetworkSocket>(*this, "NetworkSocket")) socket->connect_auth();
 }
 
 void OvUiController::process(double delta) {
@@ -191,17 +157,22 @@ void OvUiController::deliver_lines(OvWorld& w) const {
         // Each queue is taken whole before the chat log sees a line of it.
         const auto chat = std::exchange(w.queues.chat_queue, {});
         for (const world::ChatEntry& entry : chat) {
-            const ChannelLook look = look_of(entry.channel);
-            log->add_message(sender_name(w, entry.sender_id), entry.text, look.color, look.bold);
+            const ChatStyle style = chat_channel_style(entry.channel);
+            const std::string sender =
+                chat_sender_label(w.player_name(static_cast<std::int64_t>(entry.sender_id)), entry.sender_id);
+            log->add_message(sender, entry.text, ui::to_engine(style.color), style.bold);
         }
         const auto lines = std::exchange(w.queues.host_lines, {});
-        for (const world::ChatLine& line : lines) log->add_message(line.sender, line.text, kWhite, false);
+        for (const world::ChatLine& line : lines)
+            log->add_message(line.sender, line.text, ui::to_engine(kLocalLineStyle.color), kLocalLineStyle.bold);
     }
     const auto news = std::exchange(w.queues.news_queue, {});
     OvNewsPanel* panel = news_panel.get();
     for (const world::NewsItem& item : news) {
         if (panel != nullptr) panel->push_item(item.text, item.base_icon);
-        if (log != nullptr) log->add_message("HOST", item.text, item.base_icon ? kBaseNews : kOtherNews, true);
+        if (log == nullptr) continue;
+        const ChatStyle style = news_line_style(item.base_icon);
+        log->add_message(std::string(kHostSender), item.text, ui::to_engine(style.color), style.bold);
     }
 }
 

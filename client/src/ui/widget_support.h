@@ -27,6 +27,18 @@ engine::Ref<T> load_optional(std::string_view path) {
     return loader.load(path).template cast<T>();
 }
 
+// One of the interface's own scenes: empty when nothing loads at `path`; a resource there that is not a scene is a
+// broken invariant (the current engine call fails).
+inline engine::Ref<engine::PackedScene> load_own_scene(std::string_view path) {
+    auto loader = engine::ResourceLoader::singleton();
+    if (!loader.exists(path)) return {};
+    auto resource = loader.load(path);
+    if (!resource) return {};
+    auto scene = resource.template cast<engine::PackedScene>();
+    if (!scene) throw std::logic_error(std::string(path) + " is not a scene");
+    return scene;
+}
+
 // An autoload ("World", "NetworkSocket", "ClockSync") of the tree that `node` stands in; empty outside a tree or
 // when the project has none of that name.
 inline engine::Node autoload(const engine::Node& node, std::string_view name) {
@@ -34,6 +46,17 @@ inline engine::Node autoload(const engine::Node& node, std::string_view name) {
     auto root = node.get_tree().get_root();
     if (!root || !root.has_node(name)) return {};
     return root.get_node_or_null(name);
+}
+
+// The same autoload as one of our classes: none when the project has none of that name, a broken invariant (the
+// current engine call fails) when the node of that name is of another class.
+template <class T>
+T* autoload_as(const engine::Node& node, std::string_view name) {
+    auto found = autoload(node, name);
+    if (!found) return nullptr;
+    T* typed = engine::cast<T>(found);
+    if (typed == nullptr) throw std::logic_error("the node \"" + std::string(name) + "\" is a " + found.get_class());
+    return typed;
 }
 
 // A child that the widget's scene must provide; its absence fails the current engine call.

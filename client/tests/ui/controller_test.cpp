@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "protocol/server_msg.h"
 #include "stage.h"
 
 namespace ov::ui_test {
@@ -110,6 +111,89 @@ TEST(UiController, DevelopmentModePointsBothServicesAtTheLocalMachine) {
     EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
     ::unsetenv("OV_AUTHD_BASE_URL");
     ::unsetenv("OV_ZONED_BASE_URL");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(UiController, TestModeWithoutAPasswordOrAGuestPasswordSaysSoAndSendsNothing) {
+    Stage stage({.guest_password = "", .main_scene = "-"});
+    ASSERT_TRUE(stage.host.started());
+    add_test_controller(stage, "", "", 300);
+    stage.frames(3);
+    EXPECT_EQ(stage.errors(),
+              Strings{"[UI] The automatic login has no password: the project does not set ov/account/guest_password"});
+    EXPECT_EQ(stage.account_requests(), Strings{});
+    EXPECT_EQ(stage.session("auth_username").text(), "");
+    EXPECT_FALSE(stage.session("auto_login").as_bool());
+    EXPECT_EQ(stage.finish(), 1);
+}
+
+TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrder) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+    stage.drive("push_connected", {std::int64_t{-1}});
+    stage.frames();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);  // in game: the chat layer is up
+
+    auto frame = [&](const ServerMsg& msg) {
+        WireWriter out;
+        encode_server_msg(msg, out);
+        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+    };
+    // In one frame, so that the order of the queues shows: chat, then the program's lines, then news.
+    frame(server_msg::NewsStationCaptured{.name = "Outpost", .new_team = 1, .old_team = 2, .zone_id = 300});
+    frame(server_msg::NewsBroadcast{.message = "Race at noon"});
+    frame(server_msg::PlayerRespawnRefused{.player_id = 7});
+    frame(server_msg::Chat{.pilot_id = 42, .channel = ChatChannel{chat_channel::Staff{}}, .message = "hello"});
+    frame(server_msg::Chat{.pilot_id = 43, .channel = ChatChannel{chat_channel::Squad{}}, .message = "[b]x"});
+    frame(server_msg::Chat{.pilot_id = 44, .channel = ChatChannel{chat_channel::Global{}}, .message = "hi"});
+    stage.frames();
+
+    const Strings children = stage.host.children(kController);
+    ASSERT_EQ(children.size(), 3U);  // the camera, the chat layer, the news layer
+    const std::string log = std::string(kController) + "/" + children[1] + "/ChatLog/Rows/Content";
+    // Chat first, then the program's own line, then the news echoed as the program's lines; "[b]x" stays text.
+    const std::string shown = stage.host.call(log, "get_parsed_text").text();
+    const std::string chat = "\nP42:hello\nP43:[b]x\nP44:hi\nHOST:No active ship — pick one from the hangar.\n";
+    ASSERT_EQ(shown.substr(0, chat.size()), chat);
+    const std::string news = shown.substr(chat.size());
+    EXPECT_NE(news.find("Outpost"), std::string::npos) << news;
+    EXPECT_TRUE(news.starts_with("HOST:")) << news;
+    EXPECT_TRUE(news.ends_with("\nHOST:Race at noon\n")) << news;
+
+    // And the news panel has a row for each.
+    const std::string layer = std::string(kController) + "/" + children[2];
+    ASSERT_EQ(stage.host.children(layer).size(), 1U);
+    const std::string panel = layer + "/" + stage.host.children(layer)[0];
+    EXPECT_EQ(stage.host.class_of(panel), "OvNewsPanel");
+    ASSERT_EQ(stage.host.children(panel).size(), 1U);
+    EXPECT_EQ(stage.host.children(panel + "/" + stage.host.children(panel)[0]).size(), 2U);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(UiController, TheChatKeyOpensTheChatInputOnlyInGame) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.past_intro();
+    auto focused = [&] {
+        const h::Object* owner = stage.host.focus_owner();
+        return owner != nullptr ? stage.host.path_of(owner) : std::string();
+    };
+    const std::string input =
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Input";
+    auto press_enter = [&] {  // held for a frame, as a player's press is
+        stage.host.key(kEnter, true);
+        stage.frames();
+        stage.host.key(kEnter, false);
+        stage.frames();
+    };
+    press_enter();  // in the menu
+    EXPECT_EQ(focused(), "");
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    press_enter();
+    EXPECT_EQ(focused(), input);
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -95,6 +95,12 @@ ChatStyle chat_channel_style(const ChatChannel& channel) {
     return chat_channel_style(static_cast<std::uint8_t>(channel.index()));
 }
 
+ChatStyle chat_channel_style(std::string_view channel_name) {
+    for (std::size_t i = 0; i < kChatChannelNames.size(); ++i)
+        if (kChatChannelNames[i] == channel_name) return chat_channel_style(static_cast<std::uint8_t>(i));
+    return kLocalLineStyle;
+}
+
 Rgba news_line_color(bool with_icon) {
     return with_icon ? Rgba{0.55F, 0.85F, 1.0F, 1.0F} : Rgba{1.0F, 1.0F, 0.35F, 1.0F};
 }

@@ -4,6 +4,7 @@
 // The chat log widget is a shell over these: on submit it calls `plan_chat_submission`, then does what the outcome
 // says (call the socket's send method of the route, or add the notice line) and closes the input in every case.
 // Rows go to the rich-text log with `chat_row`, after `kChatTableHeader` written once by clearing.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -107,6 +108,11 @@ struct ChatStyle {
 // Arena 4, War 5, Staff 6); any other number is plain white.
 ChatStyle chat_channel_style(std::uint8_t channel);
 ChatStyle chat_channel_style(const ChatChannel& channel);
+// The channel's name as the client world queues it ("Global" ... "Staff", in wire order).
+inline constexpr std::array<std::string_view, 7> kChatChannelNames{"Global", "Private", "Team", "Squad",
+                                                                   "Arena",  "War",     "Staff"};
+// By that name, compared exactly; any other name is plain white.
+ChatStyle chat_channel_style(std::string_view channel_name);
 
 // Lines the program queues itself: white, not bold.
 inline constexpr ChatStyle kLocalLineStyle{{1.0F, 1.0F, 1.0F, 1.0F}, false};

@@ -97,6 +97,11 @@ TEST(ChatStyles, ChannelsWarAndStaffAreBold) {
     EXPECT_EQ(chat_channel_style(6), (ChatStyle{{1.0F, 1.0F, 0.0F, 1.0F}, true}));
     EXPECT_EQ(chat_channel_style(7), kLocalLineStyle);
     EXPECT_EQ(chat_channel_style(ChatChannel{chat_channel::War{}}), chat_channel_style(5));
+    // The client world queues the channel's name: matched exactly, anything else plain white.
+    EXPECT_EQ(chat_channel_style(std::string_view("Staff")), chat_channel_style(6));
+    EXPECT_EQ(chat_channel_style(std::string_view("Squad")), chat_channel_style(3));
+    for (const std::string_view other : {"Global", "staff", "Staff ", ""})
+        EXPECT_EQ(chat_channel_style(other), kLocalLineStyle) << other;
     EXPECT_EQ(chat_channel_style(ChatChannel{chat_channel::Private{}}).color, (Rgba{1.0F, 0.0F, 1.0F, 1.0F}));
     EXPECT_EQ(news_line_style(true), (ChatStyle{{0.55F, 0.85F, 1.0F, 1.0F}, true}));
     EXPECT_EQ(news_line_style(false), (ChatStyle{{1.0F, 1.0F, 0.35F, 1.0F}, true}));

@@ -6,6 +6,7 @@
 #include "net/socket/network_socket.h"
 #include "ui/ui_controller/guest_account.h"
 #include "ui/unicode_text.h"
+#include "ui/widget_support.h"
 #include "world/world.h"
 
 namespace ov {
@@ -16,18 +17,6 @@ namespace {
 
 constexpr const char* kMenuScene = "res://scenes/ui/main_menu.tscn";
 constexpr float kConnectTimeout = 25.0F;
-
-// The autoload `name` under the tree's root as a T; none when it is absent, a broken invariant when it is another
-// kind of node.
-template <class T>
-T* autoload(const engine::Node& from, std::string_view name) {
-    if (!from.is_inside_tree()) return nullptr;
-    auto node = from.get_tree().get_root().get_node_or_null(name);
-    if (!node) return nullptr;
-    T* found = engine::cast<T>(node);
-    if (found == nullptr) throw std::logic_error("the node \"" + std::string(name) + "\" is a " + node.get_class());
-    return found;
-}
 
 }  // namespace
 
@@ -41,13 +30,12 @@ void MenuSignalHandler::bind(engine::Class<MenuSignalHandler>& c) {
     c.method<&MenuSignalHandler::_on_login_requested>("_on_login_requested", "username", "password");
     c.method<&MenuSignalHandler::_on_signup_requested>("_on_signup_requested", "username", "password", "email");
     c.method<&MenuSignalHandler::_on_guest_login_requested>("_on_guest_login_requested");
-    c.callback<&MenuSignalHandler::ready>("_ready");
 }
 
-OvWorld* MenuSignalHandler::find_world() const { return autoload<OvWorld>(*this, "World"); }
+OvWorld* MenuSignalHandler::find_world() const { return ui::autoload_as<OvWorld>(*this, "World"); }
 
 OvNetworkSocket* MenuSignalHandler::find_network_socket() const {
-    return autoload<OvNetworkSocket>(*this, "NetworkSocket");
+    return ui::autoload_as<OvNetworkSocket>(*this, "NetworkSocket");
 }
 
 void MenuSignalHandler::store_credentials(const std::string& username, const std::string& password,
@@ -117,7 +105,7 @@ void MainMenuScene::enter(engine::Node owner, OvWorld& world) {
     if (text && !world.session.auth_username.empty()) lost_link_text = std::move(text);
     overlay_timer = 0.0F;
 
-    engine::Ref<engine::PackedScene> scene = engine::load_scene(kMenuScene);
+    engine::Ref<engine::PackedScene> scene = ui::load_own_scene(kMenuScene);
     if (!scene) {
         engine::error("[UI] Failed to load main_menu.tscn");
         return;
@@ -148,7 +136,7 @@ void MainMenuScene::enter(engine::Node owner, OvWorld& world) {
     menu->start_animation();
 
     // With the automatic login just switched off, this opens the account service and queues no request.
-    if (auto* socket = autoload<OvNetworkSocket>(owner, "NetworkSocket")) socket->connect_auth();
+    if (auto* socket = ui::autoload_as<OvNetworkSocket>(owner, "NetworkSocket")) socket->connect_auth();
 
     main_menu = engine::Handle<OvMainMenu>(menu);
     signal_handler = engine::Handle<MenuSignalHandler>(handler);

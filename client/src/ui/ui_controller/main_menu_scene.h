@@ -18,7 +18,6 @@ class MenuSignalHandler : public engine::Extension<engine::Node> {
 public:
     static void bind(engine::Class<MenuSignalHandler>& c);
 
-    void ready() {}
     void _on_login_requested(const std::string& username, const std::string& password);
     void _on_signup_requested(const std::string& username, const std::string& password, const std::string& email);
     void _on_guest_login_requested();
