@@ -197,5 +197,33 @@ TEST(UiController, TheChatKeyOpensTheChatInputOnlyInGame) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
+    {
+        SCOPED_TRACE("no chat log");
+        Stage stage({.without = {"scenes/ui/controls/chat_log.tscn"}});
+        ASSERT_TRUE(stage.host.started());
+        stage.frames();
+        EXPECT_EQ(stage.errors(), Strings{"[UI] Failed to load chat_log.tscn"});
+        // No chat layer: the camera, the news layer and the menu's layer.
+        EXPECT_EQ(stage.host.children(kController).size(), 3U);
+        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+        stage.frames(2);
+        EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
+        EXPECT_EQ(stage.finish(), 1);
+    }
+    {
+        SCOPED_TRACE("no menu");
+        Stage stage({.without = {"scenes/ui/main_menu.tscn"}});
+        ASSERT_TRUE(stage.host.started());
+        stage.frames();
+        EXPECT_EQ(stage.errors(), Strings{"[UI] Failed to load main_menu.tscn"});
+        // The phase is inert: even a confirmed login does not move it.
+        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+        stage.frames(3);
+        EXPECT_EQ(stage.count_prints("[UI] Leaving main menu phase"), 0);
+        EXPECT_EQ(stage.finish(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace ov::ui_test

@@ -11,7 +11,7 @@ namespace ov::ui_test {
 
 namespace fs = std::filesystem;
 
-ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit) {
+ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without) {
     static int counter = 0;
     dir = fs::temp_directory_path() / ("ov-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir);
@@ -20,6 +20,7 @@ ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit) {
         if (entry.path().filename() == "bin") continue;
         fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
     }
+    for (const std::string& file : without) fs::remove(dir / file);
     if (!edit) return;
     std::stringstream text;
     text << std::ifstream(dir / "project.godot").rdbuf();
@@ -47,7 +48,7 @@ std::function<std::string(std::string)> guest_password_edit(const std::optional<
 }  // namespace
 
 Stage::Stage(StageOptions options)
-    : project(guest_password_edit(options.guest_password)),
+    : project(guest_password_edit(options.guest_password), options.without),
       host({.project_dir = project.dir.string(),
             .library = OV_WORLD_LIB,
             .main_scene = options.main_scene,

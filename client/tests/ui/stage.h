@@ -24,9 +24,10 @@ inline constexpr const char* kController = "/root/Main/UiController";
 inline constexpr const char* kMenu = "/root/Main/UiController/MainMenuLayer/MainMenu";
 inline constexpr std::int64_t kEnter = 4194309;
 
-// A copy of game/ in a fresh temporary folder; `edit` may change the text of its project.godot.
+// A copy of game/ in a fresh temporary folder; `edit` may change the text of its project.godot, and the files of
+// `without` (paths under game/) are left out.
 struct ProjectCopy {
-    explicit ProjectCopy(const std::function<std::string(std::string)>& edit);
+    ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without);
     ~ProjectCopy();
     std::filesystem::path dir;
 };
@@ -34,7 +35,8 @@ struct ProjectCopy {
 struct StageOptions {
     // The project's guest password setting: none keeps game/'s own, an empty text removes the setting.
     std::optional<std::string> guest_password;
-    std::string main_scene;  // empty: the project's own; "-": none
+    std::string main_scene;            // empty: the project's own; "-": none
+    std::vector<std::string> without;  // files of game/ the copy leaves out ("scenes/ui/main_menu.tscn")
 };
 
 class Stage {
