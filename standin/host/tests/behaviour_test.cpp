@@ -268,6 +268,44 @@ TEST(HostProbe, RunsInProcessUntilItQuitsAndLeavesNothingBehind) {
                                 << testing::PrintToString(host.errors_text());
 }
 
+TEST(HostProbe, TheClassDatabaseShowsWhatTheExtensionRegistered) {
+    Project project(std::map<std::string, std::string>{});
+    fs::copy(fs::path(OV_PROBE_DIR) / "project", project.dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Options options = project.options();
+    options.library = OV_PROBE_LIB;
+    options.main_scene = "-";
+    options.editor = true;
+    Host host(options);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.parent_of("Probe"), "Node2D");
+    EXPECT_EQ(host.parent_of("Node2D"), "") << "an engine class is no extension class";
+
+    const auto props = host.properties("Probe");
+    ASSERT_EQ(props.size(), 2U);
+    EXPECT_EQ(props[0].name, "speed");
+    EXPECT_EQ(props[0].type, int(Type::FLOAT));
+    EXPECT_EQ(props[0].hint, 0U);
+    EXPECT_EQ(props[0].usage, 6U);
+    EXPECT_EQ(props[0].getter, "get_speed");
+    EXPECT_EQ(props[0].setter, "set_speed");
+    EXPECT_EQ(props[1].name, "texture");
+    EXPECT_EQ(props[1].type, int(Type::OBJECT));
+    EXPECT_EQ(props[1].hint, 17U);  // PROPERTY_HINT_RESOURCE_TYPE
+    EXPECT_EQ(props[1].hint_string, "Texture2D");
+
+    EXPECT_EQ(host.callbacks("Probe"),
+              (std::vector<std::string>{"_draw", "_physics_process", "_process", "_ready", "_unhandled_input"}));
+
+    // The probe documents nothing; what an extension hands the help is kept as given.
+    EXPECT_TRUE(host.help().empty());
+    const std::string xml = "<class name=\"Probe\" inherits=\"Node2D\"></class>";
+    fn<void (*)(const char*, int64_t)>("editor_help_load_xml_from_utf8_chars_and_len")(xml.data(), int64_t(xml.size()));
+    EXPECT_EQ(host.help(), std::vector<std::string>{xml});
+    host.shutdown();
+    EXPECT_EQ(host.leaked(), 0);
+}
+
 }  // namespace
 }  // namespace ov::host::test
 

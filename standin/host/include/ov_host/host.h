@@ -39,6 +39,7 @@ struct Options {
     std::string main_scene;   // res:// path; empty: the project's run/main_scene; "-": none
     bool autoloads = true;    // false: the project's autoloads are left out, for tests that add their own nodes
     bool echo = false;        // copy prints to stdout and errors to stderr, as the engine does
+    bool editor = false;      // initialise the Editor level too, as the editor does (the tree still runs)
     int first_level = 0;      // initialise the library from this level (a late load starts above 0)
     uint32_t version_major = 4, version_minor = 5, version_patch = 0;  // the version the library is told
     bool double_precision = false;                                     // OS.has_feature("double")
@@ -55,6 +56,17 @@ struct Draw {
     std::string method;
     std::vector<Variant> args;
     Transform2D transform;  // as set by draw_set_transform
+};
+
+// A property as an extension class registered it (the engine's PropertyInfo and the accessors' names).
+struct PropertyRecord {
+    std::string name;
+    int type = 0;  // Variant.Type
+    std::string class_name;
+    uint32_t hint = 0;  // PropertyHint
+    std::string hint_string;
+    uint32_t usage = 0;  // PropertyUsageFlags
+    std::string getter, setter;
 };
 
 // A texture made from an image (ImageTexture.create_from_image or set_image), with a copy of its pixels.
@@ -119,6 +131,16 @@ public:
     void action(std::string_view name, bool pressed, double strength = 1.0);  // as Input.action_press
     // A key by its engine name, e.g. "KEY_ENTER"; 0 if the table lacks it.
     int64_t keycode(std::string_view name) const;
+
+    // ---- the classes, as the engine's class database sees them ----
+    // The engine base an extension class registered with; empty if there is no such extension class.
+    std::string parent_of(std::string_view cls) const;
+    // The properties an extension class registered itself, in the order it registered them.
+    std::vector<PropertyRecord> properties(std::string_view cls) const;
+    // The virtual methods of the class's engine bases that its lookup answers, sorted by name.
+    std::vector<std::string> callbacks(std::string_view cls) const;
+    // The class references the library handed to the editor's help (Editor level only), in order.
+    const std::vector<std::string>& help() const;
 
     // ---- what was drawn ----
     std::vector<Draw> draws(std::string_view path) const;

@@ -177,7 +177,9 @@ void Host::start() {
         }
     }
     if (loaded) {
-        for (int level = std::max(0, options_.first_level); level <= 2; ++level) {
+        // The editor runs one level more, at which an extension hands over its documentation.
+        const int top = options_.editor ? 3 : 2;
+        for (int level = std::max(0, options_.first_level); level <= top; ++level) {
             init_.initialize(init_.userdata, uint32_t(level));
             initialized_to_ = level;
         }
@@ -410,6 +412,48 @@ std::vector<Draw> Host::draws(std::string_view path) const {
         for (auto& d : n->node->draws) out.push_back(Draw{d.method, d.args, d.transform});
     return out;
 }
+
+std::string Host::parent_of(std::string_view cls) const {
+    const ClassInfo* c = rt_->find_class(cls);
+    return c && c->is_ext && c->parent ? c->parent->name : std::string();
+}
+
+std::vector<PropertyRecord> Host::properties(std::string_view cls) const {
+    std::vector<PropertyRecord> out;
+    if (const ClassInfo* c = rt_->find_class(cls); c && c->is_ext)
+        for (const PropSig* p : c->ext_props)
+            out.push_back({.name = p->name.str(),
+                           .type = int(p->type.type),
+                           .class_name = p->type.class_name,
+                           .hint = p->hint,
+                           .hint_string = p->hint_string,
+                           .usage = p->usage,
+                           .getter = p->getter,
+                           .setter = p->setter});
+    return out;
+}
+
+std::vector<std::string> Host::callbacks(std::string_view cls) const {
+    std::vector<std::string> out;
+    ClassInfo* c = rt_->find_class(cls);
+    if (!c || !c->is_ext) return out;
+    set_runtime(rt_.get());
+    // Ask the class's own lookup, as the engine does the first time it needs a callback, for every virtual method
+    // of its engine bases.
+    for (const ClassInfo* base = c->native(); base; base = base->parent)
+        for (const auto& [name, sig] : base->virtuals) {
+            const void* found = nullptr;
+            if (c->ext.get_virtual_call_data_func)
+                found = c->ext.get_virtual_call_data_func(c->ext.class_userdata, &name, sig->hash);
+            else if (c->ext.get_virtual_func)
+                found = c->ext.get_virtual_func(c->ext.class_userdata, &name, sig->hash);
+            if (found) out.push_back(name.str());
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const std::vector<std::string>& Host::help() const { return rt_->help_xml; }
 
 bool image_pixels(Object* image, int64_t& w, int64_t& h, int64_t& format, std::vector<uint8_t>& pixels);
 

@@ -916,13 +916,18 @@ void classdb_register_extension_class_property(void* library, const void* class_
     p->setter = static_cast<const StringName*>(setter)->str();
     p->getter = static_cast<const StringName*>(getter)->str();
     p->is_ext = true;
+    p->hint = info->hint;
+    if (info->hint_string) p->hint_string = static_cast<const String*>(info->hint_string)->str();
+    p->usage = info->usage;
     p->def = Variant::default_of(p->type.any ? Type::NIL : p->type.type);
     for (const std::string* accessor : {&p->setter, &p->getter})
         if (!accessor->empty() && !c->find_method(StringName(*accessor)))
             r.error("Property '" + c->name + "." + p->name.str() + "' names accessor '" + *accessor +
                         "', which is not a method of the class.",
                     "classdb_register_extension_class_property");
+    if (auto old = c->props.find(p->name); old != c->props.end()) std::erase(c->ext_props, old->second);
     c->props[p->name] = p.get();
+    c->ext_props.push_back(p.get());
     c->prop_cache.clear();
     r.prop_store.push_back(std::move(p));
 }
@@ -963,7 +968,11 @@ void classdb_unregister_extension_class(void* library, const void* class_name) {
 }
 
 void editor_help_load_xml_from_utf8_chars_and_len(const char* data, int64_t size) {
-    if (!data || size < 0) rt().error("Documentation without text.", "editor_help_load_xml_from_utf8_chars_and_len");
+    if (!data || size < 0) {
+        rt().error("Documentation without text.", "editor_help_load_xml_from_utf8_chars_and_len");
+        return;
+    }
+    rt().help_xml.emplace_back(data, static_cast<size_t>(size));
 }
 
 struct MainLoopCallbacksRec {

@@ -96,6 +96,9 @@ struct PropSig {
     Variant def;
     // extension
     bool is_ext = false;
+    uint32_t hint = 0;  // PropertyHint
+    std::string hint_string;
+    uint32_t usage = 6;  // PROPERTY_USAGE_DEFAULT
 };
 
 struct SignalSig {
@@ -157,6 +160,7 @@ public:
     ExtClass ext;
     std::unordered_map<StringName, MethodSig*, NameHash> methods;
     std::unordered_map<StringName, PropSig*, NameHash> props;
+    std::vector<PropSig*> ext_props;  // an extension class's own properties, in the order it registered them
     std::unordered_map<StringName, SignalSig*, NameHash> signals;
     std::unordered_map<StringName, VirtualSig*, NameHash> virtuals;
     std::unordered_map<std::string, int64_t> constants;
@@ -403,6 +407,8 @@ struct Runtime {
     uint32_t version_major = 4, version_minor = 5, version_patch = 0;
     bool double_precision = false;
     bool unloading = false;
+    // Class references handed to the editor's help, in order.
+    std::vector<std::string> help_xml;
 };
 
 Runtime& rt();     // the running host
