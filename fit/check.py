@@ -743,6 +743,20 @@ class Scenes:
             self.report.fail(place, f"{target} has no method {a.get('method')}")
 
 
+def check_library_paths(report, root, game):
+    """Every whole res:// path the library names (not a folder or a pattern it completes) is a file of the game,
+    save art that it loads with load_optional, which a game project may leave out."""
+    for path in cpp_files(root / "client/src"):
+        text = path.read_text(encoding="utf-8")
+        for m in re.finditer(r'"(res://[^"{}]*\.\w+)"', text):
+            statement = text[max(text.rfind(";", 0, m.start()), text.rfind("{", 0, m.start())) + 1 : m.start()]
+            if "load_optional" in statement:
+                continue
+            report.saw("paths")
+            if not (game / m[1][len("res://") :]).exists():
+                report.fail(report.where(path, text, m.start()), f"{m[1]}: no such file in the game project")
+
+
 def check_game(table, report, game, own):
     scenes = Scenes(table, report, game, own)
     for file in sorted(game.rglob("*")):
@@ -776,6 +790,7 @@ def main():
     check_library_names(table, report, root, own)
     check_host(table, report, root)
     check_game(table, report, (args.game or root / "game").resolve(), own)
+    check_library_paths(report, root, (args.game or root / "game").resolve())
     for what in ("classes", "methods", "properties", "signals", "virtuals", "enum values", "paths"):
         if report.counts[what] == 0:
             report.fail(str(root), f"found no {what} to check: the patterns no longer match the code")

@@ -20,6 +20,7 @@ EXPECTED = [
     ("client/src/ui/thing.cpp:7", 'no class has a signal "presed"'),
     ("client/src/ui/thing.cpp:7", 'OvThing registers no method "on_pressd"'),
     ("client/src/ui/thing.cpp:8", "set_stretch_mode(9)"),
+    ("client/src/ui/thing.cpp:9", "res://scenes/gone.tscn: no such file in the game project"),
     ("standin/host/src/host/behaviour_node.cpp:1", "behaviour for Node.queue_fre"),
     ("standin/host/src/host/behaviour_node.cpp:1", 'signal "presed"'),
     ("standin/host/src/host/behaviour.cpp", "abstract class Textur"),

@@ -4,7 +4,6 @@ namespace ov::engine {
 
 std::string Node::get_name() const { return invoke<std::string, "Node", "get_name", 2002593661>(); }
 void Node::set_name(std::string_view name) const { invoke<void, "Node", "set_name", 3304788590>(name); }
-std::string Node::get_path() const { return invoke<NodePath, "Node", "get_path", 4075236667>().utf8(); }
 void Node::add_child(const Node& child) const { invoke<void, "Node", "add_child", 3863233950>(child); }
 void Node::remove_child(const Node& child) const { invoke<void, "Node", "remove_child", 1078189570>(child); }
 std::int64_t Node::get_child_count() const { return invoke<std::int64_t, "Node", "get_child_count", 894402480>(); }
@@ -15,20 +14,11 @@ Node Node::get_node_or_null(std::string_view path) const {
     return invoke<Node, "Node", "get_node_or_null", 2734337346>(NodePath(path));
 }
 bool Node::is_inside_tree() const { return invoke<bool, "Node", "is_inside_tree", 36873697>(); }
-bool Node::is_node_ready() const { return invoke<bool, "Node", "is_node_ready", 36873697>(); }
 SceneTree Node::get_tree() const { return invoke<SceneTree, "Node", "get_tree", 2958820483>(); }
 Viewport Node::get_viewport() const { return invoke<Viewport, "Node", "get_viewport", 3596683776>(); }
 Ref<Tween> Node::create_tween() const { return invoke<Ref<Tween>, "Node", "create_tween", 3426978995>(); }
 void Node::queue_free() const { invoke<void, "Node", "queue_free", 3218959716>(); }
 double Node::get_process_delta_time() const { return invoke<double, "Node", "get_process_delta_time", 1740695150>(); }
-void Node::set_process(bool enable) const { invoke<void, "Node", "set_process", 2586408642>(enable); }
-void Node::set_physics_process(bool enable) const { invoke<void, "Node", "set_physics_process", 2586408642>(enable); }
-void Node::set_process_unhandled_input(bool enable) const {
-    invoke<void, "Node", "set_process_unhandled_input", 2586408642>(enable);
-}
-void Node::add_to_group(std::string_view group) const { invoke<void, "Node", "add_to_group", 3683006648>(group); }
-bool Node::is_in_group(std::string_view group) const { return invoke<bool, "Node", "is_in_group", 2619796661>(group); }
-
 void CanvasItem::show() const { invoke<void, "CanvasItem", "show", 3218959716>(); }
 void CanvasItem::hide() const { invoke<void, "CanvasItem", "hide", 3218959716>(); }
 void CanvasItem::set_visible(bool visible) const { invoke<void, "CanvasItem", "set_visible", 2586408642>(visible); }
@@ -46,16 +36,6 @@ void CanvasItem::set_z_as_relative(bool relative) const {
 void CanvasItem::set_material(const Ref<Material>& material) const {
     invoke<void, "CanvasItem", "set_material", 2757459619>(material);
 }
-Transform2D CanvasItem::get_global_transform() const {
-    return invoke<Transform2D, "CanvasItem", "get_global_transform", 3814499831>();
-}
-Vector2 CanvasItem::get_global_mouse_position() const {
-    return invoke<Vector2, "CanvasItem", "get_global_mouse_position", 3341600327>();
-}
-Vector2 CanvasItem::get_local_mouse_position() const {
-    return invoke<Vector2, "CanvasItem", "get_local_mouse_position", 3341600327>();
-}
-Rect2 CanvasItem::get_viewport_rect() const { return invoke<Rect2, "CanvasItem", "get_viewport_rect", 1639390495>(); }
 void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, double width, bool antialiased) const {
     invoke<void, "CanvasItem", "draw_line", 1562330099>(from, to, color, width, antialiased);
 }
@@ -69,15 +49,6 @@ void CanvasItem::draw_circle(Vector2 center, double radius, Color color, bool fi
 void CanvasItem::draw_arc(Vector2 center, double radius, double from, double to, std::int64_t points, Color color,
                           double width, bool antialiased) const {
     invoke<void, "CanvasItem", "draw_arc", 4140652635>(center, radius, from, to, points, color, width, antialiased);
-}
-void CanvasItem::draw_polyline(const PackedVector2Array& points, Color color, double width) const {
-    invoke<void, "CanvasItem", "draw_polyline", 3797364428>(points, color, width);
-}
-void CanvasItem::draw_colored_polygon(const PackedVector2Array& points, Color color) const {
-    invoke<void, "CanvasItem", "draw_colored_polygon", 15245644>(points, color);
-}
-void CanvasItem::draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate) const {
-    invoke<void, "CanvasItem", "draw_texture", 520200117>(texture, position, modulate);
 }
 void CanvasItem::draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate) const {
     invoke<void, "CanvasItem", "draw_texture_rect", 3832805018>(texture, rect, tile, modulate);
@@ -94,20 +65,13 @@ Vector2 Node2D::get_position() const { return invoke<Vector2, "Node2D", "get_pos
 void Node2D::set_position(Vector2 position) const { invoke<void, "Node2D", "set_position", 743155724>(position); }
 float Node2D::get_rotation() const { return invoke<float, "Node2D", "get_rotation", 1740695150>(); }
 void Node2D::set_rotation(double radians) const { invoke<void, "Node2D", "set_rotation", 373806689>(radians); }
-Vector2 Node2D::get_scale() const { return invoke<Vector2, "Node2D", "get_scale", 3341600327>(); }
 void Node2D::set_scale(Vector2 scale) const { invoke<void, "Node2D", "set_scale", 743155724>(scale); }
 Vector2 Node2D::get_global_position() const { return invoke<Vector2, "Node2D", "get_global_position", 3341600327>(); }
-void Node2D::set_global_position(Vector2 position) const {
-    invoke<void, "Node2D", "set_global_position", 743155724>(position);
-}
 float Node2D::get_global_rotation() const { return invoke<float, "Node2D", "get_global_rotation", 1740695150>(); }
 void Node2D::set_global_rotation(double radians) const {
     invoke<void, "Node2D", "set_global_rotation", 373806689>(radians);
 }
-void Node2D::rotate(double radians) const { invoke<void, "Node2D", "rotate", 373806689>(radians); }
-void Node2D::look_at(Vector2 point) const { invoke<void, "Node2D", "look_at", 743155724>(point); }
 Vector2 Node2D::to_local(Vector2 global) const { return invoke<Vector2, "Node2D", "to_local", 2656412154>(global); }
-Vector2 Node2D::to_global(Vector2 local) const { return invoke<Vector2, "Node2D", "to_global", 2656412154>(local); }
 
 Ref<Texture2D> Sprite2D::get_texture() const { return invoke<Ref<Texture2D>, "Sprite2D", "get_texture", 3635182373>(); }
 
@@ -115,29 +79,20 @@ Ref<SpriteFrames> AnimatedSprite2D::get_sprite_frames() const {
     return invoke<Ref<SpriteFrames>, "AnimatedSprite2D", "get_sprite_frames", 3804851214>();
 }
 void AnimatedSprite2D::stop() const { invoke<void, "AnimatedSprite2D", "stop", 3218959716>(); }
-std::int64_t AnimatedSprite2D::get_frame() const {
-    return invoke<std::int64_t, "AnimatedSprite2D", "get_frame", 3905245786>();
-}
 void AnimatedSprite2D::set_frame(std::int64_t frame) const {
     invoke<void, "AnimatedSprite2D", "set_frame", 1286410249>(frame);
 }
-bool AnimatedSprite2D::is_playing() const { return invoke<bool, "AnimatedSprite2D", "is_playing", 36873697>(); }
 
 Vector2 Control::get_position() const { return invoke<Vector2, "Control", "get_position", 3341600327>(); }
 void Control::set_position(Vector2 position) const { invoke<void, "Control", "set_position", 2436320129>(position); }
 Vector2 Control::get_size() const { return invoke<Vector2, "Control", "get_size", 3341600327>(); }
 void Control::set_size(Vector2 size) const { invoke<void, "Control", "set_size", 2436320129>(size); }
 Vector2 Control::get_global_position() const { return invoke<Vector2, "Control", "get_global_position", 3341600327>(); }
-Rect2 Control::get_rect() const { return invoke<Rect2, "Control", "get_rect", 1639390495>(); }
-Rect2 Control::get_global_rect() const { return invoke<Rect2, "Control", "get_global_rect", 1639390495>(); }
 void Control::set_custom_minimum_size(Vector2 size) const {
     invoke<void, "Control", "set_custom_minimum_size", 743155724>(size);
 }
 void Control::set_mouse_filter(std::int64_t filter) const {
     invoke<void, "Control", "set_mouse_filter", 3891156122>(filter);
-}
-void Control::set_tooltip_text(std::string_view text) const {
-    invoke<void, "Control", "set_tooltip_text", 83702148>(text);
 }
 void Control::add_theme_color_override(std::string_view name, Color color) const {
     invoke<void, "Control", "add_theme_color_override", 4260178595>(name, color);
@@ -191,17 +146,7 @@ void RichTextLabel::set_text(std::string_view text) const { invoke<void, "RichTe
 void RichTextLabel::append_text(std::string_view bbcode) const {
     invoke<void, "RichTextLabel", "append_text", 83702148>(bbcode);
 }
-void RichTextLabel::add_text(std::string_view text) const { invoke<void, "RichTextLabel", "add_text", 83702148>(text); }
-std::string RichTextLabel::get_parsed_text() const {
-    return invoke<std::string, "RichTextLabel", "get_parsed_text", 201670096>();
-}
-void RichTextLabel::set_use_bbcode(bool enable) const {
-    invoke<void, "RichTextLabel", "set_use_bbcode", 2586408642>(enable);
-}
 bool RichTextLabel::is_using_bbcode() const { return invoke<bool, "RichTextLabel", "is_using_bbcode", 36873697>(); }
-void RichTextLabel::set_scroll_follow(bool follow) const {
-    invoke<void, "RichTextLabel", "set_scroll_follow", 2586408642>(follow);
-}
 void RichTextLabel::clear() const { invoke<void, "RichTextLabel", "clear", 3218959716>(); }
 
 Ref<Texture2D> TextureRect::get_texture() const {
@@ -234,8 +179,6 @@ Vector2 Viewport::get_mouse_position() const { return invoke<Vector2, "Viewport"
 void Viewport::set_input_as_handled() const { invoke<void, "Viewport", "set_input_as_handled", 3218959716>(); }
 
 Window SceneTree::get_root() const { return invoke<Window, "SceneTree", "get_root", 1757182445>(); }
-Node SceneTree::get_current_scene() const { return invoke<Node, "SceneTree", "get_current_scene", 3160264692>(); }
-std::int64_t SceneTree::get_frame() const { return invoke<std::int64_t, "SceneTree", "get_frame", 3905245786>(); }
 Ref<Tween> SceneTree::create_tween() const { return invoke<Ref<Tween>, "SceneTree", "create_tween", 3426978995>(); }
 void SceneTree::quit(std::int64_t exit_code) const { invoke<void, "SceneTree", "quit", 1995695955>(exit_code); }
 

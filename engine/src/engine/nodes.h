@@ -19,7 +19,6 @@ class Node : public Object {
     OV_ENGINE_VIEW(Node, Object)
     std::string get_name() const;
     void set_name(std::string_view name) const;
-    std::string get_path() const;
     void add_child(const Node& child) const;
     void remove_child(const Node& child) const;
     std::int64_t get_child_count() const;
@@ -28,17 +27,11 @@ class Node : public Object {
     bool has_node(std::string_view path) const;
     Node get_node_or_null(std::string_view path) const;
     bool is_inside_tree() const;
-    bool is_node_ready() const;
     SceneTree get_tree() const;
     Viewport get_viewport() const;
     Ref<Tween> create_tween() const;
     void queue_free() const;
     double get_process_delta_time() const;
-    void set_process(bool enable) const;
-    void set_physics_process(bool enable) const;
-    void set_process_unhandled_input(bool enable) const;
-    void add_to_group(std::string_view group) const;
-    bool is_in_group(std::string_view group) const;
 
     // The node at `path` (relative, absolute, or "%Unique") as a T, or empty when it is absent or of another class.
     template <class T>
@@ -60,19 +53,12 @@ class CanvasItem : public Node {
     void set_z_index(std::int64_t z) const;
     void set_z_as_relative(bool relative) const;
     void set_material(const Ref<Material>& material) const;
-    Transform2D get_global_transform() const;
-    Vector2 get_global_mouse_position() const;
-    Vector2 get_local_mouse_position() const;
-    Rect2 get_viewport_rect() const;
     void draw_line(Vector2 from, Vector2 to, Color color, double width = -1.0, bool antialiased = false) const;
     void draw_rect(Rect2 rect, Color color, bool filled = true, double width = -1.0) const;
     void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = -1.0,
                      bool antialiased = false) const;
     void draw_arc(Vector2 center, double radius, double from, double to, std::int64_t points, Color color,
                   double width = -1.0, bool antialiased = false) const;
-    void draw_polyline(const PackedVector2Array& points, Color color, double width = -1.0) const;
-    void draw_colored_polygon(const PackedVector2Array& points, Color color) const;
-    void draw_texture(const Ref<Texture2D>& texture, Vector2 position, Color modulate = {1, 1, 1, 1}) const;
     void draw_texture_rect(const Ref<Texture2D>& texture, Rect2 rect, bool tile, Color modulate = {1, 1, 1, 1}) const;
     // Left aligned by default; `width` -1 is unbounded. Justification, direction and orientation keep the engine's.
     void draw_string(const Ref<Font>& font, Vector2 position, std::string_view text, std::int64_t alignment = 0,
@@ -86,16 +72,11 @@ class Node2D : public CanvasItem {
     void set_position(Vector2 position) const;
     float get_rotation() const;
     void set_rotation(double radians) const;
-    Vector2 get_scale() const;
     void set_scale(Vector2 scale) const;
     Vector2 get_global_position() const;
-    void set_global_position(Vector2 position) const;
     float get_global_rotation() const;
     void set_global_rotation(double radians) const;
-    void rotate(double radians) const;
-    void look_at(Vector2 point) const;
     Vector2 to_local(Vector2 global) const;
-    Vector2 to_global(Vector2 local) const;
 };
 
 class Camera2D : public Node2D {
@@ -111,9 +92,7 @@ class AnimatedSprite2D : public Node2D {
     OV_ENGINE_VIEW(AnimatedSprite2D, Node2D)
     Ref<SpriteFrames> get_sprite_frames() const;
     void stop() const;
-    std::int64_t get_frame() const;
     void set_frame(std::int64_t frame) const;
-    bool is_playing() const;
 };
 
 class Control : public CanvasItem {
@@ -123,11 +102,8 @@ class Control : public CanvasItem {
     Vector2 get_size() const;
     void set_size(Vector2 size) const;
     Vector2 get_global_position() const;
-    Rect2 get_rect() const;
-    Rect2 get_global_rect() const;
     void set_custom_minimum_size(Vector2 size) const;
     void set_mouse_filter(std::int64_t filter) const;
-    void set_tooltip_text(std::string_view text) const;
     void add_theme_color_override(std::string_view name, Color color) const;
     void add_theme_font_size_override(std::string_view name, std::int64_t size) const;
     void grab_focus() const;
@@ -160,11 +136,7 @@ class RichTextLabel : public Control {
     std::string get_text() const;
     void set_text(std::string_view text) const;
     void append_text(std::string_view bbcode) const;
-    void add_text(std::string_view text) const;
-    std::string get_parsed_text() const;
-    void set_use_bbcode(bool enable) const;
     bool is_using_bbcode() const;
-    void set_scroll_follow(bool follow) const;
     void clear() const;
 };
 
@@ -220,8 +192,6 @@ class MainLoop : public Object {
 class SceneTree : public MainLoop {
     OV_ENGINE_VIEW(SceneTree, MainLoop)
     Window get_root() const;
-    Node get_current_scene() const;
-    std::int64_t get_frame() const;
     Ref<Tween> create_tween() const;
     void quit(std::int64_t exit_code = 0) const;
 };

@@ -254,7 +254,6 @@ Variant Object::get_meta(std::string_view name, const Variant& fallback) const {
 bool Object::has_meta(std::string_view name) const {
     return invoke<bool, "Object", "has_meta", 2619796661>(StringName(name));
 }
-void Object::notification(std::int64_t what) const { invoke<void, "Object", "notification", 4023243586>(what); }
 
 void Object::connect(std::string_view signal, const Callable& target, std::int64_t flags) const {
     auto error = invoke<std::int64_t, "Object", "connect", 1518946055>(StringName(signal), target, flags);
@@ -265,14 +264,6 @@ void Object::connect(std::string_view signal, const Callable& target, std::int64
 void Object::disconnect(std::string_view signal, const Callable& target) const {
     invoke<void, "Object", "disconnect", 1874754934>(StringName(signal), target);
 }
-bool Object::is_connected(std::string_view signal, const Callable& target) const {
-    return invoke<bool, "Object", "is_connected", 768136979>(StringName(signal), target);
-}
-
-std::int64_t RefCounted::get_reference_count() const {
-    return invoke<std::int64_t, "RefCounted", "get_reference_count", 3905245786>();
-}
-
 void destroy(const Object& object) {
     if (object) gd::api().object_destroy(object.ptr());
 }

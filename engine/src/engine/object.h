@@ -114,10 +114,8 @@ public:
     Variant get_meta(std::string_view name, const Variant& fallback = {}) const;
     bool has_meta(std::string_view name) const;
     void set_block_signals(bool block) const;
-    void notification(std::int64_t what) const;
     void connect(std::string_view signal, const Callable& target, std::int64_t flags = 0) const;
     void disconnect(std::string_view signal, const Callable& target) const;
-    bool is_connected(std::string_view signal, const Callable& target) const;
 
     // A dynamic call by name, as a script would make it.
     template <class... A>
@@ -249,7 +247,6 @@ private:
 
 class RefCounted : public Object {
     OV_ENGINE_VIEW(RefCounted, Object)
-    std::int64_t get_reference_count() const;
 };
 
 // Makes a new engine object of class T (or of the library's class T) and completes its initialisation. A node made

@@ -4,7 +4,6 @@
 
 namespace ov::engine {
 
-std::string Resource::get_path() const { return invoke<std::string, "Resource", "get_path", 201670096>(); }
 Ref<Resource> Resource::duplicate(bool deep) const {
     return invoke<Ref<Resource>, "Resource", "duplicate", 482882304>(deep);
 }
@@ -12,16 +11,9 @@ Ref<Resource> Resource::duplicate(bool deep) const {
 void ShaderMaterial::set_shader(const Ref<Shader>& shader) const {
     invoke<void, "ShaderMaterial", "set_shader", 3341921675>(shader);
 }
-Ref<Shader> ShaderMaterial::get_shader() const {
-    return invoke<Ref<Shader>, "ShaderMaterial", "get_shader", 2078273437>();
-}
 void ShaderMaterial::set_shader_parameter(std::string_view name, const Variant& value) const {
     invoke<void, "ShaderMaterial", "set_shader_parameter", 3776071444>(StringName(name), value);
 }
-Variant ShaderMaterial::get_shader_parameter(std::string_view name) const {
-    return invoke<Variant, "ShaderMaterial", "get_shader_parameter", 2760726917>(StringName(name));
-}
-
 bool SpriteFrames::has_animation(std::string_view animation) const {
     return invoke<bool, "SpriteFrames", "has_animation", 2619796661>(StringName(animation));
 }
@@ -29,30 +21,19 @@ std::int64_t SpriteFrames::get_frame_count(std::string_view animation) const {
     return invoke<std::int64_t, "SpriteFrames", "get_frame_count", 2458036349>(StringName(animation));
 }
 
-Color LabelSettings::get_font_color() const { return invoke<Color, "LabelSettings", "get_font_color", 3444240500>(); }
 void LabelSettings::set_font_color(Color color) const {
     invoke<void, "LabelSettings", "set_font_color", 2920490490>(color);
 }
 
-bool PackedScene::can_instantiate() const { return invoke<bool, "PackedScene", "can_instantiate", 36873697>(); }
 Node PackedScene::instantiate() const { return invoke<Node, "PackedScene", "instantiate", 2628778455>(); }
 
 Vector2 Texture2D::get_size() const { return invoke<Vector2, "Texture2D", "get_size", 3341600327>(); }
-std::int64_t Texture2D::get_width() const { return invoke<std::int64_t, "Texture2D", "get_width", 3905245786>(); }
-std::int64_t Texture2D::get_height() const { return invoke<std::int64_t, "Texture2D", "get_height", 3905245786>(); }
 
 bool InputEvent::is_pressed() const { return invoke<bool, "InputEvent", "is_pressed", 36873697>(); }
 bool InputEvent::is_echo() const { return invoke<bool, "InputEvent", "is_echo", 36873697>(); }
-bool InputEvent::is_action(std::string_view action) const {
-    return invoke<bool, "InputEvent", "is_action", 1558498928>(action);
-}
 bool InputEvent::is_action_pressed(std::string_view action, bool allow_echo) const {
     return invoke<bool, "InputEvent", "is_action_pressed", 1631499404>(action, allow_echo);
 }
-bool InputEvent::is_action_released(std::string_view action) const {
-    return invoke<bool, "InputEvent", "is_action_released", 1558498928>(action);
-}
-
 std::int64_t InputEventKey::get_keycode() const {
     return invoke<std::int64_t, "InputEventKey", "get_keycode", 1585896689>();
 }
@@ -69,10 +50,6 @@ Vector2 InputEventMouse::get_position() const {
 std::int64_t InputEventMouseButton::get_button_index() const {
     return invoke<std::int64_t, "InputEventMouseButton", "get_button_index", 1132662608>();
 }
-Vector2 InputEventMouseMotion::get_relative() const {
-    return invoke<Vector2, "InputEventMouseMotion", "get_relative", 3341600327>();
-}
-
 Ref<PropertyTweener> Tween::tween_property(const Object& object, std::string_view property, const Variant& final_value,
                                            double duration) const {
     return invoke<Ref<PropertyTweener>, "Tween", "tween_property", 4049770449>(object, NodePath(property), final_value,
@@ -81,9 +58,7 @@ Ref<PropertyTweener> Tween::tween_property(const Object& object, std::string_vie
 Ref<CallbackTweener> Tween::tween_callback(const Callable& callback) const {
     return invoke<Ref<CallbackTweener>, "Tween", "tween_callback", 1540176488>(callback);
 }
-void Tween::set_parallel(bool parallel) const { invoke<Ref<Tween>, "Tween", "set_parallel", 1942052223>(parallel); }
 void Tween::set_loops(std::int64_t loops) const { invoke<Ref<Tween>, "Tween", "set_loops", 2670836414>(loops); }
-bool Tween::is_running() const { return invoke<bool, "Tween", "is_running", 2240911060>(); }
 void Tween::kill() const { invoke<void, "Tween", "kill", 3218959716>(); }
 
 void StyleBox::set_content_margin_all(double offset) const {

@@ -15,7 +15,6 @@ class Node;
 
 class Resource : public RefCounted {
     OV_ENGINE_VIEW(Resource, RefCounted)
-    std::string get_path() const;
     Ref<Resource> duplicate(bool deep = false) const;
 };
 
@@ -30,9 +29,7 @@ class Shader : public Resource {
 class ShaderMaterial : public Material {
     OV_ENGINE_VIEW(ShaderMaterial, Material)
     void set_shader(const Ref<Shader>& shader) const;
-    Ref<Shader> get_shader() const;
     void set_shader_parameter(std::string_view name, const Variant& value) const;
-    Variant get_shader_parameter(std::string_view name) const;
 };
 
 class SpriteFrames : public Resource {
@@ -43,30 +40,24 @@ class SpriteFrames : public Resource {
 
 class LabelSettings : public Resource {
     OV_ENGINE_VIEW(LabelSettings, Resource)
-    Color get_font_color() const;
     void set_font_color(Color color) const;
 };
 
 class PackedScene : public Resource {
     OV_ENGINE_VIEW(PackedScene, Resource)
-    bool can_instantiate() const;
     Node instantiate() const;
 };
 
 class Texture2D : public Resource {
     OV_ENGINE_VIEW(Texture2D, Resource)
     Vector2 get_size() const;
-    std::int64_t get_width() const;
-    std::int64_t get_height() const;
 };
 
 class InputEvent : public Resource {
     OV_ENGINE_VIEW(InputEvent, Resource)
     bool is_pressed() const;
     bool is_echo() const;
-    bool is_action(std::string_view action) const;
     bool is_action_pressed(std::string_view action, bool allow_echo = false) const;
-    bool is_action_released(std::string_view action) const;
 };
 
 class InputEventWithModifiers : public InputEvent {
@@ -92,7 +83,6 @@ class InputEventMouseButton : public InputEventMouse {
 
 class InputEventMouseMotion : public InputEventMouse {
     OV_ENGINE_VIEW(InputEventMouseMotion, InputEventMouse)
-    Vector2 get_relative() const;
 };
 
 class Tweener : public RefCounted {
@@ -112,9 +102,7 @@ class Tween : public RefCounted {
     Ref<PropertyTweener> tween_property(const Object& object, std::string_view property, const Variant& final_value,
                                         double duration) const;
     Ref<CallbackTweener> tween_callback(const Callable& callback) const;
-    void set_parallel(bool parallel = true) const;
     void set_loops(std::int64_t loops = 0) const;
-    bool is_running() const;
     void kill() const;
 };
 

@@ -9,12 +9,6 @@ bool Input::is_action_pressed(std::string_view action) const {
 bool Input::is_action_just_pressed(std::string_view action) const {
     return invoke<bool, "Input", "is_action_just_pressed", 1558498928>(action);
 }
-bool Input::is_action_just_released(std::string_view action) const {
-    return invoke<bool, "Input", "is_action_just_released", 1558498928>(action);
-}
-float Input::get_action_strength(std::string_view action) const {
-    return invoke<float, "Input", "get_action_strength", 801543509>(action);
-}
 bool Input::is_key_pressed(std::int64_t keycode) const {
     return invoke<bool, "Input", "is_key_pressed", 1938909964>(keycode);
 }
@@ -30,27 +24,12 @@ void Input::parse_input_event(const Ref<InputEvent>& event) const {
 }
 
 InputMap InputMap::singleton() { return InputMap(detail::singleton("InputMap")); }
-bool InputMap::has_action(std::string_view action) const {
-    return invoke<bool, "InputMap", "has_action", 2619796661>(action);
-}
-
 Engine Engine::singleton() { return Engine(detail::singleton("Engine")); }
 SceneTree Engine::get_main_loop() const {
     return SceneTree(detail::cast_to(invoke<MainLoop, "Engine", "get_main_loop", 1016888095>().ptr(), "SceneTree"));
 }
-bool Engine::is_editor_hint() const { return invoke<bool, "Engine", "is_editor_hint", 36873697>(); }
-std::int64_t Engine::get_physics_frames() const {
-    return invoke<std::int64_t, "Engine", "get_physics_frames", 3905245786>();
-}
-std::int64_t Engine::get_process_frames() const {
-    return invoke<std::int64_t, "Engine", "get_process_frames", 3905245786>();
-}
-
 OS OS::singleton() { return OS(detail::singleton("OS")); }
 bool OS::has_feature(std::string_view tag) const { return invoke<bool, "OS", "has_feature", 3927539163>(tag); }
-bool OS::has_environment(std::string_view name) const {
-    return invoke<bool, "OS", "has_environment", 3927539163>(name);
-}
 std::string OS::get_environment(std::string_view name) const {
     return invoke<std::string, "OS", "get_environment", 3135753539>(name);
 }
@@ -58,20 +37,8 @@ void OS::set_environment(std::string_view name, std::string_view value) const {
     invoke<void, "OS", "set_environment", 3605043004>(name, value);
 }
 std::string OS::get_name() const { return invoke<std::string, "OS", "get_name", 201670096>(); }
-PackedStringArray OS::get_cmdline_args() const {
-    return invoke<PackedStringArray, "OS", "get_cmdline_args", 2981934095>();
-}
-PackedStringArray OS::get_cmdline_user_args() const {
-    return invoke<PackedStringArray, "OS", "get_cmdline_user_args", 2981934095>();
-}
-
 Time Time::singleton() { return Time(detail::singleton("Time")); }
 std::uint64_t Time::get_ticks_msec() const { return invoke<std::uint64_t, "Time", "get_ticks_msec", 3905245786>(); }
-std::uint64_t Time::get_ticks_usec() const { return invoke<std::uint64_t, "Time", "get_ticks_usec", 3905245786>(); }
-double Time::get_unix_time_from_system() const {
-    return invoke<double, "Time", "get_unix_time_from_system", 1740695150>();
-}
-
 ThemeDB ThemeDB::singleton() { return ThemeDB(detail::singleton("ThemeDB")); }
 Ref<Font> ThemeDB::get_fallback_font() const { return invoke<Ref<Font>, "ThemeDB", "get_fallback_font", 3656929885>(); }
 

@@ -16,8 +16,6 @@ class Input : public Object {
     static Input singleton();
     bool is_action_pressed(std::string_view action) const;
     bool is_action_just_pressed(std::string_view action) const;
-    bool is_action_just_released(std::string_view action) const;
-    float get_action_strength(std::string_view action) const;
     bool is_key_pressed(std::int64_t keycode) const;
     bool is_mouse_button_pressed(std::int64_t button) const;
     void action_press(std::string_view action) const;
@@ -28,36 +26,27 @@ class Input : public Object {
 class InputMap : public Object {
     OV_ENGINE_VIEW(InputMap, Object)
     static InputMap singleton();
-    bool has_action(std::string_view action) const;
 };
 
 class Engine : public Object {
     OV_ENGINE_VIEW(Engine, Object)
     static Engine singleton();
     SceneTree get_main_loop() const;  // the scene tree while the game runs
-    bool is_editor_hint() const;
-    std::int64_t get_physics_frames() const;
-    std::int64_t get_process_frames() const;
 };
 
 class OS : public Object {
     OV_ENGINE_VIEW(OS, Object)
     static OS singleton();
     bool has_feature(std::string_view tag) const;
-    bool has_environment(std::string_view name) const;
     std::string get_environment(std::string_view name) const;
     void set_environment(std::string_view name, std::string_view value) const;
     std::string get_name() const;
-    PackedStringArray get_cmdline_args() const;
-    PackedStringArray get_cmdline_user_args() const;
 };
 
 class Time : public Object {
     OV_ENGINE_VIEW(Time, Object)
     static Time singleton();
     std::uint64_t get_ticks_msec() const;
-    std::uint64_t get_ticks_usec() const;
-    double get_unix_time_from_system() const;
 };
 
 class ResourceLoader : public Object {
