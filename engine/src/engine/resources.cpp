@@ -95,4 +95,14 @@ Ref<ImageTexture> ImageTexture::create_from_image(const Ref<Image>& image) {
 }
 void ImageTexture::update(const Ref<Image>& image) const { invoke<void, "ImageTexture", "update", 532598488>(image); }
 
+std::int64_t JSON::parse(std::string_view text) const {
+    return invoke<std::int64_t, "JSON", "parse", 885841341>(text, false);
+}
+Variant JSON::get_data() const { return invoke<Variant, "JSON", "get_data", 1214101251>(); }
+
+Ref<FileAccess> FileAccess::open(std::string_view path, std::int64_t flags) {
+    return invoke_static<Ref<FileAccess>, "FileAccess", "open", 1247358404>(path, flags);
+}
+std::string FileAccess::get_as_text() const { return invoke_by_name<std::string, "FileAccess", "get_as_text">(); }
+
 }  // namespace ov::engine

@@ -53,6 +53,24 @@ class Texture2D : public Resource {
     Vector2 get_size() const;
 };
 
+// A JSON document read by the engine. Unlike json::parse, a text that does not read is reported only through the
+// result of parse, not on the engine's error output.
+class JSON : public Resource {
+    OV_ENGINE_VIEW(JSON, Resource)
+    // 0 (OK) when the text read as JSON.
+    std::int64_t parse(std::string_view text) const;
+    Variant get_data() const;
+};
+
+// A file opened by the engine; closed when the last reference goes.
+class FileAccess : public RefCounted {
+    OV_ENGINE_VIEW(FileAccess, RefCounted)
+    static constexpr std::int64_t kRead = 1;
+    // Empty when the file cannot be opened.
+    static Ref<FileAccess> open(std::string_view path, std::int64_t flags);
+    std::string get_as_text() const;
+};
+
 class InputEvent : public Resource {
     OV_ENGINE_VIEW(InputEvent, Resource)
     bool is_pressed() const;

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Plays scenarios of the client against fresh loopback services, and opens the game against them.
+#
+#   standin/scenario.sh scenario ID       one scenario ("0001" plays its actor and observer side by side)
+#   standin/scenario.sh scenario all      every scenario, one after another
+#   standin/scenario.sh list              the scenario tests, one a line
+#   standin/scenario.sh run               the loopback services and the game at its main menu
+#
+# The engine is the one GODOT names (the project is imported first), else the headless host. A scenario passes on
+# its "TEST_PASS:" line, exit code 0 and no engine error; otherwise its logs are shown.
+#   OV_BUILD_DIR  where ov-host and ov-loopback were built (build/release)
+#   OV_SCENARIO_TIMEOUT  seconds before a hung engine is stopped (240)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${OV_BUILD_DIR:-$here/build/release}
+game=$here/game
+loopback=$build/bin/ov-loopback
+host=$build/bin/ov-host
+runner_scene=res://scenes/e2e/scenario_runner.tscn
+catalogue=$here/client/src/e2e/catalogue.cpp
+password=loopback-pilot
+
+die() { echo "[scenario] $*" >&2; exit 2; }
+
+# The catalogue is the one list of ids; the two halves of "0001" are one test.
+tests() {
+  sed -n 's/^ *Entry{"\([^"]*\)".*/\1/p' "$catalogue" | sed 's/-actor$//; /-observer$/d'
+}
+
+# engine_version PROGRAM: true when it is Godot 4.5 or newer.
+engine_version() {
+  local version
+  version=$("$1" --version 2>/dev/null | head -n 1) || return 1
+  [[ $version =~ ^4\.([5-9]|[1-9][0-9]) ]]
+}
+
+# Sets `engine` to the Godot that GODOT names (or, with "path", to one on the PATH), else to nothing.
+resolve_engine() {
+  engine=
+  if [ -n "${GODOT:-}" ]; then
+    command -v "$GODOT" >/dev/null 2>&1 || die "GODOT names '$GODOT', which is not a program"
+    engine_version "$GODOT" || die "GODOT names '$GODOT', which is not Godot 4.5 or newer"
+    engine=$GODOT
+  elif [ "${1:-}" = path ] && command -v godot >/dev/null 2>&1 && engine_version godot; then
+    engine=godot
+  fi
+}
+
+# Starts ov-loopback on free ports; sets loopback_pid and exports both service addresses.
+start_loopback() {
+  local dir=$1
+  [ -x "$loopback" ] || die "no $loopback: run ./dev build"
+  "$loopback" --port 0 >"$dir/loopback.out" 2>"$dir/loopback.log" &
+  loopback_pid=$!
+  local waited=0
+  until [ "$(grep -c '^OV_' "$dir/loopback.out" 2>/dev/null)" = 2 ]; do
+    kill -0 "$loopback_pid" 2>/dev/null || { cat "$dir/loopback.log" >&2; die "ov-loopback did not start"; }
+    [ $waited -lt 100 ] || die "ov-loopback printed no addresses within 10 s"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export "$(grep '^OV_AUTHD_BASE_URL=' "$dir/loopback.out")"
+  export "$(grep '^OV_ZONED_BASE_URL=' "$dir/loopback.out")"
+}
+
+stop_loopback() {
+  [ -n "${loopback_pid:-}" ] || return 0
+  kill "$loopback_pid" 2>/dev/null || true
+  wait "$loopback_pid" 2>/dev/null || true
+  loopback_pid=
+}
+
+# write_config FILE TEST_ID SCENARIO_ID ROLE USERNAME [ACTOR]
+write_config() {
+  cat >"$1" <<JSON
+{"test_id": "$2", "scenario_id": "$3", "role": "$4", "username": "$5", "password": "$password",
+ "actor_username": "${6:-}", "zone_id": 200}
+JSON
+}
+
+# Starts one client on a configuration, its output in LOG; sets client_pid.
+start_client() {
+  local config=$1 log=$2
+  OV_E2E_CONFIG=$config timeout -k 5 "${OV_SCENARIO_TIMEOUT:-240}" "${engine:-$host}" --headless --path "$game" \
+    "$runner_scene" >"$log" 2>&1 &
+  client_pid=$!
+}
+
+# judge LOG TEST_ID CODE: a pass is the pass line, exit code 0 and no engine error.
+judge() {
+  local log=$1 id=$2 code=$3
+  if [ "$code" = 0 ] && grep -qx "TEST_PASS:$id" "$log" \
+    && ! grep -qE '^(ERROR|SCRIPT ERROR|USER ERROR):|engine error\(s\) in this run' "$log"; then
+    return 0
+  fi
+  return 1
+}
+
+import_project() {
+  [ -n "$engine" ] || return 0
+  "$engine" --headless --path "$game" --import >/dev/null 2>&1 || die "importing $game failed"
+}
+
+play() {
+  local id=$1 dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-scenario-$id.XXXXXX")
+  start_loopback "$dir"
+  local roles=() pids=() ids=()
+  if [ "$id" = 0001 ]; then
+    write_config "$dir/actor.json" 0001-actor 0001-actor actor actor0001
+    write_config "$dir/observer.json" 0001-observer 0001-observer observer observer0001 actor0001
+    roles=(actor observer)
+    ids=(0001-actor 0001-observer)
+  else
+    write_config "$dir/actor.json" "$id" "$id" actor "pilot$id"
+    roles=(actor)
+    ids=("$id")
+  fi
+  local i
+  for i in "${!roles[@]}"; do
+    start_client "$dir/${roles[$i]}.json" "$dir/${roles[$i]}.log"
+    pids+=("$client_pid")
+  done
+  local failed=0 code
+  for i in "${!roles[@]}"; do
+    code=0
+    wait "${pids[$i]}" || code=$?
+    if judge "$dir/${roles[$i]}.log" "${ids[$i]}" "$code"; then
+      echo "[scenario] ${ids[$i]}: passed"
+    else
+      failed=1
+      echo "[scenario] ${ids[$i]}: FAILED (exit code $code); its log:"
+      sed 's/^/    /' "$dir/${roles[$i]}.log"
+    fi
+  done
+  if [ $failed = 1 ]; then
+    echo "[scenario] ov-loopback's log:"
+    sed 's/^/    /' "$dir/loopback.log" | tail -n 200
+  fi
+  stop_loopback
+  rm -rf "$dir"
+  return $failed
+}
+
+scenario() {
+  local which=${1:-}
+  [ -n "$which" ] || die "usage: scenario ID|all"
+  [ -x "$host" ] || die "no $host: run ./dev build"
+  resolve_engine
+  import_project
+  if [ "$which" = all ]; then
+    local failed=() id
+    for id in $(tests); do play "$id" || failed+=("$id"); done
+    if [ ${#failed[@]} -gt 0 ]; then echo "[scenario] failed: ${failed[*]}"; return 1; fi
+    echo "[scenario] all passed"
+    return 0
+  fi
+  tests | grep -qx "$which" || die "no scenario '$which' (one of: $(tests | tr '\n' ' '))"
+  play "$which"
+}
+
+run_game() {
+  local dir
+  resolve_engine path
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-run.XXXXXX")
+  start_loopback "$dir"
+  echo "[run] account service $OV_AUTHD_BASE_URL, zones $OV_ZONED_BASE_URL"
+  if [ -n "$engine" ]; then
+    import_project
+    echo "[run] opening the game at its main menu with $engine"
+    "$engine" --path "$game" || true
+    stop_loopback
+    rm -rf "$dir"
+    return
+  fi
+  echo "[run] no Godot 4.5+ on the PATH or in GODOT: playing the mining scenario in the headless host instead"
+  write_config "$dir/run.json" run 0013 actor pilot-run
+  local code=0
+  OV_E2E_CONFIG=$dir/run.json "$host" --headless --path "$game" "$runner_scene" || code=$?
+  stop_loopback
+  rm -rf "$dir"
+  return $code
+}
+
+engine=
+loopback_pid=
+trap stop_loopback EXIT
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  scenario) scenario "$@" ;;
+  list) tests ;;
+  run) run_game ;;
+  *) sed -n '2,13p' "$0"; exit 2 ;;
+esac
