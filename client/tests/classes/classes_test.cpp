@@ -238,8 +238,8 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-// Classes that are not on this branch yet; their rows wait for them.
-bool not_built_yet(std::string_view name) { return name == "OvE2EScenario"; }
+// Classes that are not on this branch yet; their rows wait for them. None now.
+bool not_built_yet(std::string_view) { return false; }
 // Callbacks whose work is still being built; a class may lack them for now, never answer others.
 bool callback_pending(std::string_view cls, std::string_view callback) {
     return cls == "OvWorld" && callback == "_unhandled_input";
