@@ -319,6 +319,7 @@ void WorldDriver::bind(engine::Class<WorldDriver>& c) {
     c.method<&WorldDriver::sent_count>("sent_count", "link");
     c.method<&WorldDriver::sent_message>("sent_message", "link", "index");
     c.method<&WorldDriver::clear_sent>("clear_sent", "link");
+    c.method<&WorldDriver::forget_links>("forget_links");
     c.method<&WorldDriver::account_requests>("account_requests");
     c.method<&WorldDriver::clear_account_requests>("clear_account_requests");
     c.method<&WorldDriver::auth_event>("auth_event", "name", "text", "number");
@@ -376,6 +377,12 @@ void WorldDriver::clear_sent(std::int64_t link) { links_->at(link).sent.clear();
 
 engine::PackedStringArray WorldDriver::account_requests() const {
     return engine::PackedStringArray(std::span<const std::string>(links_->account_requests));
+}
+
+void WorldDriver::forget_links() {
+    std::erase_if(links_->links, [](const auto& link) { return !link->open; });
+    for (const auto& link : links_->links) link->sent.clear();
+    links_->account_requests.clear();
 }
 
 void WorldDriver::clear_account_requests() { links_->account_requests.clear(); }

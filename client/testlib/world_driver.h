@@ -18,6 +18,8 @@
 //   sent_count(link) -> int                        client messages the socket handed to the link
 //   sent_message(link, index: int) -> PackedByteArray   one of them, encoded
 //   clear_sent(link)
+//   forget_links()                                 drops the links the socket has let go and what the others sent,
+//                                                  and the account requests: for runs of many sessions. Renumbers.
 //
 // The account service (a recorder in place of the HTTPS client, installed on ready):
 //   account_requests() -> PackedStringArray        every request the socket made, one line each, in order:
@@ -68,6 +70,7 @@ public:
     std::int64_t sent_count(std::int64_t link) const;
     engine::PackedByteArray sent_message(std::int64_t link, std::int64_t index) const;
     void clear_sent(std::int64_t link);
+    void forget_links();
 
     engine::PackedStringArray account_requests() const;
     void clear_account_requests();

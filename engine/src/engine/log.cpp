@@ -32,7 +32,7 @@ void print(std::string_view line) {
     g_print(nullptr, args, 1);
 }
 
-void warn(std::string_view message, std::source_location where) {
+void warn(std::string_view message, SourceLocation where) {
     std::string text(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
         gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(),
@@ -42,7 +42,7 @@ void warn(std::string_view message, std::source_location where) {
     }
 }
 
-void error(std::string_view message, std::source_location where) {
+void error(std::string_view message, SourceLocation where) {
     std::string text(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
         gd::api().print_error(text.c_str(), function.c_str(), where.file_name(),

@@ -1,5 +1,6 @@
 #pragma once
 // The engine's output: print lines, warnings and errors. Warnings and errors carry the function that raised them.
+#include <cstdint>
 #include <source_location>
 #include <string_view>
 
@@ -7,9 +8,29 @@
 
 namespace ov::engine {
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// Compilers whose standard library cannot build std::source_location (clang 14 with libstdc++ 12, which the
+// sanitizer and fuzz builds use) still have the builtins it is made of.
+struct SourceLocation {
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            const char* function = __builtin_FUNCTION(),
+                                            std::uint_least32_t line = __builtin_LINE()) noexcept {
+        return {file, function, line};
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr std::uint_least32_t line() const noexcept { return line_; }
+    const char* file_ = "";
+    const char* function_ = "";
+    std::uint_least32_t line_ = 0;
+};
+#endif
+
 void print(std::string_view line);
-void warn(std::string_view message, std::source_location where = std::source_location::current());
-void error(std::string_view message, std::source_location where = std::source_location::current());
+void warn(std::string_view message, SourceLocation where = SourceLocation::current());
+void error(std::string_view message, SourceLocation where = SourceLocation::current());
 
 template <class... A>
 void print(fmt::format_string<A...> format, A&&... args) {

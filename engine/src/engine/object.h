@@ -162,11 +162,11 @@ private:
 };
 
 // Declares a typed view of engine class Name deriving from the view of its engine base.
-#define OV_ENGINE_VIEW(Name, Base)               \
-public:                                          \
-    static constexpr const char* kClass = #Name; \
-    using Base::Base;                            \
-    Name() = default;                            \
+#define OV_ENGINE_VIEW(Name, Base)                                \
+public:                                                           \
+    [[maybe_unused]] static constexpr const char* kClass = #Name; \
+    using Base::Base;                                             \
+    Name() = default;                                             \
     const Name* operator->() const { return this; }
 
 // A counted reference to a reference-counted object: the object lives as long as some reference holds it.

@@ -15,6 +15,9 @@ template <class... F>
 struct Arms : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, used by the fuzz build).
+template <class... F>
+Arms(F...) -> Arms<F...>;
 
 }  // namespace
 

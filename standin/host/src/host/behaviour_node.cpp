@@ -27,7 +27,7 @@ Object* node_arg(Call& c, size_t i, const char* what) {
 
 namespace {
 
-constexpr int64_t kOk = 0, kErrInvalidParameter = 31, kErrCantConnect = 27;
+constexpr int64_t kOk = 0, kErrInvalidParameter = 31;
 
 bool glob_match(std::string_view pattern, std::string_view text) {
     if (pattern.empty()) return text.empty();
