@@ -83,10 +83,10 @@ TEST(UiController, TheChatLayerIsShownInGameOnlyAndALostLinkWithoutATextChangesN
     // The link is down, but the world holds no text yet: the flight phase goes on.
     stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
     stage.frames();
-    EXPECT_EQ(stage.count_prints("[UI] Leaving undocked phase"), 0);
+    EXPECT_TRUE(stage.host.has_node(path + "/GameUI"));
     stage.probe("link_lost", {std::string("server closed")});
     stage.frames();
-    EXPECT_EQ(stage.count_prints("[UI] Leaving undocked phase"), 1);
+    EXPECT_FALSE(stage.host.has_node(path + "/GameUI")) << "the flight display left with its phase";
     EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
     EXPECT_FALSE(chat_shown());
     EXPECT_EQ(stage.finish(), 0);
@@ -151,7 +151,8 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     stage.frames();
 
     const Strings children = stage.host.children(kController);
-    ASSERT_EQ(children.size(), 3U);  // the camera, the chat layer, the news layer
+    ASSERT_EQ(children.size(), 4U);  // the camera, the chat layer, the news layer, the flight display
+    EXPECT_EQ(children[3], "GameUI");
     const std::string log = std::string(kController) + "/" + children[1] + "/ChatLog/Rows/Content";
     // Chat first, then the program's own line, then the news echoed as the program's lines; "[b]x" stays text.
     const std::string shown = stage.host.call(log, "get_parsed_text").text();

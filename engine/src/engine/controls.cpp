@@ -2,6 +2,8 @@
 
 namespace ov::engine {
 
+void ColorRect::set_color(Color color) const { invoke<void, "ColorRect", "set_color", 2920490490>(color); }
+
 double Range::get_value() const { return invoke<double, "Range", "get_value", 1740695150>(); }
 void Range::set_value(double value) const { invoke<void, "Range", "set_value", 373806689>(value); }
 

@@ -14,6 +14,11 @@ class Panel : public Control {
     OV_ENGINE_VIEW(Panel, Control)
 };
 
+class ColorRect : public Control {
+    OV_ENGINE_VIEW(ColorRect, Control)
+    void set_color(Color color) const;
+};
+
 class Range : public Control {
     OV_ENGINE_VIEW(Range, Control)
     double get_value() const;

@@ -88,6 +88,9 @@ void Control::set_position(Vector2 position) const { invoke<void, "Control", "se
 Vector2 Control::get_size() const { return invoke<Vector2, "Control", "get_size", 3341600327>(); }
 void Control::set_size(Vector2 size) const { invoke<void, "Control", "set_size", 2436320129>(size); }
 Vector2 Control::get_global_position() const { return invoke<Vector2, "Control", "get_global_position", 3341600327>(); }
+Vector2 Control::get_custom_minimum_size() const {
+    return invoke<Vector2, "Control", "get_custom_minimum_size", 3341600327>();
+}
 void Control::set_custom_minimum_size(Vector2 size) const {
     invoke<void, "Control", "set_custom_minimum_size", 743155724>(size);
 }

@@ -102,6 +102,7 @@ class Control : public CanvasItem {
     Vector2 get_size() const;
     void set_size(Vector2 size) const;
     Vector2 get_global_position() const;
+    Vector2 get_custom_minimum_size() const;
     void set_custom_minimum_size(Vector2 size) const;
     void set_mouse_filter(std::int64_t filter) const;
     void add_theme_color_override(std::string_view name, Color color) const;

@@ -28,6 +28,7 @@ Engine Engine::singleton() { return Engine(detail::singleton("Engine")); }
 SceneTree Engine::get_main_loop() const {
     return SceneTree(detail::cast_to(invoke<MainLoop, "Engine", "get_main_loop", 1016888095>().ptr(), "SceneTree"));
 }
+double Engine::get_frames_per_second() const { return invoke<double, "Engine", "get_frames_per_second", 1740695150>(); }
 OS OS::singleton() { return OS(detail::singleton("OS")); }
 bool OS::has_feature(std::string_view tag) const { return invoke<bool, "OS", "has_feature", 3927539163>(tag); }
 std::string OS::get_environment(std::string_view name) const {

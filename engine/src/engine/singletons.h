@@ -32,6 +32,7 @@ class Engine : public Object {
     OV_ENGINE_VIEW(Engine, Object)
     static Engine singleton();
     SceneTree get_main_loop() const;  // the scene tree while the game runs
+    double get_frames_per_second() const;
 };
 
 class OS : public Object {

@@ -197,6 +197,33 @@ TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
     EXPECT_EQ(call(r, go, "get_theme_font_size", {Variant(StringName("font_size"))}).inum(), 16);
 }
 
+TEST(Scenes, AShaderMaterialTakesTheUniformsAsTheSceneWritesThem) {
+    Project project = scene_project(R"([gd_scene load_steps=3 format=3]
+
+[ext_resource type="Shader" path="res://stars.gdshader" id="stars"]
+
+[sub_resource type="ShaderMaterial" id="look"]
+shader = ExtResource("stars")
+shader_parameter/density = 0.25
+
+[node name="Main" type="Node2D"]
+
+[node name="Stars" type="ColorRect" parent="."]
+material = SubResource("look")
+)");
+    project.write("stars.gdshader", "shader_type canvas_item;\nuniform float density = 0.5;\n");
+    Host host{project.options()};
+    Object* material = host.get("Stars", "material").object();
+    ASSERT_NE(material, nullptr);
+    Runtime& r = host.runtime();
+    EXPECT_EQ(call(r, material, "get_shader_parameter", {Variant(StringName("density"))}).as_float(), 0.25);
+    call(r, material, "set_shader_parameter", {Variant(StringName("density")), Variant(0.75)});
+    EXPECT_EQ(call(r, material, "get_shader_parameter", {Variant(StringName("density"))}).as_float(), 0.75);
+    EXPECT_FALSE(host.set("Stars", "shader_parameter/density", Variant(1.0))) << "a control has no uniforms";
+    host.clear_log();
+    EXPECT_EQ(host.shutdown(), 0);
+}
+
 TEST_F(Ui, TheFallbackFontIsAlwaysThereAndIsTheControlsDefault) {
     Variant fallback = call(r, r.singletons["ThemeDB"], "get_fallback_font");
     ASSERT_NE(fallback.object(), nullptr);

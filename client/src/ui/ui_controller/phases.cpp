@@ -1,11 +1,12 @@
 // The phase kinds the controller can switch to.
 #include "ui/ui_controller/connecting_scene.h"
 #include "ui/ui_controller/main_menu_scene.h"
+#include "ui/ui_controller/undocked_scene.h"
 
 namespace ov {
 namespace {
 
-// Stands in for the flight and docked phases until they exist: in game, and it stays put. It builds nothing, so
+// Stands in for the docked phase until it exists: in game, and it stays put. It builds nothing, so
 // the lost-link rule still brings the player back to the menu.
 class InGameHold : public UiScene {
 public:
@@ -28,7 +29,7 @@ std::unique_ptr<UiScene> make_phase(PhaseKind kind) {
         case PhaseKind::Connecting:
             return std::make_unique<ConnectingScene>();
         case PhaseKind::Undocked:
-            return std::make_unique<InGameHold>("undocked phase");
+            return std::make_unique<UndockedScene>();
         case PhaseKind::Docked:
             return std::make_unique<InGameHold>("docked phase");
     }

@@ -478,6 +478,12 @@ bool is_theme_override(Object* o, StringName name) {
     return false;
 }
 
+// A shader material takes its uniforms as properties, as scenes write them: "shader_parameter/speed".
+bool is_shader_parameter(Object* o, StringName name) {
+    const std::string& n = name.str();
+    return o->is("ShaderMaterial") && n.starts_with("shader_parameter/") && n.size() > std::strlen("shader_parameter/");
+}
+
 bool set_property(Runtime& r, Object* o, StringName name, const Variant& v, bool report) {
     if (!o) return false;
     // The extension's dynamic properties come first.
@@ -489,6 +495,10 @@ bool set_property(Runtime& r, Object* o, StringName name, const Variant& v, bool
         }
     }
     PropSig* p = o->cls->find_prop(name);
+    if (!p && is_shader_parameter(o, name)) {
+        o->store(name, v);
+        return true;
+    }
     if (!p && is_theme_override(o, name)) {
         o->store(name, v);
         if (o->node && o->node->inside_tree) queue_redraw(r, o);
@@ -537,7 +547,7 @@ bool get_property(Runtime& r, Object* o, StringName name, Variant& out, bool rep
         }
     }
     PropSig* p = o->cls->find_prop(name);
-    if (!p && is_theme_override(o, name)) {
+    if (!p && (is_theme_override(o, name) || is_shader_parameter(o, name))) {
         Variant* v = o->stored(name);
         out = v ? *v : Variant();
         return true;
