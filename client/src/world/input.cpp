@@ -9,6 +9,8 @@ namespace ov {
 namespace {
 
 constexpr std::int64_t kKeyOne = 49;  // engine key codes of 1 to 9 follow on
+constexpr std::int64_t kLeftButton = 1;
+constexpr std::uint32_t kStationTargetBit = 0x8000'0000U;
 
 bool held(const engine::Input& input, std::string_view action) { return input.is_action_pressed(action); }
 
@@ -72,6 +74,42 @@ std::string OvWorld::read_local_movement(bool shield_up) const {
     if (held(keys, "steer_right")) out += 'R';
     if (held(keys, "afterburners")) out += 'A';
     return out;
+}
+
+void OvWorld::unhandled_input(const engine::Ref<engine::InputEvent>& event) {
+    auto click = event.cast<engine::InputEventMouseButton>();
+    if (!click || click->get_button_index() != kLeftButton || !click->is_pressed()) return;
+    if (world::is_text_input_focused() || !local.local_player_id) return;
+    const auto mouse = mouse_world_position();
+    if (!mouse) return;
+
+    std::optional<std::int64_t> best;
+    float best_d2 = 0;
+    const auto consider = [&](std::int64_t value, float r, float x, float y) {
+        if (!(r > 0)) return;
+        const float dx = x - mouse->x;
+        const float dy = y - mouse->y;
+        const float d2 = dx * dx + dy * dy;
+        const float reach = 1.5F * r;
+        if (!(reach * reach >= d2)) return;
+        if (!best || d2 < best_d2) {
+            best = value;
+            best_d2 = d2;
+        }
+    };
+    for (const auto& ship : world.ships) {
+        if (ship.id == *local.local_player_id) continue;
+        if (const ShipDef* hull = registry.find_ship(ship.ship_def_id)) {
+            consider(static_cast<std::int64_t>(ship.id), hull->collider_radius, ship.x, ship.y);
+        }
+    }
+    for (const auto& station : world.stations) {
+        if (!(station.structure_hp > 0)) continue;
+        if (const StationDef* def = registry.find_station(station.def_id)) {
+            consider(static_cast<std::int64_t>(station.id.seq | kStationTargetBit), def->radius, station.x, station.y);
+        }
+    }
+    input.pending_target = best.value_or(0);
 }
 
 }  // namespace ov

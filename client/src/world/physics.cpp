@@ -17,7 +17,10 @@ namespace ov {
 
 namespace {
 
+constexpr std::int64_t kRightButton = 2;
 constexpr float kPositionInterval = 0.05F;
+constexpr float kNoDefinitionDockRangeSq = 200.0F * 200.0F;
+constexpr float kDockRangeFactor = 2.5F;
 constexpr float kProjectileNodeRadiusSq = 1500.0F * 1500.0F;
 constexpr std::uint8_t kNoTeam = 255;
 
@@ -84,6 +87,45 @@ void OvWorld::physics_process(double delta) {
     const auto keys = engine::Input::singleton();
     const auto local_id = local.local_player_id;
     const auto is_local_id = [&](std::uint64_t id) { return local_id && *local_id == id; };
+
+    // 1. Right-mouse aim; with the button up the last aim waits for the next control reading.
+    if (keys.is_mouse_button_pressed(kRightButton)) {
+        input.aim_angle.reset();
+        if (const Ship* own = local_ship()) {
+            if (auto mouse = mouse_world_position()) input.aim_angle = std::atan2(mouse->y - own->y, mouse->x - own->x);
+        }
+    }
+
+    // 2. The dock key: undock, cancel a spin-up, dock at the nearest station in range, or use a warp gate.
+    if (!world::is_text_input_focused() && keys.is_action_just_pressed("dock") && local_id) {
+        if (travel.docked()) {
+            request_undock();
+        } else if (travel.warp_spinup) {
+            queues.push(world::action::SendCancelWarpGateSpinup{});
+        } else if (const Ship* own = local_ship()) {
+            const Station* best = nullptr;
+            float best_d2 = 0;
+            for (const auto& station : world.stations) {
+                const float dx = station.x - own->x;
+                const float dy = station.y - own->y;
+                const float d2 = dx * dx + dy * dy;
+                float r2 = kNoDefinitionDockRangeSq;
+                if (const StationDef* def = registry.find_station(station.def_id)) {
+                    const float r = kDockRangeFactor * def->radius;
+                    r2 = r * r;
+                }
+                if (d2 < r2 && (best == nullptr || d2 < best_d2)) {
+                    best = &station;
+                    best_d2 = d2;
+                }
+            }
+            if (best != nullptr) {
+                dock_at(static_cast<std::int64_t>(pack_id(best->id)));
+            } else {
+                try_use_nearest_warp_gate();
+            }
+        }
+    }
 
     // 3. The server-position markers, whatever the focus.
     if (keys.is_action_just_pressed("debug_server_pos")) {

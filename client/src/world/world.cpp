@@ -21,6 +21,7 @@ void release_node(const engine::Node& node) {
 void OvWorld::bind(engine::Class<OvWorld>& c) {
     // The world carries no class description of its own; its one documented method is the per-zone wipe.
     c.callback<&OvWorld::ready>("_ready");
+    c.callback<&OvWorld::unhandled_input>("_unhandled_input");
     c.method<&OvWorld::clear_world>("clear_world")
         .doc(
             "Per-zone wipe: drops every visual node and rebuilds [code]World[/code]. Called on zone hop, on connect "

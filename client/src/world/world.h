@@ -62,6 +62,8 @@ public:
 
     // ---- world/physics, world/input, world/tick_events: the physics frame and the player's controls ----
     void physics_process(double delta);
+    // A left click picks the ship or station under the mouse as the next target, or clears it.
+    void unhandled_input(const engine::Ref<engine::InputEvent>& event);
     // The zone server's clock as this client estimates it: the engine's millisecond counter plus the clock
     // synchroniser's offset (none without a "ClockSync" node).
     std::uint64_t server_now_ms() const;
