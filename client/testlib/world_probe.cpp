@@ -15,6 +15,9 @@
 //   add_station(id, type, level, max_structure)   a station visual as the zone's data makes it
 //   station_event(name, id, arg)              "captured" (arg: new team), "destroyed", "shield_hit"
 //   station_state(id) -> Array                [team, structure_hp, is_destroyed, visual_scene_path, shield flash]
+//   add_station_record(seq, def_id, x, y)    a station of the zone in the world (owned by zone 5), at full structure
+//   ship_target(id) -> int                    the ship's selected combat id, -1 none
+//   set_warp_spinup(gate)                     a spin-up at that gate under way
 //   populate(ships, projectiles)             a crowded zone around a local ship 5 at the origin: remote ships
 //                                            from id 100000 and gun shots, all moving, within 1400 units
 //   wrap_ships(range)                         ships beyond +-range come back on the other side
@@ -56,6 +59,20 @@ public:
     void add_station(std::int64_t id, const std::string& type, std::int64_t level, float max_structure);
     void station_event(const std::string& name, std::int64_t id, std::int64_t arg);
     engine::Array station_state(std::int64_t id);
+    void add_station_record(std::int64_t seq, const std::string& def_id, float x, float y) {
+        Station st;
+        st.id = StationId{.owner = id_owner::Zone{5}, .seq = static_cast<std::uint32_t>(seq)};
+        st.def_id = def_id;
+        st.x = x;
+        st.y = y;
+        st.structure_hp = 1000;
+        world().world.stations.push_back(std::move(st));
+    }
+    std::int64_t ship_target(std::int64_t id) {
+        const auto& target = ship(id).target;
+        return target ? static_cast<std::int64_t>(*target) : -1;
+    }
+    void set_warp_spinup(std::int64_t gate) { world().travel.warp_spinup = static_cast<std::uint32_t>(gate); }
     void wrap_ships(float range);
 
 private:
@@ -99,6 +116,9 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::add_station>("add_station", "id", "type", "level", "max_structure");
     c.method<&WorldProbe::station_event>("station_event", "name", "id", "arg");
     c.method<&WorldProbe::station_state>("station_state", "id");
+    c.method<&WorldProbe::add_station_record>("add_station_record", "seq", "def_id", "x", "y");
+    c.method<&WorldProbe::ship_target>("ship_target", "id");
+    c.method<&WorldProbe::set_warp_spinup>("set_warp_spinup", "gate");
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
 }
 

@@ -292,3 +292,53 @@ TEST(StationSpawner, ADestroyedStationExplodesOnceAndACaptureRestoresIt) {
 
 }  // namespace
 }  // namespace ov::world_test
+
+namespace ov::world_test {
+namespace {
+
+TEST(LocalInput, AClickPicksTheNearestShipUnderTheMouseAndEmptySpaceClearsTheTarget) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(250'001, 400, 300, 2, Remote);
+    zone.ship(250'002, 420, 300, 2, Remote);
+    zone.frames();
+    zone.host.click({414, 300});  // within reach of both, nearer the second
+    zone.frames();
+    EXPECT_EQ(zone.probe("ship_target", {kLocal}).as_int(), 250'002);
+    zone.host.click({900, 600});
+    zone.frames();
+    EXPECT_NE(zone.probe("ship_target", {kLocal}).as_int(), 250'002);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(LocalInput, TheDockKeyCancelsASpinUpBeforeAnythingElse) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.probe("add_station_record", {std::int64_t{42}, std::string("squad_base1"), 100.0, 0.0});
+    zone.probe("set_warp_spinup", {std::int64_t{9}});
+    zone.host.action("dock", true);
+    zone.frames(2);
+    EXPECT_EQ(zone.sent_of<c::CancelWarpGateSpinup>().size(), 1U);
+    EXPECT_LT(zone.peek("docked_station_id").as_int(), 0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(LocalInput, TheDockKeyDocksAtTheNearestStationInReach) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    // Reach is 2.5 times the station's radius (60 for this one): 140 units is within, 160 is not.
+    zone.probe("add_station_record", {std::int64_t{41}, std::string("squad_base1"), 160.0, 0.0});
+    zone.probe("add_station_record", {std::int64_t{42}, std::string("squad_base1"), 140.0, 0.0});
+    zone.host.action("dock", true);
+    zone.frames(2);
+    const std::int64_t packed = (std::int64_t{42} << 20) | (5 << 2) | 3;
+    EXPECT_EQ(zone.peek("docked_station_id").as_int(), packed);
+    EXPECT_EQ(zone.sent_of<c::TrackerDocked>().size(), 1U);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test
