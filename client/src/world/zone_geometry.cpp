@@ -122,12 +122,14 @@ std::int64_t OvWorld::zone_object_type_count(const std::string& obj_type) const 
 }
 
 float OvWorld::zone_object_type_x(const std::string& obj_type, std::int64_t idx) const {
-    const auto* p = at(points_of_kind(zone_object_nodes, obj_type), idx);
+    const auto points = points_of_kind(zone_object_nodes, obj_type);  // held here: `p` points into it
+    const auto* p = at(points, idx);
     return p != nullptr ? p->first : 0.0F;
 }
 
 float OvWorld::zone_object_type_y(const std::string& obj_type, std::int64_t idx) const {
-    const auto* p = at(points_of_kind(zone_object_nodes, obj_type), idx);
+    const auto points = points_of_kind(zone_object_nodes, obj_type);  // held here: `p` points into it
+    const auto* p = at(points, idx);
     return p != nullptr ? p->second : 0.0F;
 }
 

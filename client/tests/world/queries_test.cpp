@@ -1,7 +1,11 @@
 // What the interface, the maps and scripted runs read of the zone, and the zone content the server describes:
 // neutral answers without a ship, ZoneData's objects and their nodes, targets, stations, asteroids and cargo,
 // meteors and squad bases, the player registry, and the galaxy roster with the news it relays.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stage.h"
 
@@ -49,6 +53,16 @@ struct Zone : Stage {
         ASSERT_TRUE(drive("auth_stream_event", {type, R"({"type":")" + type + R"(","data":)" + data + "}"}).as_bool());
     }
 };
+
+// A nav point of zone 100 as ZoneData lists it.
+ZoneObject nav(std::uint32_t seq, std::string name, NavPointWire kind, float x, float y) {
+    return {.id = {.owner = id_owner::Zone{100}, .seq = seq},
+            .name = std::move(name),
+            .object_type = zone_object_type::NavPoint{std::move(kind)},
+            .x = x,
+            .y = y,
+            .level = 1};
+}
 
 // Every query answers its neutral value while the world holds no local ship and nothing else.
 TEST(Queries, WithoutALocalShipEveryQueryGivesItsNeutralValue) {
@@ -301,6 +315,79 @@ TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     zone.frame(s::StationCaptured{.station_id = {.seq = 3}, .name = "Home", .new_team = 4, .shield_hp = 7});
     zone.frames();
     EXPECT_EQ(zone.world("station_team_at", {std::int64_t{0}}).as_int(), 4);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(ZoneContent, ZoneDataBuildsGatesNavPointsFieldsAndTheirNodes) {
+    Zone zone;
+    const std::vector<ZoneObject> objects = {
+        {.id = {.seq = 1}, .name = "Home", .object_type = zone_object_type::Starbase{}, .x = 10, .y = 10, .team = 1},
+        {.id = {.seq = 2}, .name = "Rock", .object_type = zone_object_type::Planet{}, .x = 20, .y = 20, .level = 2},
+        nav(3, "East gate", nav_point::WarpGate{"zone300"}, 900, 50),
+        nav(4, "West gate", nav_point::WarpGate{"zone200"}, 100, 700),
+        nav(5, "Beacon", nav_point::Plain{}, 300, 300),
+        nav(6, "Belt", nav_point::AsteroidField{450.0F}, 600, 600),
+    };
+    zone.frame(s::ZoneData{.zone_id = 100, .max_x = 8000, .max_y = 9000, .objects = objects});
+    zone.frames();
+    EXPECT_EQ(zone.world("zone_object_count").as_int(), 4);
+    EXPECT_EQ(zone.world("zone_object_type_count", {std::string("WarpGate")}).as_int(), 2);
+    EXPECT_EQ(zone.world("zone_object_type_count", {std::string("warpgate")}).as_int(), 0);
+    EXPECT_EQ(zone.world("zone_object_type_count", {std::string("Starbase")}).as_int(), 0);
+    // The gates in the order of x, whatever order they came in.
+    EXPECT_EQ(zone.world("zone_object_type_x", {std::string("WarpGate"), std::int64_t{0}}).num(), 100.0);
+    EXPECT_EQ(zone.world("zone_object_type_y", {std::string("WarpGate"), std::int64_t{0}}).num(), 700.0);
+    EXPECT_EQ(zone.world("zone_object_type_x", {std::string("WarpGate"), std::int64_t{2}}).num(), 0.0);
+    EXPECT_EQ(zone.world("nav_point_name", {std::int64_t{0}}).text(), "Beacon");
+    EXPECT_EQ(zone.world("asteroid_field_radius", {std::int64_t{0}}).num(), 450.0);
+    EXPECT_EQ(zone.world("asteroid_field_name", {std::int64_t{1}}).text(), "");
+    EXPECT_EQ(zone.world("map_size").num(), 9000.0);
+
+    // The nodes: four markers under "Objects" with what each kind hands on, and the two stations' visuals.
+    const auto markers = zone.objects("OvZoneObject");
+    ASSERT_EQ(markers.size(), 4U);
+    std::vector<std::string> destinations;
+    for (h::Object* m : markers) {
+        const std::string type = zone.prop(m, "object_type").text();
+        if (type == "WarpGate") destinations.push_back(zone.prop(m, "destination").text());
+        if (type == "PlainNavPoint") {
+            EXPECT_EQ(zone.prop(m, "destination").text(), "");
+        }
+    }
+    std::sort(destinations.begin(), destinations.end());
+    EXPECT_EQ(destinations, (std::vector<std::string>{"zone200", "zone300"}));
+    EXPECT_EQ(zone.objects("OvStationVisual").size(), 2U);
+
+    // A second ZoneData replaces the content: one nav point, no fields, the old nodes freed.
+    zone.frame(s::ZoneData{.zone_id = 100, .objects = {nav(9, "Lone", nav_point::Plain{}, 1, 1)}});
+    zone.frames(2);
+    EXPECT_EQ(zone.world("zone_object_count").as_int(), 1);
+    EXPECT_EQ(zone.world("asteroid_field_count").as_int(), 0);
+    EXPECT_EQ(zone.objects("OvZoneObject").size(), 1U);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(SquadBases, OnlyTheConnectedZonesNewsSpawnsABase) {
+    Zone zone;
+    zone.frame(s::ZoneData{.zone_id = 100});
+    const BaseId here{.owner = id_owner::Squad{5}, .seq = 3};
+    const BaseId there{.owner = id_owner::Squad{6}, .seq = 3};
+    zone.frame(s::NewsSquadBaseCreated{.base_id = there, .base_level = 1, .x = 1, .y = 1, .zone_id = 300});
+    zone.frame(s::NewsSquadBaseCreated{.base_id = here, .base_level = 1, .x = 40, .y = 50, .zone_id = 100});
+    zone.frame(s::NewsSquadBaseCreated{.base_id = here, .base_level = 1, .x = 99, .y = 99, .zone_id = 100});
+    zone.frames();
+    auto bases = zone.objects("OvSquadBase");
+    ASSERT_EQ(bases.size(), 1U);
+    EXPECT_EQ(zone.prop(bases[0], "base_id").text(), std::to_string((3 << 20) + 5 * 4 + 2));
+    EXPECT_EQ(zone.prop(bases[0], "position").as_vector2().x, 40.0F);
+    zone.frame(s::SquadBaseInfo{.status = {.base_id = here, .x = 70, .y = 80, .level = 1}});
+    zone.frame(s::SquadBaseInfo{.status = {.base_id = there, .x = 70, .y = 80, .level = 1}});
+    zone.frames();
+    EXPECT_EQ(zone.prop(bases[0], "position").as_vector2().x, 70.0F);
+    EXPECT_EQ(zone.objects("OvSquadBase").size(), 1U);
+    zone.frame(s::SquadBaseDestroyed{.base_id = here});
+    zone.frames(2);
+    EXPECT_EQ(zone.objects("OvSquadBase").size(), 0U);
     EXPECT_EQ(zone.finish(), 0);
 }
 
