@@ -38,9 +38,9 @@ struct Zone : Stage {
     void ship(std::int64_t id, double x, double y, std::int64_t team) {
         probe("add_ship", {id, std::string("human_scout"), x, y, team, std::int64_t{1}});
     }
-    std::vector<h::Object*> objects(std::string_view cls) {
+    std::vector<h::Object*> objects(std::string_view cls, std::string_view container = "Objects") {
         std::vector<h::Object*> out;
-        for (h::Object* child : host.node("/root/World/Objects")->node->children)
+        for (h::Object* child : host.node("/root/World/" + std::string(container))->node->children)
             if (child->is(cls)) out.push_back(child);
         return out;
     }
@@ -292,10 +292,14 @@ TEST(AsteroidsAndCargo, EachLivesAsARecordAndANode) {
     EXPECT_EQ(zone.world("cargo_count").as_int(), 1);
     EXPECT_EQ(zone.world("find_nearest_cargo_pos", {0.0, 0.0}).as_vector2().y, 40.0F);
     zone.frame(s::CargoPickedUp{.fire_id = drop, .picker_id = 7});
-    zone.frame(s::AsteroidDestroyed{.id = 12, .field_nav_seq = 6, .x = 100, .y = 0});
+    zone.frame(s::AsteroidDestroyed{.id = 12, .field_nav_seq = 6, .x = 100, .y = 20});
     zone.frames(2);
     EXPECT_EQ(zone.world("cargo_count").as_int(), 0);
     EXPECT_EQ(zone.world("asteroid_count").as_int(), 1);
+    // The rock bursts where the server saw it go.
+    const auto bursts = zone.objects("OvExplosionVfx", "Ships");
+    ASSERT_EQ(bursts.size(), 1U);
+    EXPECT_EQ(zone.prop(bursts[0], "position").as_vector2(), (h::Vector2{100, 20}));
     EXPECT_EQ(zone.world("find_nearest_asteroid_pos", {0.0, 0.0}).as_vector2().x, 10.0F);
     EXPECT_EQ(zone.finish(), 0);
 }

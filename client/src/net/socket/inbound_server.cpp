@@ -258,6 +258,7 @@ struct Inbound {
     }
     void operator()(s::AsteroidDestroyed& m) {
         if (w == nullptr) return;
+        w->spawn_death_vfx(m.x, m.y, "asteroid");
         w->despawn_asteroid_visual(m.id);
         w->mirror_asteroid_destroyed(m.id);
     }
