@@ -54,12 +54,9 @@ engine::Vector2 nearest_node(const Map& nodes, float from_x, float from_y) {
 }  // namespace
 
 void OvWorld::spawn_cargo(std::int64_t fire_id, const std::string& def_id, std::int64_t quantity, float x, float y) {
-    if (!cargo_drop_nodes.nodes.contains(static_cast<std::uint64_t>(fire_id))) {
-        OvCargoDrop* drop = engine::make<OvCargoDrop>();
-        cargo_drop_nodes.put(static_cast<std::uint64_t>(fire_id), drop);
-        cargo_drop_nodes.adopt(*drop);
-        drop->setup(fire_id, def_id, quantity, x, y);  // the node keeps the full quantity
-    }
+    // The node keeps the full quantity; the record below takes its low 32 bits.
+    if (!cargo_drop_nodes.nodes.contains(static_cast<std::uint64_t>(fire_id)))
+        spawn_cargo_drop_node(fire_id, def_id, quantity, x, y);
     const auto id = unpack_id<FireId>(static_cast<std::uint64_t>(fire_id));
     auto& drops = world.cargo_drops;
     if (std::any_of(drops.begin(), drops.end(), [&](const CargoDropRecord& d) { return same_id(d.fire_id, id); }))

@@ -23,6 +23,10 @@ bool is_module_type(std::string_view module_type) {
 
 void HangarCache::fill_slot(std::size_t slot, const ShipLoadout& loadout) {
     hangar_ships[slot] = loadout.ship_def_id;
+    fill_modules(slot, loadout);
+}
+
+void HangarCache::fill_modules(std::size_t slot, const ShipLoadout& loadout) {
     hangar_shields[slot] = loadout.shield_id;
     hangar_capacitors[slot] = loadout.capacitor_id;
     hangar_generators[slot] = loadout.generator_id;
@@ -108,13 +112,7 @@ std::string HangarCache::installed_module_at(std::uint64_t slot, std::string_vie
 void HangarCache::apply_bought_fitting(std::size_t slot, const ShipLoadout& loadout) {
     if (slot >= kHangarSlots) return;
     // The hull comes with the bought result, and a new ship brings no cargo.
-    hangar_shields[slot] = loadout.shield_id;
-    hangar_capacitors[slot] = loadout.capacitor_id;
-    hangar_generators[slot] = loadout.generator_id;
-    hangar_guns[slot] = loadout.guns;
-    hangar_turrets[slot] = loadout.turrets;
-    hangar_missile_banks[slot].clear();
-    for (const SlotData& bank : loadout.missiles) hangar_missile_banks[slot].push_back({bank.def_id, bank.quantity});
+    fill_modules(slot, loadout);
     hangar_specials[slot].clear();
     for (const SlotData& special : loadout.specials) hangar_specials[slot].push_back(special.def_id);
 }

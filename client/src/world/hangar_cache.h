@@ -76,6 +76,8 @@ struct HangarCache {
 private:
     // Hull, single modules, guns, turrets and missile banks of one slot from a loadout.
     void fill_slot(std::size_t slot, const ShipLoadout& loadout);
+    // The same without the hull.
+    void fill_modules(std::size_t slot, const ShipLoadout& loadout);
     // Hull none, single modules "", guns, turrets and banks empty.
     void clear_fitting(std::size_t slot);
 };

@@ -13,4 +13,8 @@ struct LocalInput {
     bool debug_server_pos = false;
 };
 
+// Whether a control holds the keyboard focus (the player is typing), when the game keys mean nothing. The maps
+// ask it too before they take a key.
+bool is_text_input_focused();
+
 }  // namespace ov::world

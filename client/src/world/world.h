@@ -465,11 +465,4 @@ public:
     const Ship* local_ship() const;
 };
 
-namespace world {
-
-// Whether a control holds the keyboard focus (the player is typing), when the game keys mean nothing.
-bool is_text_input_focused();
-
-}  // namespace world
-
 }  // namespace ov
