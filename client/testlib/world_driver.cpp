@@ -297,6 +297,8 @@ const std::map<std::string, Peek>& peeks() {
              auto* clock = engine::cast<OvClockSync>(w.get_tree().get_root().get_node_or_null("ClockSync"));
              return clock != nullptr ? clock->offset_ms() : std::int64_t{0};
          }},
+        {"world_clock_ms",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.now_ms); }},
         {"has_network_socket", [](const OvWorld& w) -> engine::Variant { return w.network_socket.has_value(); }},
     };
     return table;

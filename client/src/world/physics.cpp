@@ -58,7 +58,7 @@ std::uint64_t OvWorld::server_now_ms() const {
     const std::uint64_t ticks = engine::Time::singleton().get_ticks_msec();
     std::int64_t offset = 0;
     if (clock_sync) {
-        if (auto* sync = engine::cast<OvClockSync>(clock_sync->get())) offset = sync->offset_ms();
+        if (auto* sync = clock_sync->get()) offset = sync->offset_ms();
     }
     if (offset < 0) {
         const auto back = static_cast<std::uint64_t>(-(offset + 1)) + 1;

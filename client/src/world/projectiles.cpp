@@ -66,8 +66,7 @@ bool erase_fire_id(std::vector<T>& list, const FireId& id) {
 
 float OvWorld::shot_lead_seconds() const {
     if (clock_sync) {
-        if (auto* sync = engine::cast<OvClockSync>(clock_sync->get()))
-            return static_cast<float>(sync->mean_rtt_ms()) / 2000.0F;
+        if (auto* sync = clock_sync->get()) return static_cast<float>(sync->mean_rtt_ms()) / 2000.0F;
     }
     return 0.0F;
 }

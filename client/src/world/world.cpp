@@ -57,7 +57,8 @@ void OvWorld::ready() {
     asteroid_visuals.container = objects;
 
     auto root = get_tree().get_root();
-    if (auto clock = root.get_node_or_null("ClockSync")) clock_sync = engine::Handle<engine::Node>(clock);
+    if (auto* clock = engine::cast<OvClockSync>(root.get_node_or_null("ClockSync")))
+        clock_sync = engine::Handle<OvClockSync>(clock);
     if (auto* socket = engine::cast<OvNetworkSocket>(root.get_node_or_null("NetworkSocket")))
         network_socket = engine::Handle<OvNetworkSocket>(socket);
 }

@@ -21,6 +21,7 @@
 #include "entities/debris.h"
 #include "entities/flare_effect.h"
 #include "entities/squad_base.h"
+#include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
 #include "protocol/account.h"
 #include "state/events.h"
@@ -450,7 +451,7 @@ public:
     world::NodeRegistry<engine::Node2D> asteroid_visuals;                 // under "Objects", by asteroid id
 
     std::optional<engine::Handle<OvNetworkSocket>> network_socket;  // "NetworkSocket"; absent: messages dropped
-    std::optional<engine::Handle<engine::Node>> clock_sync;         // "ClockSync"; absent: offset 0
+    std::optional<engine::Handle<OvClockSync>> clock_sync;          // "ClockSync"; absent: offset 0
 
     world::LocalInput input;
     world::ZoneContent zone;

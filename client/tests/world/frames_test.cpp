@@ -93,5 +93,16 @@ TEST(SocketFrames, APingsEchoBecomesAClockSample) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(SocketFrames, TheWorldClockRunsOnTheSynchronisersOffset) {
+    Stage stage{WithClockSync{}};
+    stage.connect();
+    stage.frames();
+    EXPECT_LT(stage.peek("world_clock_ms").as_int(), 1'000'000);  // the engine's own counter, a moment after start
+    stage.frame(s::Ping{.timestamp = 0, .server_time = 1'000'000'000});
+    stage.frames(2);  // the echo is taken after the frame's physics step, so the next one runs on it
+    EXPECT_GT(stage.peek("world_clock_ms").as_int(), 900'000'000);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ov::world_test

@@ -6,7 +6,11 @@
 
 namespace ov::world_test {
 
-Stage::Stage()
+Stage::Stage() : Stage(false) {}
+
+Stage::Stage(WithClockSync) : Stage(true) {}
+
+Stage::Stage(bool clock_sync)
     : host({.project_dir = OV_GAME_DIR,
             .library = OV_WORLD_LIB,
             .main_scene = "-",
@@ -18,7 +22,8 @@ Stage::Stage()
         node->node->name = h::StringName(std::string(name));
         h::add_child(rt(), host.node("/root"), node);
     };
-    // As the game's autoloads: the socket first, so that the world finds it when it gets ready.
+    // As the game's autoloads: the socket (and the clock) first, so that the world finds them when it gets ready.
+    if (clock_sync) add("OvClockSync", "ClockSync");
     add("OvNetworkSocket", "NetworkSocket");
     add("OvWorld", "World");
     add("WorldDriver", "Driver");

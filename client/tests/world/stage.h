@@ -21,9 +21,13 @@ using Bytes = std::vector<std::uint8_t>;
 // Wire numbers of the disconnect reasons, as the driver takes them.
 enum class Close : std::int64_t { LocalShutdown, ServerClosed, PeerHangup, ReadError, WriteError, ConnectFailed };
 
+// The clock synchroniser among the autoloads, before the world, as the game lists it.
+struct WithClockSync {};
+
 class Stage {
 public:
     Stage();
+    explicit Stage(WithClockSync);
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
@@ -65,6 +69,9 @@ public:
     int finish() { return host.shutdown(); }
 
     h::Host host;
+
+private:
+    explicit Stage(bool clock_sync);
 };
 
 }  // namespace ov::world_test
