@@ -21,6 +21,9 @@
 //   populate(ships, projectiles)             a crowded zone around a local ship 5 at the origin: remote ships
 //                                            from id 100000 and gun shots, all moving, within 1400 units
 //   wrap_ships(range)                         ships beyond +-range come back on the other side
+//   physics_frame(delta)                      one physics frame of the world with this delta, outside the engine's
+//                                            fixed rate
+//   add_shot(seq, pilot, team, x, y, rotation, velocity)   a pilot's laser shot in flight
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -74,6 +77,9 @@ public:
     }
     void set_warp_spinup(std::int64_t gate) { world().travel.warp_spinup = static_cast<std::uint32_t>(gate); }
     void wrap_ships(float range);
+    void physics_frame(double delta) { world().physics_process(delta); }
+    void add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
+                  float velocity);
 
 private:
     OvWorld& world() {
@@ -120,6 +126,8 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::ship_target>("ship_target", "id");
     c.method<&WorldProbe::set_warp_spinup>("set_warp_spinup", "gate");
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
+    c.method<&WorldProbe::physics_frame>("physics_frame", "delta");
+    c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
 }
 
 void WorldProbe::add_ship(std::int64_t id, const std::string& hull, float x, float y, std::int64_t team,
@@ -284,6 +292,25 @@ void WorldProbe::populate(std::int64_t ships, std::int64_t projectiles) {
         p.kind = projectile_kind::Gun{};
         w.world.projectiles.push_back(std::move(p));
     }
+}
+
+void WorldProbe::add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
+                          float velocity) {
+    const GunDef& gun = world().registry.gun("laser");
+    Projectile p;
+    p.fire_id =
+        FireId{.owner = id_owner::Player{static_cast<std::uint64_t>(pilot)}, .seq = static_cast<std::uint32_t>(seq)};
+    p.def_id = gun.id;
+    p.shooter = entity::Player{static_cast<std::uint64_t>(pilot)};
+    p.team = static_cast<std::uint8_t>(team);
+    p.x = x;
+    p.y = y;
+    p.rotation = rotation;
+    p.velocity = velocity;
+    p.life_time = 10.0F;
+    p.collider_radius = 4.0F;
+    p.kind = projectile_kind::Gun{};
+    world().world.projectiles.push_back(std::move(p));
 }
 
 void WorldProbe::wrap_ships(float range) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "protocol/client_msg.h"
 #include "stage.h"
@@ -134,6 +135,55 @@ TEST(PhysicsFrame, ShipVisualsAreMadeWithin1500AndFreedBeyond2000) {
         EXPECT_EQ(zone.has_visual(kRemote), step.shown) << "at " << step.x;
     }
     EXPECT_TRUE(zone.has_visual(kLocal));  // the local ship's own visual is never culled
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// A slow machine hands the frame its whole delta at once: each step runs once over it, and none is skipped.
+TEST(PhysicsFrame, ALongFrameRunsEveryStepOnceOverItsWholeDelta) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(7, 300, 0, 2, Ai);
+    zone.ship(kRemote, 1600, 0, 1, Remote);
+    zone.frames();
+    const auto frame = [&](double delta) {
+        zone.rt().clock += delta;
+        zone.probe("physics_frame", {delta});
+    };
+    // Frames of no time take what the timer holds down to less than one interval.
+    for (int n = 0; n < 10 && !zone.sent().empty(); ++n) {
+        zone.clear_sent();
+        frame(0.0);
+    }
+    ASSERT_TRUE(zone.sent().empty());
+
+    // One shot reaches the computer's ship within the frame (60 units at 500 a second), the other flies away.
+    zone.probe("add_shot", {std::int64_t{1}, kLocal, std::int64_t{1}, 240.0, 0.0, 0.0, 500.0});
+    zone.probe("add_shot", {std::int64_t{2}, kLocal, std::int64_t{1}, -20.0, 0.0, std::numbers::pi, 500.0});
+    frame(0.12);
+    const auto hits = zone.sent_of<c::ConfirmHit>();
+    ASSERT_EQ(hits.size(), 1U);
+    EXPECT_EQ(hits[0].fire_id, (FireId{.owner = id_owner::Player{kLocal}, .seq = 1}));
+    EXPECT_EQ(hits[0].target, EntityRef{entity::Ai{7}});
+    EXPECT_EQ(zone.probe("projectile_count").as_int(), 1);
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 1) << "the shot still flying gets its node";
+
+    // The position timer: 0.12 sends once and keeps at least 0.07 of it, so a frame of no time still sends.
+    EXPECT_EQ(zone.sent_of<c::Position>().size(), 1U);
+    frame(0.0);
+    EXPECT_EQ(zone.sent_of<c::Position>().size(), 2U);
+
+    // Culling with its hysteresis, three long frames (more than the 200 ms of delay) at each place.
+    const struct {
+        double x;
+        bool shown;
+    } path[] = {{1600, false}, {1400, true}, {1900, true}, {2100, false}};
+    for (const auto& step : path) {
+        zone.move(kRemote, step.x, 0);
+        for (int n = 0; n < 3; ++n) frame(0.12);
+        EXPECT_EQ(zone.has_visual(kRemote), step.shown) << "at " << step.x;
+    }
+    EXPECT_TRUE(zone.has_visual(7));
     EXPECT_EQ(zone.finish(), 0);
 }
 
