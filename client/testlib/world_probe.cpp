@@ -24,6 +24,8 @@
 //   physics_frame(delta)                      one physics frame of the world with this delta, outside the engine's
 //                                            fixed rate
 //   add_shot(seq, pilot, team, x, y, rotation, velocity)   a pilot's laser shot in flight
+//   missile_banks(id) -> int, hardshield_time(id) -> float   the ship record's banks and hard-shield timer
+//   set_hull(id, hull)                        the record's hull id alone, unchecked, as no server message leaves it
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -80,6 +82,9 @@ public:
     void physics_frame(double delta) { world().physics_process(delta); }
     void add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
                   float velocity);
+    std::int64_t missile_banks(std::int64_t id) { return static_cast<std::int64_t>(ship(id).missiles.size()); }
+    float hardshield_time(std::int64_t id) { return ship(id).hardshield_time_left; }
+    void set_hull(std::int64_t id, const std::string& hull) { ship(id).ship_def_id = hull; }
 
 private:
     OvWorld& world() {
@@ -128,6 +133,9 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
     c.method<&WorldProbe::physics_frame>("physics_frame", "delta");
     c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
+    c.method<&WorldProbe::missile_banks>("missile_banks", "id");
+    c.method<&WorldProbe::hardshield_time>("hardshield_time", "id");
+    c.method<&WorldProbe::set_hull>("set_hull", "id", "hull");
 }
 
 void WorldProbe::add_ship(std::int64_t id, const std::string& hull, float x, float y, std::int64_t team,

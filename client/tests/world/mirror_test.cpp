@@ -151,6 +151,18 @@ TEST(Mirror, AFlareAnnouncedTwiceHasOneNodeUntilItGoes) {
     EXPECT_EQ(m.count("Flares", "OvFlareEffect"), 0U);
 }
 
+TEST(Mirror, AWreckAnnouncedTwiceHasOneRecordAndOneNode) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    for (double x : {10.0, 30.0})
+        m.call("spawn_debris", {std::int64_t{40}, std::int64_t{7}, std::int64_t{1}, "human_scout", x, 0.0, 0.0});
+    m.host.step();
+    EXPECT_EQ(m.call("debris_count", {}).as_int(), 1);
+    EXPECT_EQ(m.call("debris_x_at", {std::int64_t{0}}).num(), 30.0);
+    EXPECT_EQ(m.count("", "OvDebris"), 1U) << "the earlier node is freed, not left in the tree";
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 TEST(Mirror, ASnapshotReplacesTheWorldAndItsNodesAndFreesTheOldWrecks) {
     Mirror m;
     ASSERT_TRUE(m.host.started());

@@ -392,3 +392,47 @@ TEST(LocalInput, TheDockKeyDocksAtTheNearestStationInReach) {
 
 }  // namespace
 }  // namespace ov::world_test
+
+namespace ov::world_test {
+namespace {
+
+TEST(MirroredFitting, AnEmptyGunIdFitsLasersAndAnEmptyMissileIdNoBanks) {
+    Zone zone;
+    zone.ship(8, 0, 0, 2, Remote);
+    const std::string shield = zone.world("ship_shield_id", {std::int64_t{8}}).text();
+    const std::string capacitor = zone.world("ship_capacitor_id", {std::int64_t{8}}).text();
+    const std::string generator = zone.world("ship_generator_id", {std::int64_t{8}}).text();
+    const auto equip = [&](const std::string& gun, const std::string& missile) {
+        zone.world("equip_ship",
+                   {std::int64_t{8}, "human_scout", shield, capacitor, generator, gun, missile, h::PackedStrings{}});
+    };
+    equip("mass_driver", "torp1");
+    EXPECT_EQ(zone.world("ship_gun_def_at", {std::int64_t{8}, std::int64_t{1}}).text(), "mass_driver");
+    EXPECT_EQ(zone.probe("missile_banks", {std::int64_t{8}}).as_int(), 1);
+    equip("", "");
+    EXPECT_EQ(zone.world("ship_gun_count", {std::int64_t{8}}).as_int(), 2);
+    for (std::int64_t slot : {0, 1})
+        EXPECT_EQ(zone.world("ship_gun_def_at", {std::int64_t{8}, slot}).text(), "laser") << "slot " << slot;
+    EXPECT_EQ(zone.probe("missile_banks", {std::int64_t{8}}).as_int(), 0);
+    EXPECT_TRUE(zone.warnings().empty());
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+TEST(MirroredSpecials, AnotherPilotsHardShieldLastsItsDefinitionsLifeTime) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 200, 0, 2, Remote);
+    zone.frames();
+    const std::int64_t fire_id = (std::int64_t{3} << 20) | (kRemote << 2) | 1;
+    zone.world("add_special_projectile",
+               {fire_id, std::int64_t{1}, kRemote, std::string("hardshield1"), 200.0, 0.0, 0.0, 0.0});
+    zone.frames(60);  // one second of the two it lasts
+    EXPECT_NEAR(zone.probe("hardshield_time", {kRemote}).as_float(), 1.0, 0.05);
+    zone.frames(70);
+    EXPECT_LE(zone.probe("hardshield_time", {kRemote}).as_float(), 0.0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::world_test

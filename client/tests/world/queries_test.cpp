@@ -191,6 +191,9 @@ TEST(Targets, AShipAndAStationAreSummarisedForTheTargetDisplay) {
     EXPECT_EQ(zone.world("station_team", {zone.world("station_id_at", {std::int64_t{1}})}).as_int(), 2);
     EXPECT_EQ(zone.world("distance_to_target", {3.0, 4.0}).num(), 5.0);
     EXPECT_EQ(zone.world("ships_dump").text(), "5:pilot;7:pilot");
+    // A hull id that cannot name a file shows no icon rather than some other file.
+    zone.probe("set_hull", {std::int64_t{7}, std::string("../../scenes/ui/main_menu")});
+    EXPECT_EQ(zone.query("target_info", {std::int64_t{7}}).as_array().items()[1].text(), "");
     EXPECT_EQ(zone.finish(), 0);
 }
 
