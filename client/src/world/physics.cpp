@@ -244,7 +244,14 @@ void OvWorld::physics_process(double delta) {
         by_fire_id.try_emplace(pack_id(world.projectiles[i].fire_id), i);
     std::vector<char> has_node(world.projectiles.size(), 0);
     std::vector<std::uint64_t> stale;
+    // A shot or missile node is turned only when its heading differs from the one it was last turned to: a shot
+    // never turns, and turning two thousand of them each frame to where they already face was most of this step.
+    // Both lists are in fire-id order, so the last frame's headings are walked alongside the nodes.
+    std::vector<world::NodeHeading> headings;
+    headings.reserve(projectile_node_headings.size());
+    auto last = projectile_node_headings.cbegin();
     for (const auto& [id, handle] : projectile_visuals.nodes) {
+        while (last != projectile_node_headings.cend() && last->fire_id < id) ++last;
         auto found = by_fire_id.find(id);
         if (found == by_fire_id.end()) {
             stale.push_back(id);
@@ -258,9 +265,13 @@ void OvWorld::physics_process(double delta) {
         if (const auto* mine = std::get_if<projectile_kind::Mine>(&p.kind)) {
             node.call("set_deploying", mine->arming);
         } else if (flies(p)) {
-            node.set_rotation(p.rotation);
+            const bool facing = last != projectile_node_headings.cend() && last->fire_id == id &&
+                                last->node_id == handle.id() && last->heading == p.rotation;
+            if (!facing) node.set_rotation(p.rotation);
+            headings.push_back({.fire_id = id, .node_id = handle.id(), .heading = p.rotation});
         }
     }
+    projectile_node_headings = std::move(headings);
 
     // 14. The position report; the timer is lowered by one interval whatever it reached, so a long frame is followed
     // by a short wait.

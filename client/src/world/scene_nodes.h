@@ -63,6 +63,14 @@ private:
     }
 };
 
+// The heading a node was last turned to, so that the frame turns it again only when that changes; by fire id, and
+// by the node's own id, for a node that replaced another under the same fire id.
+struct NodeHeading {
+    std::uint64_t fire_id = 0;
+    std::uint64_t node_id = 0;
+    float heading = 0;
+};
+
 // A warp gate, plain nav point or asteroid field on screen.
 struct ZoneObjectEntry {
     std::string kind;  // "WarpGate", "PlainNavPoint" or "AsteroidField"

@@ -439,6 +439,7 @@ public:
 
     world::GodotShipSpawner ship_spawner;                                 // "Ships"
     world::NodeRegistry<engine::Node2D> projectile_visuals;               // "Projectiles", by packed fire id
+    std::vector<world::NodeHeading> projectile_node_headings;             // what the physics frame last turned
     std::optional<engine::Vector2> local_ship_pos;                        // refreshed each physics frame
     world::NodeRegistry<OvFlareEffect> flare_visuals;                     // "Flares", by packed fire id
     world::GodotStationSpawner station_spawner;                           // "Objects", by packed station id

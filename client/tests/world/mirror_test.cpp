@@ -151,6 +151,27 @@ TEST(Mirror, AFlareAnnouncedTwiceHasOneNodeUntilItGoes) {
     EXPECT_EQ(m.count("Flares", "OvFlareEffect"), 0U);
 }
 
+TEST(Mirror, AMissileNodeTurnsWithItsMissileFrameByFrame) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    const std::int64_t missile = fire_id(200'000, 2);
+    m.call("add_projectile", {missile, std::int64_t{1}, std::int64_t{200'000}, 100.0, 100.0, 300.0, 0.0, "torp1",
+                              std::int64_t{0}, std::int64_t{-1}, true, false});
+    const auto rotation = [&] {
+        auto nodes = m.of_class(m.container("Projectiles"), "OvMissileProjectile");
+        EXPECT_EQ(nodes.size(), 1U);
+        h::Variant out;
+        if (!nodes.empty()) h::get_property(m.host.runtime(), nodes[0], h::StringName("rotation"), out);
+        return out.num();
+    };
+    for (double heading : {1.0, 1.0, -0.5}) {
+        m.call("update_missile_position", {missile, 120.0, 100.0, 300.0, heading});
+        m.host.step();
+        EXPECT_NEAR(rotation(), heading, 1e-6);
+    }
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 TEST(Mirror, AWreckAnnouncedTwiceHasOneRecordAndOneNode) {
     Mirror m;
     ASSERT_TRUE(m.host.started());
