@@ -240,10 +240,6 @@ const std::vector<Row>& rows() {
 
 // Classes that are not on this branch yet; their rows wait for them. None now.
 bool not_built_yet(std::string_view) { return false; }
-// Callbacks whose work is still being built; a class may lack them for now, never answer others.
-bool callback_pending(std::string_view cls, std::string_view callback) {
-    return cls == "OvWorld" && callback == "_unhandled_input";
-}
 
 std::string unescaped(std::string s) {
     static const std::pair<std::string_view, std::string_view> kEntities[] = {
@@ -333,11 +329,7 @@ TEST_P(Classes, AreRegisteredAsTheEngineSeesThem) {
     std::vector<std::string> callbacks = row.callbacks;
     callbacks.push_back("_ready");
     std::sort(callbacks.begin(), callbacks.end());
-    const auto answered = host_->callbacks(row.name);
-    std::erase_if(callbacks, [&](const std::string& name) {
-        return callback_pending(row.name, name) && std::find(answered.begin(), answered.end(), name) == answered.end();
-    });
-    EXPECT_EQ(answered, callbacks);
+    EXPECT_EQ(host_->callbacks(row.name), callbacks);
 
     const auto props = host_->properties(row.name);
     std::vector<std::string> names, want_names;
