@@ -6,6 +6,9 @@ void ColorRect::set_color(Color color) const { invoke<void, "ColorRect", "set_co
 
 double Range::get_value() const { return invoke<double, "Range", "get_value", 1740695150>(); }
 void Range::set_value(double value) const { invoke<void, "Range", "set_value", 373806689>(value); }
+void Range::set_min(double minimum) const { invoke<void, "Range", "set_min", 373806689>(minimum); }
+void Range::set_max(double maximum) const { invoke<void, "Range", "set_max", 373806689>(maximum); }
+void Range::set_step(double step) const { invoke<void, "Range", "set_step", 373806689>(step); }
 
 std::string LineEdit::get_text() const { return invoke<std::string, "LineEdit", "get_text", 201670096>(); }
 void LineEdit::set_text(std::string_view text) const { invoke<void, "LineEdit", "set_text", 83702148>(text); }
@@ -17,8 +20,13 @@ void BaseButton::set_pressed(bool pressed) const { invoke<void, "BaseButton", "s
 void BaseButton::set_toggle_mode(bool enabled) const {
     invoke<void, "BaseButton", "set_toggle_mode", 2586408642>(enabled);
 }
+bool BaseButton::is_disabled() const { return invoke<bool, "BaseButton", "is_disabled", 36873697>(); }
+void BaseButton::set_disabled(bool disabled) const { invoke<void, "BaseButton", "set_disabled", 2586408642>(disabled); }
 void Button::set_text(std::string_view text) const { invoke<void, "Button", "set_text", 83702148>(text); }
 
+void BoxContainer::set_alignment(std::int64_t alignment) const {
+    invoke<void, "BoxContainer", "set_alignment", 2456745134>(alignment);
+}
 void GridContainer::set_columns(std::int64_t columns) const {
     invoke<void, "GridContainer", "set_columns", 1286410249>(columns);
 }

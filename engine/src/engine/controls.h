@@ -23,6 +23,9 @@ class Range : public Control {
     OV_ENGINE_VIEW(Range, Control)
     double get_value() const;
     void set_value(double value) const;
+    void set_min(double minimum) const;
+    void set_max(double maximum) const;
+    void set_step(double step) const;
 };
 class ProgressBar : public Range {
     OV_ENGINE_VIEW(ProgressBar, Range)
@@ -45,6 +48,8 @@ class BaseButton : public Control {
     bool is_pressed() const;
     void set_pressed(bool pressed) const;
     void set_toggle_mode(bool enabled) const;
+    bool is_disabled() const;
+    void set_disabled(bool disabled) const;
 };
 class Button : public BaseButton {
     OV_ENGINE_VIEW(Button, BaseButton)
@@ -53,6 +58,7 @@ class Button : public BaseButton {
 
 class BoxContainer : public Container {
     OV_ENGINE_VIEW(BoxContainer, Container)
+    void set_alignment(std::int64_t alignment) const;
 };
 class VBoxContainer : public BoxContainer {
     OV_ENGINE_VIEW(VBoxContainer, BoxContainer)

@@ -120,6 +120,20 @@ TEST_F(Ui, AClickInsideAButtonPressesItAndOutsideDoesNot) {
     EXPECT_NE(host.tree_text().find("    Go (Button)"), std::string::npos) << host.tree_text();
 }
 
+TEST_F(Ui, AButtonThatIsNoToggleIsPressedWhileThePressIsHeld) {
+    EXPECT_FALSE(call(r, at("Go"), "is_pressed").booleanize());
+    host.mouse_button({60, 65}, 1, true);
+    host.step(1.0 / 60, 3);
+    EXPECT_TRUE(call(r, at("Go"), "is_pressed").booleanize());
+    host.mouse_button({60, 65}, 1, false);
+    host.step();
+    EXPECT_FALSE(call(r, at("Go"), "is_pressed").booleanize());
+    call(r, at("Go"), "set_toggle_mode", {Variant(true)});
+    host.click({60, 65});
+    host.step();
+    EXPECT_TRUE(call(r, at("Go"), "is_pressed").booleanize()) << "a toggle stays down after the click";
+}
+
 TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {
     Object* badge = construct("Control");
     call(r, badge, "set_anchors_preset", {Variant(int64_t(8))});  // centre

@@ -518,6 +518,13 @@ void install_gui(Runtime& r) {
         if (!c.self->value(OV_NAME("toggle_mode")).booleanize()) return;
         c.self->store(OV_NAME("button_pressed"), c.arg(0));
     });
+    // A toggle reads its state; any other button is pressed while a press is held on it, as in the engine.
+    on(r, "BaseButton.is_pressed", [](Call& c) {
+        if (c.self->value(OV_NAME("toggle_mode")).booleanize())
+            c.ret = c.self->value(OV_NAME("button_pressed"));
+        else
+            c.ret = Variant(c.self->state<ButtonState>().press_attempt);
+    });
     on(r, "BaseButton.set_toggle_mode", [](Call& c) {
         c.self->store(OV_NAME("toggle_mode"), c.arg(0));
         if (!c.b(0)) c.self->store(OV_NAME("button_pressed"), Variant(false));

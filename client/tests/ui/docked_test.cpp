@@ -1,0 +1,424 @@
+// The docked screens in the game itself: a pilot logged in at a station clicks through the tabs, buys a ship, fits
+// a module, trades and changes team. What the screens show is read from their labels, what they ask of the zone
+// server from the bytes the socket sent.
+#include <algorithm>
+
+#include "protocol/client_msg.h"
+#include "protocol/server_msg.h"
+#include "protocol/wire.h"
+#include "stage.h"
+#include "state/ids.h"
+
+namespace ov::ui_test {
+namespace {
+
+namespace s = server_msg;
+namespace c = client_msg;
+
+constexpr std::uint64_t kPilot = 7;
+constexpr const char* kGameUi = "/root/Main/UiController/GameUI";
+
+StationId vega() { return StationId{.owner = id_owner::Zone{5}, .seq = 3}; }
+std::int64_t vega_packed() { return static_cast<std::int64_t>(pack_id(vega())); }
+
+std::string ui(std::string_view path) { return std::string(kGameUi) + "/" + std::string(path); }
+std::string screen(std::string_view path) { return ui("SubSceneContainer/" + std::string(path)); }
+
+ShipLoadout scout() {
+    ShipLoadout l;
+    l.ship_def_id = "human_scout";
+    l.shield_id = "shield1";
+    l.capacitor_id = "capacitor1";
+    l.generator_id = "generator1";
+    l.guns = {"laser", "laser"};
+    return l;
+}
+
+// A pilot of the game, logged in and docked at Vega with a scout in slot 0.
+class Docked {
+public:
+    explicit Docked(std::int64_t funds = 5000) {
+        if (!stage.host.started()) return;
+        stage.frames();
+        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+        stage.drive("push_connected", {std::int64_t{-1}});
+        stage.frames();
+        s::ZoneData zone{.zone_id = 200, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
+        zone.objects.push_back(ZoneObject{.id = vega(),
+                                          .name = "Vega",
+                                          .object_type = zone_object_type::Starbase{},
+                                          .x = 1000,
+                                          .y = 1000,
+                                          .level = 1,
+                                          .team = 1});
+        server(zone);
+        server(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = funds});
+        stage.frames();
+        stage.host.call("/root/World", "dock_at", {vega_packed()});  // where the zone server puts the pilot
+        server(s::LoginOk{.player_id = kPilot});
+        stage.frames(2);
+        stage.host.call("/root/World", "take_last_server_error");
+    }
+
+    void server(const ServerMsg& msg) {
+        WireWriter out;
+        encode_server_msg(msg, out);
+        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+    }
+    // The client messages sent since the last look, decoded, position reports left out. The socket sends what the
+    // screens queued on its next frame.
+    std::vector<ClientMsg> sent() {
+        stage.frames();
+        std::vector<ClientMsg> out;
+        const std::int64_t count = stage.drive("sent_count", {std::int64_t{-1}}).as_int();
+        for (std::int64_t i = 0; i < count; ++i) {
+            const auto bytes = stage.drive("sent_message", {std::int64_t{-1}, i}).as_packed<std::uint8_t>().items();
+            auto msg = decode_client_msg(bytes);
+            EXPECT_TRUE(msg) << "the socket sent bytes that do not decode";
+            if (msg && !std::holds_alternative<c::Position>(*msg)) out.push_back(std::move(*msg));
+        }
+        stage.drive("clear_sent", {std::int64_t{-1}});
+        return out;
+    }
+
+    // Clicks the control as a player does. The host lays nothing out, so the control is first put in a corner of
+    // the screen that nothing else covers, and put back afterwards if it is still there.
+    void click(const std::string& path) {
+        const h::Variant was = stage.host.get(path, "global_position");
+        const h::Variant size = stage.host.get(path, "size");
+        const h::Vector2 at{1000.0F, 600.0F};
+        stage.host.set(path, "global_position", at);
+        stage.host.set(path, "size", h::Vector2{60.0F, 24.0F});
+        const h::Vector2 over{at.x + 10.0F, at.y + 10.0F};
+        stage.host.mouse_move(over);
+        stage.frames();
+        stage.host.mouse_button(over, 1, true);
+        stage.frames();
+        stage.host.mouse_button(over, 1, false);
+        stage.frames();
+        if (!stage.host.has_node(path)) return;
+        stage.host.set(path, "global_position", was);
+        stage.host.set(path, "size", size);
+    }
+
+    // The first control under `path` (depth first) whose text is `text`; empty when there is none.
+    std::string find_text(const std::string& path, std::string_view text) {
+        for (const std::string& child : stage.host.children(path)) {
+            const std::string at = path + "/" + child;
+            if (has_text(at) && stage.host.get(at, "text").text() == text) return at;
+            if (std::string found = find_text(at, text); !found.empty()) return found;
+        }
+        return {};
+    }
+    void click_text(const std::string& path, std::string_view text) {
+        const std::string found = find_text(path, text);
+        ASSERT_FALSE(found.empty()) << "no \"" << text << "\" under " << path << "\n" << stage.host.tree_text(path);
+        click(found);
+    }
+    // The texts of the labels and buttons directly under `path`, in order.
+    std::vector<std::string> texts(const std::string& path) {
+        std::vector<std::string> out;
+        for (const std::string& child : stage.host.children(path))
+            if (has_text(path + "/" + child)) out.push_back(stage.host.get(path + "/" + child, "text").text());
+        return out;
+    }
+    std::string text(const std::string& path) { return stage.host.get(path, "text").text(); }
+    bool pressed(const std::string& path) { return stage.host.call(path, "is_pressed").as_bool(); }
+    bool disabled(const std::string& path) { return stage.host.call(path, "is_disabled").as_bool(); }
+    bool shown(const std::string& path) { return stage.shown(path); }
+
+    Stage stage;
+
+private:
+    bool has_text(const std::string& path) {
+        const std::string cls = stage.host.class_of(path);
+        return cls == "Label" || cls == "Button";
+    }
+    int clicks_ = 0;
+};
+
+TEST(DockedPhase, OpensOnTheShipsTabAndSwitchesScreensByTab) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered docked phase"), 1);
+    EXPECT_TRUE(p.shown(ui("Docked")));
+    EXPECT_FALSE(p.shown(ui("Docked/Controls")));
+    EXPECT_FALSE(p.shown(ui("Undocked")));
+    EXPECT_FALSE(p.stage.host.get(ui("ServerMessage"), "visible").as_bool());
+    EXPECT_EQ(p.texts(ui("HangarTabs")), (std::vector<std::string>{"Ships", "Equipment", "Cargo", "Team", "Undock"}));
+    EXPECT_TRUE(p.pressed(ui("HangarTabs/ShipsTab")));
+    EXPECT_FALSE(p.pressed(ui("HangarTabs/CargoTab")));
+    EXPECT_EQ(p.text(screen("HangarPanel/VBox/ShipName")), "Human Scout");
+    const auto entered = p.sent();
+    EXPECT_NE(std::find(entered.begin(), entered.end(), ClientMsg{c::TradeRequestPrices{.station_id = vega()}}),
+              entered.end());
+
+    p.click(ui("HangarTabs/CargoTab"));
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving hangar sub-scene"), 1);
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered cargo sub-scene"), 1);
+    EXPECT_FALSE(p.stage.host.has_node(screen("HangarPanel")));
+    EXPECT_TRUE(p.stage.host.has_node(screen("CargoPanel")));
+    EXPECT_TRUE(p.pressed(ui("HangarTabs/CargoTab")));
+    EXPECT_FALSE(p.pressed(ui("HangarTabs/ShipsTab")));
+
+    // Clicking the current tab releases its toggle; the phase presses it again and keeps the screen.
+    p.click(ui("HangarTabs/CargoTab"));
+    EXPECT_TRUE(p.pressed(ui("HangarTabs/CargoTab")));
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered cargo sub-scene"), 1);
+
+    // Undock launches the selected ship and hands over to flight.
+    p.sent();
+    p.click(ui("HangarTabs/UndockBtn"));
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving cargo sub-scene"), 1);
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 1);
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered undocked phase"), 1);
+    EXPECT_FALSE(p.stage.host.has_node(kGameUi));
+    const auto launched = p.sent();
+    EXPECT_TRUE(std::any_of(launched.begin(), launched.end(),
+                            [](const ClientMsg& m) { return std::holds_alternative<c::TrackerUndocked>(m); }));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(DockedPhase, ARefusedUndockIsAskedOncePerPress) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    p.server(s::SwapShipOk{.new_active_slot = 2, .cost = 0, .new_funds = 5000});  // an empty slot: no launch
+    p.stage.frames();
+    const std::string undock = ui("HangarTabs/UndockBtn");
+    p.stage.host.set(undock, "global_position", h::Vector2{900.0F, 600.0F});
+    p.stage.host.set(undock, "size", h::Vector2{60.0F, 24.0F});
+    p.stage.host.mouse_move({910.0F, 610.0F});
+    p.stage.host.mouse_button({910.0F, 610.0F}, 1, true);
+    p.stage.frames(5);  // held down
+    p.stage.host.mouse_button({910.0F, 610.0F}, 1, false);
+    p.stage.frames();
+    const std::string asked =
+        "[undock] request_undock: station_id=" + std::to_string(vega_packed()) + " account_team=1";
+    EXPECT_EQ(p.stage.count_prints(asked), 1);
+    EXPECT_EQ(p.stage.count_prints("No active ship — pick one from the hangar."), 0) << "a chat line, not a print";
+    p.click(undock);
+    EXPECT_EQ(p.stage.count_prints(asked), 2);
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 0);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(DockedPhase, AServerErrorIsBanneredForSixSecondsAndPrintedOnce) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    p.server(s::Error{.code = ErrorCode::InsufficientFunds});
+    p.stage.frames(10);
+    EXPECT_TRUE(p.shown(ui("StatusBanner")));
+    EXPECT_EQ(p.text(ui("StatusBanner")), "Server: InsufficientFunds");
+    EXPECT_EQ(p.stage.count_prints("[Hangar] server rejected request: InsufficientFunds"), 1);
+    EXPECT_EQ(p.stage.probe("notice_kind").as_int(), -1) << "the hangar consumed the notice";
+    p.stage.frames(6, 1.0);
+    EXPECT_FALSE(p.shown(ui("StatusBanner")));
+    EXPECT_EQ(p.stage.count_prints("[Hangar] server rejected request: InsufficientFunds"), 1);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
+    Docked p(100000);
+    ASSERT_TRUE(p.stage.host.started());
+    const std::string panel = screen("HangarPanel/VBox");
+    EXPECT_EQ(p.text(panel + "/FundsLabel"), "Funds: $100,000");
+    EXPECT_EQ(p.text(panel + "/Nav/SlotLabel"), "Fighter Slot 1/3");
+    EXPECT_EQ(p.text(panel + "/ActiveLabel"), "* ACTIVE *");
+    EXPECT_FALSE(p.shown(panel + "/Actions/SellBtn"));
+    EXPECT_FALSE(p.shown(panel + "/Actions/BuyBtn"));
+
+    p.click(panel + "/Nav/PrevBtn");
+    EXPECT_EQ(p.text(panel + "/Nav/SlotLabel"), "Capital Ship");
+    p.click(panel + "/Nav/NextBtn");
+    p.click(panel + "/Nav/NextBtn");
+    EXPECT_EQ(p.text(panel + "/Nav/SlotLabel"), "Fighter Slot 2/3");
+    EXPECT_EQ(p.text(panel + "/ShipName"), "[ Empty ]");
+    EXPECT_TRUE(p.shown(panel + "/Actions/BuyBtn"));
+    EXPECT_FALSE(p.shown(panel + "/Actions/SelectBtn"));
+
+    p.click(panel + "/Actions/BuyBtn");
+    EXPECT_FALSE(p.shown(screen("HangarPanel")));
+    const std::string cards = screen("PurchasePanel/OuterVBox/Cards/ShipCards");
+    ASSERT_TRUE(p.stage.host.has_node(cards)) << p.stage.host.tree_text(ui("SubSceneContainer"));
+    EXPECT_FALSE(p.find_text(screen("PurchasePanel"), "Purchase Fighter").empty());
+    EXPECT_TRUE(p.find_text(screen("PurchasePanel"), "Purchase Capital Ship").empty());
+    const auto card_names = [&] {
+        std::vector<std::string> out;
+        for (const std::string& card : p.stage.host.children(cards)) out.push_back(p.texts(cards + "/" + card)[0]);
+        return out;
+    };
+    const auto first_page = card_names();
+    ASSERT_EQ(first_page.size(), 3U);
+    // Cheapest first; a hull dearer than the funds cannot be bought.
+    std::int64_t last_cost = 0;
+    for (std::size_t j = 0; j < first_page.size(); ++j) {
+        std::string digits = first_page[j].substr(first_page[j].find("Cost: ") + 6);
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        const std::int64_t cost = std::stoll(digits);
+        EXPECT_GE(cost, last_cost);
+        last_cost = cost;
+        const std::string card = cards + "/" + p.stage.host.children(cards)[j];
+        EXPECT_EQ(p.disabled(card + "/Buy_" + std::to_string(j)), cost > 100000) << first_page[j];
+    }
+    p.click(screen("PurchasePanel/OuterVBox/") + p.stage.host.children(screen("PurchasePanel/OuterVBox"))[0] +
+            "/PurchaseNext");
+    EXPECT_NE(card_names(), first_page);
+    p.click(screen("PurchasePanel/OuterVBox/") + p.stage.host.children(screen("PurchasePanel/OuterVBox"))[0] +
+            "/PurchasePrev");
+    EXPECT_EQ(card_names(), first_page);
+
+    p.sent();
+    p.click(cards + "/" + p.stage.host.children(cards)[0] + "/Buy_0");
+    const auto asked = p.sent();
+    ASSERT_EQ(asked.size(), 1U);
+    const auto* buy = std::get_if<c::BuyShip>(&asked[0]);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->slot, 1);
+    EXPECT_FALSE(p.stage.host.has_node(screen("PurchasePanel")));
+    EXPECT_TRUE(p.shown(screen("HangarPanel")));
+    EXPECT_EQ(p.text(panel + "/ShipName"), "[ Empty ]") << "not before the server says so";
+
+    ShipLoadout bought;
+    bought.ship_def_id = buy->ship_def_id;
+    bought.shield_id = "shield1";
+    bought.capacitor_id = "capacitor1";
+    bought.generator_id = "generator1";
+    p.server(s::BuyShipOk{.hangar_slot = 1, .loadout = bought, .new_funds = 1500});  // what the purchase left
+    p.stage.frames(2);
+    EXPECT_EQ(p.text(panel + "/ShipName"), first_page[0].substr(0, first_page[0].find('\n')));
+    EXPECT_EQ(p.text(panel + "/FundsLabel"), "Funds: $1,500");
+    EXPECT_TRUE(p.shown(panel + "/Actions/SellBtn"));
+    EXPECT_TRUE(p.shown(panel + "/Actions/SelectBtn"));
+    EXPECT_FALSE(p.shown(panel + "/ActiveLabel"));
+
+    // Selling asks at once, without a confirmation.
+    p.click(panel + "/Actions/SellBtn");
+    EXPECT_EQ(p.sent(), (std::vector<ClientMsg>{c::SellShip{.slot = 1}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(EquipmentScreen, InstallingAModuleShowsItOnlyOnceTheServerConfirms) {
+    Docked p(50000);
+    ASSERT_TRUE(p.stage.host.started());
+    p.click(ui("HangarTabs/EquipmentTab"));
+    const std::string box = screen("EquipmentPanel/Scroll/VBox");
+    const auto rows = p.stage.host.children(box);
+    ASSERT_GE(rows.size(), 3U);
+    EXPECT_EQ(p.text(box + "/" + rows[0]), "Equipment — Human Scout  (Funds: $50,000)");
+    const std::string shield_row = box + "/" + rows[2];
+    EXPECT_EQ(p.texts(shield_row), (std::vector<std::string>{"Shield: ", "Shield I", "Change…", "Remove"}));
+
+    p.click_text(shield_row, "Change…");
+    EXPECT_FALSE(p.find_text(box, "Shield: currently Shield I").empty());
+    const std::string fitted = p.find_text(box, "Installed");
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_TRUE(p.disabled(fitted));
+
+    p.sent();
+    // The first offer above the fitted one; the picker lists cheapest tier first.
+    const std::string offer = p.find_text(box, "Install");
+    ASSERT_FALSE(offer.empty());
+    const std::string offer_row = offer.substr(0, offer.rfind('/'));
+    const std::string offer_name = p.texts(offer_row)[0];
+    p.click(offer);
+    const auto asked = p.sent();
+    ASSERT_EQ(asked.size(), 3U);
+    const auto* equip = std::get_if<c::EquipModule>(&asked[1]);
+    ASSERT_NE(equip, nullptr);
+    EXPECT_EQ(equip->module_type, "shield");
+    EXPECT_EQ(asked[2], (ClientMsg{c::SellModule{"shield", "shield1"}}));
+    EXPECT_FALSE(p.find_text(box, "Click Change… to swap a slot; Remove to sell it.").empty()) << "back to the list";
+    EXPECT_FALSE(p.find_text(box, "Shield I").empty()) << "not before the server says so";
+
+    p.server(s::HangarModulesState{.hangar_slot = 0, .module_type = "shield", .entries = {equip->def_id}});
+    p.stage.frames(2);
+    EXPECT_FALSE(p.find_text(box, offer_name.substr(0, offer_name.find(" (tier"))).empty());
+    EXPECT_TRUE(p.find_text(box, "Shield I").empty());
+
+    // Removing a gun asks for it to come out and be sold.
+    p.click_text(box + "/" + p.stage.host.children(box)[5], "Remove");
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{c::UnequipModule{.hangar_slot = 0, .module_type = "gun", .module_slot = 0},
+                                      c::SellModule{"gun", "laser"}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(CargoScreen, TradingAsksTheServerAndTheTableFollowsItsAnswers) {
+    Docked p(1000);
+    ASSERT_TRUE(p.stage.host.started());
+    s::TradePrices prices{.station_id = vega()};
+    prices.listings = {{"food", 110, 90}, {"iron", 400, 300}};
+    p.server(prices);
+    p.click(ui("HangarTabs/CargoTab"));
+    const std::string box = screen("CargoPanel/VBox");
+    const auto rows = p.stage.host.children(box);
+    ASSERT_GE(rows.size(), 5U);
+    const std::string header = p.text(box + "/" + rows[0]);
+    EXPECT_EQ(header.substr(0, header.find("Cargo: ")), "Cargo — Human Scout  (Funds: $1,000, ");
+    const std::string food = box + "/" + rows[3];
+    const std::string iron = box + "/" + rows[4];
+    EXPECT_EQ(p.texts(food), (std::vector<std::string>{"Food", "$110", "0", "$110", "Buy", "Sell"}));
+    EXPECT_EQ(p.texts(box + "/" + rows[5])[1], "—") << "liquor has no price here";
+
+    const std::string spin = box + "/" + rows[1] + "/" + p.stage.host.children(box + "/" + rows[1])[1];
+    p.stage.host.call(spin, "set_value", {3.0});
+    p.stage.frames();
+    EXPECT_EQ(p.texts(food)[3], "$330");
+    EXPECT_TRUE(p.disabled(iron + "/" + p.stage.host.children(iron)[4])) << "1,200 is more than the funds";
+    EXPECT_TRUE(p.disabled(food + "/" + p.stage.host.children(food)[5])) << "nothing to sell";
+
+    p.sent();
+    p.click_text(food, "Buy");
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{c::TradeBuy{.station_id = vega(), .trade_good_id = "food", .quantity = 3}}));
+    EXPECT_EQ(p.texts(food)[2], "0") << "not before the server says so";
+
+    p.server(s::TradeConfirm{.trade_good_id = "food", .quantity = 3, .new_funds = 670});
+    p.server(s::CargoState{.hangar_slot = 0, .cargo = {SlotData{.def_id = "food", .quantity = 3}}});
+    p.stage.frames(2);
+    const auto rebuilt = p.stage.host.children(box);
+    const std::string food_now = box + "/" + rebuilt[3];
+    EXPECT_EQ(p.texts(food_now)[2], "3");
+    EXPECT_EQ(p.texts(food_now)[3], "$330") << "the chosen quantity stays";
+    const std::string header_now = p.text(box + "/" + rebuilt[0]);
+    EXPECT_NE(header_now.find("(Funds: $670, Cargo: 3/"), std::string::npos) << header_now;
+
+    p.click_text(food_now, "Sell");
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{c::TradeSell{.station_id = vega(), .trade_good_id = "food", .quantity = 3}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(TeamScreen, JoiningATeamShowsItAtOnceAndTellsTheServer) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    p.click(ui("HangarTabs/TeamTab"));
+    const std::string box = screen("TeamPanel/VBox");
+    EXPECT_EQ(p.texts(box),
+              (std::vector<std::string>{"Team", "Current team: Alpha", "Join Alpha", "Join Bravo", "Join Charlie"}));
+    EXPECT_TRUE(p.disabled(p.find_text(box, "Join Alpha")));
+    EXPECT_FALSE(p.disabled(p.find_text(box, "Join Bravo")));
+
+    p.sent();
+    p.click_text(box, "Join Bravo");
+    EXPECT_EQ(p.sent(), (std::vector<ClientMsg>{c::TrackerTeamChange{.player_id = kPilot, .team_number = 2}}));
+    EXPECT_EQ(p.texts(box)[1], "Current team: Bravo");
+    EXPECT_TRUE(p.disabled(p.find_text(box, "Join Bravo")));
+    EXPECT_FALSE(p.pressed(p.find_text(box, "Join Bravo")));
+
+    p.click_text(box, "Join Alpha");
+    EXPECT_EQ(p.texts(box)[1], "Current team: Alpha");
+    EXPECT_FALSE(p.disabled(p.find_text(box, "Join Bravo")));
+    EXPECT_TRUE(p.disabled(p.find_text(box, "Join Alpha")));
+
+    // A team the screen does not offer is named, and leaves every button enabled.
+    p.stage.host.call("/root/World", "set_local_ship_team", {std::int64_t{9}});
+    p.stage.frames();
+    EXPECT_EQ(p.texts(box)[1], "Current team: Bandits");
+    for (const char* team : {"Join Alpha", "Join Bravo", "Join Charlie"})
+        EXPECT_FALSE(p.disabled(p.find_text(box, team)));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::ui_test
