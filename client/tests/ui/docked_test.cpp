@@ -343,6 +343,50 @@ TEST(EquipmentScreen, InstallingAModuleShowsItOnlyOnceTheServerConfirms) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+TEST(HangarScreen, CloseLeavesTheTabBlankUntilItIsChosenAgain) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    p.click(screen("HangarPanel/VBox/Nav/NextBtn"));
+    p.click(screen("HangarPanel/VBox/CloseBtn"));
+    EXPECT_TRUE(p.stage.host.children(ui("SubSceneContainer")).empty());
+    p.server(s::SwapShipOk{.new_active_slot = 0, .cost = 0, .new_funds = 4000});
+    p.stage.frames(2);
+    EXPECT_EQ(p.stage.probe("notice_kind").as_int(), -1) << "confirmations are still taken";
+    EXPECT_TRUE(p.stage.host.children(ui("SubSceneContainer")).empty());
+
+    p.click(ui("HangarTabs/TeamTab"));
+    p.click(ui("HangarTabs/ShipsTab"));
+    EXPECT_EQ(p.text(screen("HangarPanel/VBox/Nav/SlotLabel")), "Fighter Slot 1/3") << "a fresh screen";
+    EXPECT_EQ(p.text(screen("HangarPanel/VBox/FundsLabel")), "Funds: $4,000");
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(EquipmentScreen, APickerOffersOnlyTheTiersTheHullTakes) {
+    Docked p(50000);
+    ASSERT_TRUE(p.stage.host.started());
+    p.click(ui("HangarTabs/EquipmentTab"));
+    const std::string box = screen("EquipmentPanel/Scroll/VBox");
+    const auto tiers_offered = [&] {
+        std::vector<int> out;
+        for (const std::string& row : p.stage.host.children(box)) {
+            const auto cells = p.texts(box + "/" + row);
+            if (cells.empty()) continue;
+            const auto at = cells[0].find(" (tier ");
+            if (at != std::string::npos) out.push_back(std::stoi(cells[0].substr(at + 7)));
+        }
+        return out;
+    };
+    p.click_text(box + "/" + p.stage.host.children(box)[5], "Change…");  // Gun 1
+    EXPECT_EQ(p.texts(box)[1].rfind("Gun 1: currently ", 0), 0U) << p.texts(box)[1];
+    const auto guns = tiers_offered();
+    ASSERT_FALSE(guns.empty());
+    EXPECT_TRUE(std::is_sorted(guns.begin(), guns.end()));
+    EXPECT_LE(guns.back(), 2) << "the scout takes guns up to tier 2";
+    p.click_text(box, "< Back");
+    EXPECT_FALSE(p.find_text(box, "Click Change… to swap a slot; Remove to sell it.").empty());
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(CargoScreen, TradingAsksTheServerAndTheTableFollowsItsAnswers) {
     Docked p(1000);
     ASSERT_TRUE(p.stage.host.started());
