@@ -11,6 +11,7 @@
 #include "ui/ui_controller/equipment_scene.h"
 #include "ui/ui_controller/hangar_scene.h"
 #include "ui/ui_controller/team_scene.h"
+#include "ui/widget_support.h"
 #include "world/world.h"
 
 namespace ov {
@@ -47,7 +48,7 @@ engine::Button tab_button(std::string_view text, std::string_view name, bool tog
 
 void DockedScene::enter(engine::Node owner, OvWorld& world) {
     engine::print("[UI] Entered docked phase");
-    if (engine::Ref<engine::PackedScene> scene = engine::load_scene(kGameUi)) {
+    if (engine::Ref<engine::PackedScene> scene = ui::load_own_scene(kGameUi)) {
         engine::Node instance = scene->instantiate();
         if (!instance) throw std::logic_error("game_ui.tscn does not instance");
         auto layer = engine::cast<engine::CanvasLayer>(instance);
