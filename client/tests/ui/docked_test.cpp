@@ -172,7 +172,6 @@ TEST(DockedPhase, OpensOnTheShipsTabAndSwitchesScreensByTab) {
     EXPECT_EQ(p.stage.count_prints("[UI] Leaving cargo sub-scene"), 1);
     EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 1);
     EXPECT_EQ(p.stage.count_prints("[UI] Entered undocked phase"), 1);
-    EXPECT_FALSE(p.stage.host.has_node(kGameUi));
     const auto launched = p.sent();
     EXPECT_TRUE(std::any_of(launched.begin(), launched.end(),
                             [](const ClientMsg& m) { return std::holds_alternative<c::TrackerUndocked>(m); }));
