@@ -291,3 +291,23 @@ bool fly_to_nearest_cargo(const ScenarioCtx& ctx) {
 }
 
 }  // namespace ov::e2e
+
+namespace ov::e2e {
+
+void set_local_ship_team(const ScenarioCtx& ctx, std::int64_t team) {
+    act(ctx, [&](OvWorld& w) { w.set_local_ship_team(team); });
+}
+
+std::int64_t station_team_at(const ScenarioCtx& ctx, std::int64_t index) {
+    return read(ctx, std::int64_t{-1}, [&](const OvWorld& w) { return w.station_team_at(index); });
+}
+
+std::int64_t first_hostile_station(const ScenarioCtx& ctx) {
+    const std::int64_t own = local_ship_team(ctx);
+    const std::int64_t stations = station_count(ctx);
+    for (std::int64_t i = 0; i < stations; ++i)
+        if (station_team_at(ctx, i) != own) return i;
+    return -1;
+}
+
+}  // namespace ov::e2e

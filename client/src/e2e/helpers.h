@@ -4,6 +4,8 @@
 // Each world helper takes the world for that one call only and hands back a copy, so a scenario may call the
 // World and NetworkSocket nodes between helpers. Without a world (it was freed) a query gives its empty value and
 // an action does nothing.
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -183,5 +185,54 @@ std::int64_t warp_gate_count(const ScenarioCtx& ctx);
 bool aim_at_nearest_asteroid(const ScenarioCtx& ctx, float offset);
 // Puts the local ship on the cargo drop nearest to it; false (and no move) without one.
 bool fly_to_nearest_cargo(const ScenarioCtx& ctx);
+
+}  // namespace ov::e2e
+
+namespace ov::e2e {
+
+// ---- teams, hostile stations and the dev hull, shared by the warp, seeker and drone scenarios ----
+void set_local_ship_team(const ScenarioCtx& ctx, std::int64_t team);
+// The team (0 to 255) of the station at that index of the world's list; -1 out of range.
+std::int64_t station_team_at(const ScenarioCtx& ctx, std::int64_t index);
+// The index of the first station of another team than the local ship's, the neutral team included; -1 when none.
+std::int64_t first_hostile_station(const ScenarioCtx& ctx);
+// The hull id names the dev ship, alone or inside a longer id.
+inline bool contains_dev_ship(std::string_view hull) { return hull.find("dev_ship") != std::string_view::npos; }
+
+// The fitting both seeker-missile scenarios begin with: "seek1" bought and fitted into missile bank 0 of the active
+// hull, then the undock; `next` follows. `Phase` has the six states BuyMissile to AwaitUndocked.
+template <class Phase>
+StepOutcome fit_seeker_and_undock(const ScenarioCtx& ctx, PhaseClock<Phase>& clock, std::int64_t pid, Phase next) {
+    static const std::string kSeeker = "seek1";
+    switch (clock.phase) {
+        case Phase::BuyMissile:
+            buy_module(ctx, "missile", kSeeker);
+            return clock.go(Phase::AwaitBuy);
+        case Phase::AwaitBuy:
+            if (missile_inventory_count_of(ctx, kSeeker) > 0) return clock.go(Phase::EquipMissile);
+            if (clock.over(8.0F)) return fail(fmt::format("buy seek1 failed: err='{}'", take_last_server_error(ctx)));
+            return Running{};
+        case Phase::EquipMissile:
+            equip_module(ctx, account_selected_slot(ctx), "missile", 0, kSeeker);
+            return clock.go(Phase::AwaitEquip);
+        case Phase::AwaitEquip: {
+            // The bank reads "seek1", a tab and the quantity.
+            const std::string bank = hangar_missile_bank_at(ctx, account_selected_slot(ctx), 0);
+            if (bank.size() >= 5 && bank.starts_with(kSeeker)) return clock.go(Phase::Undock);
+            if (clock.over(8.0F))
+                return fail(fmt::format("equip seek1 failed: bank='{}' err='{}'", bank, take_last_server_error(ctx)));
+            return Running{};
+        }
+        case Phase::Undock:
+            undock(ctx);
+            return clock.go(Phase::AwaitUndocked);
+        case Phase::AwaitUndocked:
+            if (!is_docked(ctx) && ship_exists(ctx, pid)) return clock.go(next);
+            if (clock.over(8.0F)) return fail("undock did not complete");
+            return Running{};
+        default:
+            return Running{};
+    }
+}
 
 }  // namespace ov::e2e
