@@ -22,14 +22,14 @@ void OvWorld::bind(engine::Class<OvWorld>& c) {
     // The world carries no class description of its own; its one documented method is the per-zone wipe.
     c.callback<&OvWorld::ready>("_ready");
     c.callback<&OvWorld::unhandled_input>("_unhandled_input");
+    c.method<&OvWorld::set_local_player>("set_local_player", "id");
+    c.method<&OvWorld::set_map_size>("set_map_size", "size");
     c.method<&OvWorld::clear_world>("clear_world")
         .doc(
             "Per-zone wipe: drops every visual node and rebuilds [code]World[/code]. Called on zone hop, on connect "
             "(defense against leftover state from a prior session), and from [code]clear_session()[/code]. Does NOT "
             "touch hangar / account caches, pending UI queues, or zone-server metadata — those survive a zone hop "
             "because the server preserves them across the transfer.");
-    c.method<&OvWorld::set_local_player>("set_local_player", "id");
-    c.method<&OvWorld::set_map_size>("set_map_size", "size");
 }
 
 namespace {
@@ -56,11 +56,18 @@ void OvWorld::ready() {
     zone_object_container = objects;
     asteroid_visuals.container = objects;
 
+    // Either sibling may be absent (a scene run on its own); one of the wrong class is a broken project.
     auto root = get_tree().get_root();
-    if (auto* clock = engine::cast<OvClockSync>(root.get_node_or_null("ClockSync")))
+    if (root.has_node("ClockSync")) {
+        auto* clock = engine::cast<OvClockSync>(root.get_node_or_null("ClockSync"));
+        if (clock == nullptr) throw std::runtime_error("the node \"ClockSync\" is not an OvClockSync");
         clock_sync = engine::Handle<OvClockSync>(clock);
-    if (auto* socket = engine::cast<OvNetworkSocket>(root.get_node_or_null("NetworkSocket")))
+    }
+    if (root.has_node("NetworkSocket")) {
+        auto* socket = engine::cast<OvNetworkSocket>(root.get_node_or_null("NetworkSocket"));
+        if (socket == nullptr) throw std::runtime_error("the node \"NetworkSocket\" is not an OvNetworkSocket");
         network_socket = engine::Handle<OvNetworkSocket>(socket);
+    }
 }
 
 void OvWorld::set_map_size(float size) { tick.zone_extent = size; }

@@ -238,9 +238,6 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-// Classes that are not on this branch yet; their rows wait for them. None now.
-bool not_built_yet(std::string_view) { return false; }
-
 std::string unescaped(std::string s) {
     static const std::pair<std::string_view, std::string_view> kEntities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
@@ -320,7 +317,6 @@ void expect_value(const h::Variant& got, const Prop& want, const std::string& wh
 
 TEST_P(Classes, AreRegisteredAsTheEngineSeesThem) {
     const Row& row = GetParam();
-    if (not_built_yet(row.name)) GTEST_SKIP() << row.name << " is not built yet";
     ASSERT_TRUE(host_->started());
     const int errors_before = host_->errors();
 
@@ -387,13 +383,12 @@ TEST_F(Classes, AreTheFortySevenOfTheLibraryAndNoOther) {
         if (cls->is_ext) ours.push_back(name);
     std::sort(ours.begin(), ours.end());
     std::vector<std::string> want;
-    for (const auto& row : rows())
-        if (!not_built_yet(row.name)) want.push_back(row.name);
+    for (const auto& row : rows()) want.push_back(row.name);
     std::sort(want.begin(), want.end());
     EXPECT_EQ(ours, want);
     // One reference per documented class: the help gets nothing twice.
     std::size_t documented = 0;
-    for (const auto& row : rows()) documented += row.documented && !not_built_yet(row.name) ? 1 : 0;
+    for (const auto& row : rows()) documented += row.documented ? 1 : 0;
     EXPECT_EQ(host_->help().size(), documented);
 }
 

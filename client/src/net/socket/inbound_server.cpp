@@ -16,12 +16,6 @@ namespace {
 
 namespace s = server_msg;
 
-// A message whose world handler is not built yet: noted at debug level and dropped.
-template <class M>
-void unhandled(const M&) {
-    log_debug("no client-world handler yet for {}", shown_name<M>);
-}
-
 template <class Tag>
 std::uint64_t packed(const IdPair<Tag>& id) {
     return pack_id(id);
