@@ -134,6 +134,48 @@ TEST_F(Ui, AButtonThatIsNoToggleIsPressedWhileThePressIsHeld) {
     EXPECT_TRUE(call(r, at("Go"), "is_pressed").booleanize()) << "a toggle stays down after the click";
 }
 
+TEST_F(Ui, ContainersPassTheMouseOnLabelsIgnoreItAndOtherControlsStopIt) {
+    const std::pair<const char*, int64_t> defaults[] = {
+        {"Control", 0},         {"Button", 0},        {"Panel", 0},           {"ColorRect", 0},
+        {"Label", 2},           {"VBoxContainer", 1}, {"HBoxContainer", 1},   {"MarginContainer", 1},
+        {"ScrollContainer", 1}, {"GridContainer", 1}, {"CenterContainer", 1}, {"PanelContainer", 0},
+        {"TextureRect", 1},
+    };
+    for (const auto& [cls, filter] : defaults) {
+        Object* node = construct(cls);
+        add_child(r, at("."), node);
+        EXPECT_EQ(call(r, node, "get_mouse_filter").inum(), filter) << cls;
+    }
+
+    // A click on a bare container reaches the control under it; a panel's stops at the panel; a parent that
+    // ignores the mouse hears nothing but lets the click on to its own parent.
+    const auto placed = [&](const char* cls, Object* parent, Vector2 where, int64_t filter = -1) {
+        Object* node = construct(cls);
+        add_child(r, parent, node);
+        call(r, node, "set_position", {Variant(where)});
+        call(r, node, "set_size", {Variant(Vector2{40, 40})});
+        if (filter >= 0) call(r, node, "set_mouse_filter", {Variant(filter)});
+        return node;
+    };
+    placed("VBoxContainer", at("."), {250, 10});
+    placed("PanelContainer", at("."), {300, 10});
+    Object* shade = placed("Control", at("."), {250, 100}, 2);
+    placed("HBoxContainer", shade, {0, 0});
+    Recorder main, shaded;
+    connect(r, at("."), "gui_input", main.callable());
+    connect(r, shade, "gui_input", shaded.callable());
+    const auto heard = [&](Vector2 where) {
+        const int before = main.calls;
+        host.click(where);
+        host.step();
+        return main.calls > before;
+    };
+    EXPECT_TRUE(heard({260, 20}));
+    EXPECT_FALSE(heard({310, 20}));
+    EXPECT_TRUE(heard({260, 110}));
+    EXPECT_EQ(shaded.calls, 0);
+}
+
 TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {
     Object* badge = construct("Control");
     call(r, badge, "set_anchors_preset", {Variant(int64_t(8))});  // centre

@@ -217,11 +217,14 @@ void gui_mouse(Runtime& r, const Variant& event) {
             set_focus(r, nullptr);
         }
     }
+    // A parent that ignores the mouse hears nothing of the event but lets it on to its own parent.
     for (Object* c = target; c && c->is("Control");) {
         uint64_t id = c->id;
-        Variant local = local_copy(r, ev, c);
-        gui_input(r, c, local);
-        if (r.input_handled || !object_lookup(id)) break;
+        if (num(c, OV_NAME("mouse_filter")) != 2) {
+            Variant local = local_copy(r, ev, c);
+            gui_input(r, c, local);
+            if (r.input_handled || !object_lookup(id)) break;
+        }
         if (num(c, OV_NAME("mouse_filter")) == 0) {  // stop
             r.input_handled = is_button;
             break;
