@@ -2,12 +2,16 @@
 // a module, trades and changes team. What the screens show is read from their labels, what they ask of the zone
 // server from the bytes the socket sent.
 #include <algorithm>
+#include <set>
 
+#include "def/loadout.h"
+#include "def/registry.h"
 #include "protocol/client_msg.h"
 #include "protocol/server_msg.h"
 #include "protocol/wire.h"
 #include "stage.h"
 #include "state/ids.h"
+#include "ui/number_text.h"
 
 namespace ov::ui_test {
 namespace {
@@ -37,7 +41,7 @@ ShipLoadout scout() {
 // A pilot of the game, logged in and docked at Vega with a scout in slot 0.
 class Docked {
 public:
-    explicit Docked(std::int64_t funds = 5000) {
+    explicit Docked(std::int64_t funds = 5000, StageOptions options = {}) : stage(std::move(options)) {
         if (!stage.host.started()) return;
         stage.frames();
         stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
@@ -216,6 +220,46 @@ TEST(DockedPhase, AServerErrorIsBanneredForSixSecondsAndPrintedOnce) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+TEST(DockedPhase, TabsPressedInOneFrameGoToTeamFirstThenToTheLaterTab) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    const auto press_together = [&](std::initializer_list<const char*> tabs) {
+        for (const char* tab : tabs) p.stage.host.call(ui("HangarTabs/" + std::string(tab)), "set_pressed", {true});
+        p.stage.frames();
+    };
+    const auto pressed_tabs = [&] {
+        std::vector<std::string> out;
+        for (const char* tab : {"ShipsTab", "EquipmentTab", "CargoTab", "TeamTab"})
+            if (p.pressed(ui("HangarTabs/" + std::string(tab)))) out.push_back(tab);
+        return out;
+    };
+    press_together({"TeamTab", "EquipmentTab"});
+    EXPECT_TRUE(p.stage.host.has_node(screen("TeamPanel")));
+    EXPECT_FALSE(p.stage.host.has_node(screen("EquipmentPanel")));
+    EXPECT_EQ(pressed_tabs(), (std::vector<std::string>{"TeamTab"}));
+    press_together({"CargoTab", "ShipsTab"});
+    EXPECT_TRUE(p.stage.host.has_node(screen("CargoPanel")));
+    EXPECT_FALSE(p.stage.host.has_node(screen("HangarPanel")));
+    EXPECT_EQ(pressed_tabs(), (std::vector<std::string>{"CargoTab"}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(DockedPhase, WithoutTheInterfaceSceneNoScreenIsEnteredButPricesAndErrorsAreStillTaken) {
+    Docked p(5000, StageOptions{.without = {"scenes/ui/game_ui.tscn"}});
+    ASSERT_TRUE(p.stage.host.started());
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered docked phase"), 1);
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered hangar sub-scene"), 0);
+    EXPECT_FALSE(p.stage.host.has_node(kGameUi));
+    const auto entered = p.sent();
+    EXPECT_NE(std::find(entered.begin(), entered.end(), ClientMsg{c::TradeRequestPrices{.station_id = vega()}}),
+              entered.end());
+    p.server(s::Error{.code = ErrorCode::InsufficientFunds});
+    p.stage.frames(2);
+    EXPECT_EQ(p.stage.host.call("/root/World", "take_last_server_error").text(), "") << "the phase took it";
+    EXPECT_EQ(p.stage.count_prints("[Hangar] server rejected request: InsufficientFunds"), 1) << "and the screen too";
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
     Docked p(100000);
     ASSERT_TRUE(p.stage.host.started());
@@ -223,6 +267,15 @@ TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
     EXPECT_EQ(p.text(panel + "/FundsLabel"), "Funds: $100,000");
     EXPECT_EQ(p.text(panel + "/Nav/SlotLabel"), "Fighter Slot 1/3");
     EXPECT_EQ(p.text(panel + "/ActiveLabel"), "* ACTIVE *");
+    // The value is what is fitted; structure and shield are the hull's best fit, above the fitted shield.
+    const Registry registry;
+    const auto best = build_loadout_best(registry, "human_scout");
+    ASSERT_TRUE(best);
+    EXPECT_GT(registry.shield(best->shield_id).max_hp, registry.shield("shield1").max_hp);
+    EXPECT_EQ(p.text(panel + "/ShipStats"),
+              "Value: $" + format_thousands(static_cast<std::int64_t>(loadout_value(scout(), registry))) +
+                  "\nStructure: 1000\nShield: " + format_fixed(registry.shield(best->shield_id).max_hp, 0) +
+                  "\nGuns: 2 | Turrets: 0");
     EXPECT_FALSE(p.shown(panel + "/Actions/SellBtn"));
     EXPECT_FALSE(p.shown(panel + "/Actions/BuyBtn"));
 
@@ -296,6 +349,56 @@ TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+TEST(HangarScreen, TheCapitalSlotOffersOnlyCapitalHullsCheapestFirstThreeToAPage) {
+    Docked p(100000000);
+    ASSERT_TRUE(p.stage.host.started());
+    const Registry registry;
+    std::set<std::string> capital;
+    for (const auto& [id, hull] : registry.ships())
+        if (hull.is_capital && hull.purchasable) capital.insert(hull.name);
+    ASSERT_GT(capital.size(), 6U) << "enough hulls for three pages";
+
+    p.click(screen("HangarPanel/VBox/Nav/PrevBtn"));
+    p.click(screen("HangarPanel/VBox/Actions/BuyBtn"));
+    EXPECT_FALSE(p.find_text(screen("PurchasePanel"), "Purchase Capital Ship").empty());
+    const std::string header =
+        screen("PurchasePanel/OuterVBox/") + p.stage.host.children(screen("PurchasePanel/OuterVBox"))[0];
+    const std::string cards = screen("PurchasePanel/OuterVBox/Cards/ShipCards");
+    // Each card's name and cost, from its first label ("Name\nCost: 1,234").
+    const auto page = [&] {
+        std::vector<std::pair<std::string, std::int64_t>> out;
+        for (const std::string& card : p.stage.host.children(cards)) {
+            const std::string title = p.texts(cards + "/" + card)[0];
+            std::string digits = title.substr(title.find("Cost: ") + 6);
+            digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+            out.emplace_back(title.substr(0, title.find('\n')), std::stoll(digits));
+        }
+        return out;
+    };
+
+    std::vector<std::vector<std::pair<std::string, std::int64_t>>> pages{page()};
+    p.click(header + "/PurchasePrev");
+    EXPECT_EQ(page(), pages[0]) << "no page before the first";
+    for (int i = 0; i < 4; ++i) {
+        p.click(header + "/PurchaseNext");
+        if (page() == pages.back()) break;  // the last page stays
+        pages.push_back(page());
+    }
+    std::vector<std::pair<std::string, std::int64_t>> offered;
+    for (const auto& cards_of_page : pages) {
+        EXPECT_LE(cards_of_page.size(), 3U);
+        offered.insert(offered.end(), cards_of_page.begin(), cards_of_page.end());
+    }
+    EXPECT_EQ(pages.size(), (capital.size() + 2) / 3);
+    EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; }));
+    std::set<std::string> names;
+    for (const auto& [name, cost] : offered) names.insert(name);
+    EXPECT_EQ(names, capital);
+    EXPECT_EQ(names.size(), offered.size());
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(EquipmentScreen, InstallingAModuleShowsItOnlyOnceTheServerConfirms) {
     Docked p(50000);
     ASSERT_TRUE(p.stage.host.started());
@@ -340,6 +443,26 @@ TEST(EquipmentScreen, InstallingAModuleShowsItOnlyOnceTheServerConfirms) {
               (std::vector<ClientMsg>{c::UnequipModule{.hangar_slot = 0, .module_type = "gun", .module_slot = 0},
                                       c::SellModule{"gun", "laser"}}));
     EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(EquipmentScreen, InstallIsOfferedWhenTheFundsMeetTheFullCost) {
+    const Registry registry;
+    const ShieldDef& offer = registry.shield("shield2");
+    ASSERT_LE(offer.tier, registry.ship("human_scout").max_shield_tier);
+    const auto cost = static_cast<std::int64_t>(offer.cost);
+    for (const std::int64_t funds : {cost, cost - 1}) {
+        Docked p(funds);
+        ASSERT_TRUE(p.stage.host.started());
+        p.click(ui("HangarTabs/EquipmentTab"));
+        const std::string box = screen("EquipmentPanel/Scroll/VBox");
+        p.click_text(box + "/" + p.stage.host.children(box)[2], "Change…");  // the shield
+        const std::string name = p.find_text(box, offer.name + " (tier " + std::to_string(offer.tier) + ")");
+        ASSERT_FALSE(name.empty()) << p.stage.host.tree_text(box);
+        const std::string row = name.substr(0, name.rfind('/'));
+        EXPECT_EQ(p.texts(row), (std::vector<std::string>{p.text(name), "$" + format_thousands(cost), "Install"}));
+        EXPECT_EQ(p.disabled(p.find_text(row, "Install")), funds < cost) << "funds " << funds;
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
 }
 
 TEST(HangarScreen, CloseLeavesTheTabBlankUntilItIsChosenAgain) {
@@ -429,6 +552,47 @@ TEST(CargoScreen, TradingAsksTheServerAndTheTableFollowsItsAnswers) {
     p.click_text(food_now, "Sell");
     EXPECT_EQ(p.sent(),
               (std::vector<ClientMsg>{c::TradeSell{.station_id = vega(), .trade_good_id = "food", .quantity = 3}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST(CargoScreen, OneRequestAnUpdateBuyingFirstAndBuyingStopsAtTheHold) {
+    Docked p(100000);
+    ASSERT_TRUE(p.stage.host.started());
+    s::TradePrices prices{.station_id = vega()};
+    prices.listings = {{"food", 110, 90}};
+    p.server(prices);
+    p.server(s::CargoState{.hangar_slot = 0, .cargo = {SlotData{.def_id = "food", .quantity = 38}}});
+    p.click(ui("HangarTabs/CargoTab"));
+    const std::string box = screen("CargoPanel/VBox");
+    const auto rows = p.stage.host.children(box);
+    ASSERT_GE(rows.size(), 4U);
+    const std::string food = box + "/" + rows[3];
+    const std::string buy = food + "/" + p.stage.host.children(food)[4];
+    const std::string sell = food + "/" + p.stage.host.children(food)[5];
+    const std::string spin = box + "/" + rows[1] + "/" + p.stage.host.children(box + "/" + rows[1])[1];
+    ASSERT_EQ(p.stage.host.call(spin, "get_max").as_float(), 40.0) << "the scout's hold";
+
+    // 38 of 40 carried: two more fit, three do not.
+    p.stage.host.call(spin, "set_value", {2.0});
+    p.stage.frames();
+    EXPECT_FALSE(p.disabled(buy));
+    p.stage.host.call(spin, "set_value", {3.0});
+    p.stage.frames();
+    EXPECT_TRUE(p.disabled(buy));
+    EXPECT_FALSE(p.disabled(sell));
+
+    p.stage.host.call(spin, "set_value", {2.0});
+    p.sent();
+    p.stage.host.call(buy, "set_pressed", {true});
+    p.stage.host.call(sell, "set_pressed", {true});
+    p.stage.frames();
+    EXPECT_FALSE(p.pressed(buy));
+    EXPECT_TRUE(p.pressed(sell)) << "the sell waits for the next update";
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{c::TradeBuy{.station_id = vega(), .trade_good_id = "food", .quantity = 2}}));
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{c::TradeSell{.station_id = vega(), .trade_good_id = "food", .quantity = 2}}));
+    EXPECT_FALSE(p.pressed(sell));
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
