@@ -55,6 +55,13 @@ void BM_WorldFrame(benchmark::State& state) {
         static_cast<double>(host.call("/root/Probe", "projectile_node_count").as_int());
     host.shutdown();
 }
-BENCHMARK(BM_WorldFrame)->Args({200, 2000})->Unit(benchmark::kMillisecond);
+// The target zone (200 ships, 2,000 shots), and how the frame grows from a quiet zone to a crowded one at the same
+// ten shots a ship.
+BENCHMARK(BM_WorldFrame)
+    ->Args({200, 2000})
+    ->Args({10, 100})
+    ->Args({100, 1000})
+    ->Args({1000, 10000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the player sees and what this client tests for hits are the same positions.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -237,11 +236,16 @@ void OvWorld::physics_process(double delta) {
     }
 
     // 13. One index of the world's projectiles by packed fire id serves this step, the stale nodes (16) and the
-    // missing ones (18), so that no step looks a projectile up by searching.
-    std::unordered_map<std::uint64_t, std::size_t> by_fire_id;
+    // missing ones (18), so that no step looks a projectile up by searching. It is a sorted list, walked alongside
+    // the nodes (also in fire-id order): a hash map here cost an allocation for every projectile, every frame. For a
+    // repeated fire id the first projectile holds the node.
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_fire_id;
     by_fire_id.reserve(world.projectiles.size());
     for (std::size_t i = 0; i < world.projectiles.size(); ++i)
-        by_fire_id.try_emplace(pack_id(world.projectiles[i].fire_id), i);
+        by_fire_id.emplace_back(pack_id(world.projectiles[i].fire_id), i);
+    // Shots are mostly added in firing order, often already sorted.
+    if (!std::is_sorted(by_fire_id.begin(), by_fire_id.end())) std::sort(by_fire_id.begin(), by_fire_id.end());
+    auto next_shot = by_fire_id.cbegin();
     std::vector<char> has_node(world.projectiles.size(), 0);
     std::vector<std::uint64_t> stale;
     // A shot or missile node is turned only when its heading differs from the one it was last turned to: a shot
@@ -252,13 +256,14 @@ void OvWorld::physics_process(double delta) {
     auto last = projectile_node_headings.cbegin();
     for (const auto& [id, handle] : projectile_visuals.nodes) {
         while (last != projectile_node_headings.cend() && last->fire_id < id) ++last;
-        auto found = by_fire_id.find(id);
-        if (found == by_fire_id.end()) {
+        while (next_shot != by_fire_id.cend() && next_shot->first < id) ++next_shot;
+        if (next_shot == by_fire_id.cend() || next_shot->first != id) {
             stale.push_back(id);
             continue;
         }
-        const Projectile& p = world.projectiles[found->second];
-        has_node[found->second] = 1;
+        const std::size_t index = next_shot->second;
+        const Projectile& p = world.projectiles[index];
+        has_node[index] = 1;
         auto node = handle.get();
         if (!node) throw std::logic_error("a projectile node was freed while the world still held it");
         node.set_position({p.x, p.y});

@@ -1,6 +1,37 @@
 #include "engine/nodes.h"
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "engine/interface.h"
+
 namespace ov::engine {
+namespace {
+
+// The engine's direct call form, for the few calls that every moving node makes every frame: no Variant is made on
+// either side. The engine checks nothing here, so only plain values go this way, each in the form the engine stores
+// (a float as a double, a bool as one byte, vectors and colours as they are laid out).
+template <class T>
+concept DirectValue = std::is_same_v<T, double> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, Vector2> ||
+    std::is_same_v<T, Color>;
+
+template <class R, detail::Name C, detail::Name M, std::int64_t H, DirectValue... A>
+requires(std::is_void_v<R> || DirectValue<R>) R call_direct(const Object& self, const A&... args) {
+    const auto& bind = detail::method_bind<C, M, H>;
+    if (!self) throw std::runtime_error(std::string(C.text) + "." + M.text + " called on an empty handle");
+    const void* pointers[] = {&args..., nullptr};
+    if constexpr (std::is_void_v<R>) {
+        gd::api().object_method_bind_ptrcall(bind.get(), self.ptr(), pointers, nullptr);
+    } else {
+        R result{};
+        gd::api().object_method_bind_ptrcall(bind.get(), self.ptr(), pointers, &result);
+        return result;
+    }
+}
+
+}  // namespace
 
 std::string Node::get_name() const { return invoke<std::string, "Node", "get_name", 2002593661>(); }
 void Node::set_name(std::string_view name) const { invoke<void, "Node", "set_name", 3304788590>(name); }
@@ -18,14 +49,20 @@ SceneTree Node::get_tree() const { return invoke<SceneTree, "Node", "get_tree", 
 Viewport Node::get_viewport() const { return invoke<Viewport, "Node", "get_viewport", 3596683776>(); }
 Ref<Tween> Node::create_tween() const { return invoke<Ref<Tween>, "Node", "create_tween", 3426978995>(); }
 void Node::queue_free() const { invoke<void, "Node", "queue_free", 3218959716>(); }
-double Node::get_process_delta_time() const { return invoke<double, "Node", "get_process_delta_time", 1740695150>(); }
+double Node::get_process_delta_time() const {
+    return call_direct<double, "Node", "get_process_delta_time", 1740695150>(*this);
+}
 void CanvasItem::show() const { invoke<void, "CanvasItem", "show", 3218959716>(); }
 void CanvasItem::hide() const { invoke<void, "CanvasItem", "hide", 3218959716>(); }
-void CanvasItem::set_visible(bool visible) const { invoke<void, "CanvasItem", "set_visible", 2586408642>(visible); }
+void CanvasItem::set_visible(bool visible) const {
+    call_direct<void, "CanvasItem", "set_visible", 2586408642>(*this, std::uint8_t{visible});
+}
 bool CanvasItem::is_visible() const { return invoke<bool, "CanvasItem", "is_visible", 36873697>(); }
 void CanvasItem::queue_redraw() const { invoke<void, "CanvasItem", "queue_redraw", 3218959716>(); }
 Color CanvasItem::get_modulate() const { return invoke<Color, "CanvasItem", "get_modulate", 3444240500>(); }
-void CanvasItem::set_modulate(Color color) const { invoke<void, "CanvasItem", "set_modulate", 2920490490>(color); }
+void CanvasItem::set_modulate(Color color) const {
+    call_direct<void, "CanvasItem", "set_modulate", 2920490490>(*this, color);
+}
 void CanvasItem::set_self_modulate(Color color) const {
     invoke<void, "CanvasItem", "set_self_modulate", 2920490490>(color);
 }
@@ -61,10 +98,16 @@ void CanvasItem::set_texture_filter(std::int64_t filter) const {
     invoke<void, "CanvasItem", "set_texture_filter", 1037999706>(filter);
 }
 
-Vector2 Node2D::get_position() const { return invoke<Vector2, "Node2D", "get_position", 3341600327>(); }
-void Node2D::set_position(Vector2 position) const { invoke<void, "Node2D", "set_position", 743155724>(position); }
-float Node2D::get_rotation() const { return invoke<float, "Node2D", "get_rotation", 1740695150>(); }
-void Node2D::set_rotation(double radians) const { invoke<void, "Node2D", "set_rotation", 373806689>(radians); }
+Vector2 Node2D::get_position() const { return call_direct<Vector2, "Node2D", "get_position", 3341600327>(*this); }
+void Node2D::set_position(Vector2 position) const {
+    call_direct<void, "Node2D", "set_position", 743155724>(*this, position);
+}
+float Node2D::get_rotation() const {
+    return static_cast<float>(call_direct<double, "Node2D", "get_rotation", 1740695150>(*this));
+}
+void Node2D::set_rotation(double radians) const {
+    call_direct<void, "Node2D", "set_rotation", 373806689>(*this, radians);
+}
 void Node2D::set_scale(Vector2 scale) const { invoke<void, "Node2D", "set_scale", 743155724>(scale); }
 Vector2 Node2D::get_global_position() const { return invoke<Vector2, "Node2D", "get_global_position", 3341600327>(); }
 float Node2D::get_global_rotation() const { return invoke<float, "Node2D", "get_global_rotation", 1740695150>(); }

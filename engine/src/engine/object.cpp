@@ -1,8 +1,10 @@
 #include "engine/object.h"
 
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/callable.h"
@@ -25,6 +27,7 @@ std::mutex& binds_lock() {
 
 struct Pointers {
     std::unordered_map<std::string, void*> singletons, tags;
+    std::unordered_map<const char*, std::pair<const char*, void*>> tags_by_address;  // the name kept in `tags`
 };
 Pointers& pointers() {
     static Pointers instance;
@@ -123,11 +126,19 @@ void* singleton(const char* name) {
 }
 
 void* class_tag(const char* name) {
+    // Every cast asks this, with a view's class name: the same few texts at the same few addresses. The address is
+    // looked up first, and the text still compared, so that a name elsewhere in memory is never taken for another.
+    auto& by_address = pointers().tags_by_address;
+    if (auto hit = by_address.find(name); hit != by_address.end() && std::strcmp(hit->second.first, name) == 0)
+        return hit->second.second;
     auto& cache = pointers().tags;
     auto found = cache.find(name);
-    if (found != cache.end()) return found->second;
-    RawName raw(name);
-    return cache.emplace(name, gd::api().classdb_get_class_tag(raw.get())).first->second;
+    if (found == cache.end()) {
+        RawName raw(name);
+        found = cache.emplace(name, gd::api().classdb_get_class_tag(raw.get())).first;
+    }
+    by_address.insert_or_assign(name, std::pair{found->first.c_str(), found->second});
+    return found->second;
 }
 
 void* cast_to(void* object, const char* class_name) {

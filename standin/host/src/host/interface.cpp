@@ -1,6 +1,7 @@
 // The engine's C interface, the functions an extension looks up by name.
 #include "host/interface.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -549,15 +550,39 @@ void object_method_bind_ptrcall(const void* bind, void* instance, Args args, voi
             "object_method_bind_ptrcall");
         return;
     }
-    std::vector<Variant> values;
-    std::vector<const Variant*> ptrs;
-    values.reserve(sig.args.size());
-    for (size_t i = 0; i < sig.args.size(); ++i) values.push_back(bare_in(sig.args[i].type, args[i]));
-    for (auto& v : values) ptrs.push_back(&v);
+    // A property's own setter or getter with no behaviour of its own, most of what a frame calls this way, reaches
+    // the stored value at once: the same store and read as the general path below, without its argument list.
+    if (!sig.handler && !sig.indexed && !sig.vararg && o) {
+        if (sig.store_set && sig.args.size() == 1 && !sig.args[0].type.any && sig.args[0].type.type != Type::OBJECT) {
+            o->store(sig.store_set->name, bare_in(sig.args[0].type, args[0]));
+            return;
+        }
+        if (sig.store_get && sig.args.empty() && sig.has_ret && !sig.ret.any && sig.ret.type != Type::OBJECT) {
+            const Variant& value = o->value(sig.store_get->name);
+            if (value.type() == sig.ret.type) {
+                if (ret) bare_out(r, sig.ret, value, ret);
+                return;
+            }
+        }
+    }
+    // The other calls that come this way take one or two values: those are held here, not on the heap.
+    constexpr size_t kHeld = 4;
+    const size_t count = sig.args.size();
+    std::array<Variant, kHeld> held;
+    std::vector<Variant> more;
+    if (count > kHeld) more.resize(count);
+    Variant* values = count > kHeld ? more.data() : held.data();
+    std::array<const Variant*, kHeld> held_ptrs{};
+    std::vector<const Variant*> more_ptrs(count > kHeld ? count : 0);
+    const Variant** ptrs = count > kHeld ? more_ptrs.data() : held_ptrs.data();
+    for (size_t i = 0; i < count; ++i) {
+        values[i] = bare_in(sig.args[i].type, args[i]);
+        ptrs[i] = &values[i];
+    }
     Variant result;
-    CallStatus st = call_method(r, sig.is_static ? nullptr : o, sig, ptrs.data(), int(ptrs.size()), result);
+    CallStatus st = call_method(r, sig.is_static ? nullptr : o, sig, ptrs, int(count), result);
     if (st.result != CallResult::OK) {
-        r.error(describe_call_error(&sig, sig.name.str(), o, st, ptrs.data()), sig.qualified());
+        r.error(describe_call_error(&sig, sig.name.str(), o, st, ptrs), sig.qualified());
         return;
     }
     if (sig.has_ret && ret) bare_out(r, sig.ret, result, ret);

@@ -276,14 +276,16 @@ void queue_free(Runtime& r, Object* o) {
 
 bool visible_in_tree(Runtime& r, Object* n) {
     if (!n->node->inside_tree) return false;
+    // Asked for every node drawn, every frame: the names are made once.
+    static const StringName kVisible("visible"), kTopLevel("top_level");
     Object* a = n;
     for (; a && a->node && a->node->canvas; a = a->node->parent) {
-        if (!a->value(StringName("visible")).booleanize()) return false;
-        if (a->value(StringName("top_level")).booleanize()) break;
+        if (!a->value(kVisible).booleanize()) return false;
+        if (a->value(kTopLevel).booleanize()) break;
     }
     // A hidden canvas layer hides what it holds.
     for (; a && a->node; a = a->node->parent)
-        if (a->is("CanvasLayer")) return a->value(StringName("visible")).booleanize();
+        if (a->is("CanvasLayer")) return a->value(kVisible).booleanize();
     (void)r;
     return true;
 }
@@ -306,8 +308,9 @@ void redraw_now(Runtime& r, Object* n) {
         d.drawing = true;
         uint64_t id = n->id;
         notify(r, *n, 30);  // DRAW
-        if (object_lookup(id)) emit(r, n, StringName("draw"));
-        if (object_lookup(id)) call_virtual(r, n, StringName("_draw"), nullptr, nullptr);
+        static const StringName kDrawSignal("draw"), kDrawCallback("_draw");
+        if (object_lookup(id)) emit(r, n, kDrawSignal);
+        if (object_lookup(id)) call_virtual(r, n, kDrawCallback, nullptr, nullptr);
         if (!object_lookup(id)) return;
         d.drawing = false;
     }
