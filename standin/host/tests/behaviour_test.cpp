@@ -186,6 +186,39 @@ TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {
     EXPECT_EQ(call(r, badge, "get_position").as_vector2(), (Vector2{10, 20}));
 }
 
+// The pointer call takes bare values: a plain property reads back the same by either call, and a setter with
+// behaviour of its own (a Control's position keeps to its anchors) keeps it.
+TEST_F(Ui, ThePointerCallStoresAndReadsPropertiesAsTheCheckedCallDoes) {
+    const auto ptrcall = fn<void (*)(const void*, void*, const void* const*, void*)>("object_method_bind_ptrcall");
+    Object* ship = at("Ship");
+    double turned = -1;
+    ptrcall(bind("Node2D", "get_rotation", 1740695150), ship, nullptr, &turned);
+    EXPECT_EQ(turned, 0.0);  // never set: the class default
+
+    const Vector2 to{12.5F, -3};
+    const double heading = 1.25;
+    const void* position_args[] = {&to};
+    const void* rotation_args[] = {&heading};
+    ptrcall(bind("Node2D", "set_position", 743155724), ship, position_args, nullptr);
+    ptrcall(bind("Node2D", "set_rotation", 373806689), ship, rotation_args, nullptr);
+    EXPECT_EQ(call(r, ship, "get_position").as_vector2(), to);
+    EXPECT_DOUBLE_EQ(call(r, ship, "get_rotation").num(), heading);
+    Vector2 read{};
+    ptrcall(bind("Node2D", "get_position", 3341600327), ship, nullptr, &read);
+    ptrcall(bind("Node2D", "get_rotation", 1740695150), ship, nullptr, &turned);
+    EXPECT_EQ(read, to);
+    EXPECT_DOUBLE_EQ(turned, heading);
+
+    Object* badge = construct("Control");
+    call(r, badge, "set_anchors_preset", {Variant(int64_t(8))});  // centre
+    const Vector2 offset{10, 20};
+    const uint8_t keep_offsets = 0;
+    const void* badge_args[] = {&offset, &keep_offsets};
+    ptrcall(bind("Control", "set_position", 2436320129), badge, badge_args, nullptr);
+    add_child(r, at("."), badge);
+    EXPECT_EQ(call(r, badge, "get_position").as_vector2(), (Vector2{210, 170}));
+}
+
 TEST_F(Ui, DrawingInTheDrawSignalIsRecordedWithItsDefaults) {
     Object* ship = at("Ship");
     auto* rt = &r;
