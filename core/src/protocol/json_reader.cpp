@@ -213,14 +213,10 @@ bool Reader::number(Number& out) {
             return fail_peek("invalid number");
         }
     } else if (is_digit(*p)) {
-        // Nineteen digits always fit, so they go without a check; only the twentieth can overflow.
-        const char* digits = p;
-        const char* unchecked_end = end_ - p > 19 ? p + 19 : end_;
-        while (p != unchecked_end && is_digit(*p)) mag = mag * 10 + static_cast<std::uint64_t>(*p++ - '0');
-        int_digits = static_cast<std::size_t>(p - digits);
         while (p != end_ && is_digit(*p)) {
             const auto d = static_cast<std::uint64_t>(*p - '0');
-            if (mag > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+            // Nineteen digits always fit; only the twentieth can overflow.
+            if (int_digits >= 19 && mag > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
             if (!overflow) mag = mag * 10 + d;
             ++int_digits;
             ++p;

@@ -27,25 +27,7 @@ bool WireReader::read_long_varint_u32(std::uint32_t& out) noexcept {
     return true;
 }
 
-bool WireReader::read_long_varint_u64(std::uint64_t& out) noexcept {
-    // Ids and times take three to six bytes: where all ten fit, the bytes are read without checking for the end.
-    if (remaining() < 10) return read_varint<10, 0x01>(out);
-    const std::uint8_t* p = at_;
-    std::uint64_t v = 0;
-    for (int k = 0; k < 9; ++k) {
-        const std::uint8_t b = p[k];
-        v |= static_cast<std::uint64_t>(b & 0x7F) << (7 * k);
-        if (!(b & 0x80)) {
-            at_ = p + k + 1;
-            out = v;
-            return true;
-        }
-    }
-    at_ = p + 10;
-    if (p[9] > 0x01) return fail(DecodeError::BadVarint);
-    out = v | static_cast<std::uint64_t>(p[9]) << 63;
-    return true;
-}
+bool WireReader::read_long_varint_u64(std::uint64_t& out) noexcept { return read_varint<10, 0x01>(out); }
 
 bool is_valid_utf8(const std::uint8_t* p, std::size_t n) noexcept {
     const std::uint8_t* end = p + n;
