@@ -215,6 +215,20 @@ TEST(Flight, AfterADeathTheRespawnIsAskedForOnceWhenItsTimeRunsOut) {
     EXPECT_EQ(f.stage.finish(), 0);
 }
 
+TEST(Flight, TheOnlineListHoldsTheGalaxysHumanPilotsThatHaveAName) {
+    Flight f;
+    f.stage.drive("auth_stream_event",
+                  {std::string("PresenceSnapshot"),
+                   std::string(R"({"type":"PresenceSnapshot","data":{"roster":[)"
+                               R"({"player_id":2,"name":"Heron","team":1,"kind":"Human","zone":100},)"
+                               R"({"player_id":3,"name":"Bot","team":9,"kind":"Ai","zone":100},)"
+                               R"({"player_id":4,"name":"","team":2,"kind":"Human","zone":200}]}})")});
+    f.stage.frames(31);
+    const std::string list = f.get("Undocked/TopUI/LeftSide/OnlinePlayers", "text").text();
+    EXPECT_EQ(list, "Online Players (Galaxy): 1\n\nHeron T: 1\n Zone: 100\n\n\n");
+    EXPECT_EQ(f.stage.finish(), 0);
+}
+
 // ---- The weapons and tactical panel ----
 
 struct Panel {
@@ -308,6 +322,33 @@ TEST(WeaponsPanel, DotsSitLikeTheMountsAndAreRebuiltForANewHull) {
     ASSERT_EQ(after.size(), 2U);
     for (const auto& name : after) EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
     EXPECT_EQ(f.stage.finish(), 0);
+}
+
+TEST(Flight, AHullOurTablesLackGivesEmptyBarMaximaAndTheDisplayGoesOn) {
+    Flight f;
+    h::Object* probe = h::instantiate_class(f.stage.host.runtime(), "WorldProbe");
+    probe->node->name = h::StringName(std::string("Probe"));
+    h::add_child(f.stage.host.runtime(), f.stage.host.node("/root"), probe);
+    const double structure = bar(f, "StructureUI").current;
+    f.stage.host.call("/root/Probe", "set_hull", {std::int64_t{kPilot}, std::string("no_such_hull")});
+    f.stage.frames(2);
+
+    for (const char* name : {"ShieldUI", "EnergyUI", "StructureUI", "VelocityUI"})
+        EXPECT_EQ(bar(f, name).max, 0.0) << name;
+    EXPECT_EQ(bar(f, "StructureUI").current, structure);
+    EXPECT_TRUE(Panel{f}.dots().empty());
+
+    // The frames after it still follow the world: a rival comes in and is targeted.
+    f.frame(s::PlayerJoined{.player_id = kRival, .name = "RIVAL", .x = 1300, .y = 900, .team = 2, .loadout = scout()});
+    f.stage.frames(2);
+    f.press(kKeyTab);
+    f.stage.frames(2);
+    EXPECT_EQ(f.get("Undocked/BottomUI/TargetInfo", "target_name").text(), "RIVAL");
+    // No server message leaves such a hull in the world, whose own physics frame treats it as broken; the
+    // interface's frame raises nothing.
+    for (const std::string& error : f.stage.errors())
+        EXPECT_EQ(error.find("OvUiController"), std::string::npos) << error;
+    f.stage.finish();
 }
 
 // ---- The scene's own rules ----

@@ -268,6 +268,33 @@ TEST_F(Ui, AKeyPressesItsActionForOneFrameOfJustPressed) {
     EXPECT_TRUE(ask("is_action_just_released"));
 }
 
+TEST_F(Ui, APressAndAReleaseWithinOneFrameAreBothJustForThatFrame) {
+    Object* input = r.singletons["Input"];
+    auto ask = [&](const char* what) { return call(r, input, what, {Variant(StringName("fire"))}).booleanize(); };
+    EXPECT_FALSE(ask("is_action_just_pressed")) << "never pressed";
+    EXPECT_FALSE(ask("is_action_just_released")) << "never released";
+
+    host.key(32, true);
+    host.key(32, false);
+    host.step();
+    EXPECT_FALSE(ask("is_action_pressed"));
+    EXPECT_TRUE(ask("is_action_just_pressed"));
+    EXPECT_TRUE(ask("is_action_just_released"));
+    host.step();
+    EXPECT_FALSE(ask("is_action_just_pressed"));
+    EXPECT_FALSE(ask("is_action_just_released"));
+
+    // Held, then let go and pressed again in one frame: pressed, and both edges seen.
+    host.key(32, true);
+    host.step();
+    host.key(32, false);
+    host.key(32, true);
+    host.step();
+    EXPECT_TRUE(ask("is_action_pressed"));
+    EXPECT_TRUE(ask("is_action_just_pressed"));
+    EXPECT_TRUE(ask("is_action_just_released"));
+}
+
 TEST_F(Ui, ThemeItemsComeFromTheOverrideThenTheThemesAbove) {
     Object* theme = construct("Theme");
     Variant held(theme);

@@ -403,8 +403,9 @@ void UndockedScene::refresh_hud(const OvWorld& world) const {
     if (current_info) {
         if (auto* info = current_info->get()) {
             const Player* player = nullptr;
-            if (const std::int64_t id = world.get_local_player_id(); id >= 0) {
-                auto found = world.world.players.find(static_cast<std::uint64_t>(id));
+            // The id itself, not its signed engine form: an id past 2^63 is still ours.
+            if (const auto id = world.local.local_player_id) {
+                auto found = world.world.players.find(*id);
                 if (found != world.world.players.end()) player = &found->second;
             }
             info->player_name = world.session.auth_username;

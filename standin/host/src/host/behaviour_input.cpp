@@ -395,11 +395,11 @@ void install_input(Runtime& r) {
     });
     on(r, "Input.is_action_just_pressed", [](Call& c) {
         InputAction* a = action_or_error(c.rt, c.s(0), "Input.is_action_just_pressed");
-        c.ret = Variant(a && a->pressed && just(c.rt, a->pressed_physics, a->pressed_process));
+        c.ret = Variant(a && just(c.rt, a->pressed_physics, a->pressed_process));
     });
     on(r, "Input.is_action_just_released", [](Call& c) {
         InputAction* a = action_or_error(c.rt, c.s(0), "Input.is_action_just_released");
-        c.ret = Variant(a && !a->pressed && just(c.rt, a->released_physics, a->released_process));
+        c.ret = Variant(a && just(c.rt, a->released_physics, a->released_process));
     });
     on(r, "Input.get_action_strength", [](Call& c) {
         InputAction* a = action_or_error(c.rt, c.s(0), "Input.get_action_strength");

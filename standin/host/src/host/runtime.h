@@ -296,7 +296,11 @@ struct InputAction {
     std::vector<InputActionEvent> events;
     bool pressed = false;
     double strength = 0;
-    uint64_t pressed_physics = 0, pressed_process = 0, released_physics = 0, released_process = 0;
+    // The frames of the last press and of the last release, kept apart: a press and a release within one frame make
+    // both "just" answers true for that frame. Never pressed is no frame at all.
+    static constexpr uint64_t kNoFrame = UINT64_MAX;
+    uint64_t pressed_physics = kNoFrame, pressed_process = kNoFrame, released_physics = kNoFrame,
+             released_process = kNoFrame;
     bool pressed_by_event = false;
 };
 
