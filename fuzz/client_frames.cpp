@@ -179,7 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_host->step();
     if (unexpected_errors() != 0) fail("an engine call failed");
 
-    // The next good message is applied.
+    // The next good message is applied. A transfer the input ordered is carried out first (its new link replaces
+    // any opened before it is performed), so the link for the check is opened after that.
+    g_host->step(1.0 / 60, 2);
     fresh_link();
     ov::server_msg::SecuritySnapshot probe;
     probe.zone_id = ++g_probe_zone;
