@@ -158,6 +158,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_host = std::make_unique<h::Host>(h::Options{
         .project_dir = OV_GAME_DIR, .library = OV_FUZZ_CLIENT_LIB, .echo = std::getenv("OV_HOST_ECHO") != nullptr});
     if (!g_host->started()) fail("the host did not start the client");
+    // The library's statics go at exit before this file's: shut the engine down first, as the engine does
+    // before it unloads a library.
+    std::atexit([] { g_host->shutdown(); });
     h::Runtime& rt = g_host->runtime();
     h::Object* driver = h::instantiate_class(rt, "WorldDriver");
     driver->node->name = h::StringName(std::string("Driver"));
