@@ -4,6 +4,7 @@
 //     ov-loopback --port 0              both on free ports
 //     ov-loopback --port 7000           account service on 7000, zone server on 7001
 //     ov-loopback --port 7000 --zone-port 7100
+//     ov-loopback --port 0 --spinup 0.05   warp gates spin up in 50 ms instead of 3 s
 #include <boost/asio/signal_set.hpp>
 #include <charconv>
 #include <cstdio>
@@ -19,8 +20,13 @@ bool parse_port(std::string_view text, std::uint16_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool parse_seconds(std::string_view text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= 0.0F && out <= 3600.0F;
+}
+
 int usage() {
-    std::fputs("usage: ov-loopback --port N [--zone-port M]   (N = 0 picks free ports)\n", stderr);
+    std::fputs("usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS]   (N = 0 picks free ports)\n", stderr);
     return 2;
 }
 
@@ -41,6 +47,8 @@ int main(int argc, char** argv) {
                 options.zone_port = port;
                 have_zone_port = true;
             }
+        } else if (arg == "--spinup" && i + 1 < argc) {
+            if (!parse_seconds(argv[++i], options.spinup_seconds)) return usage();
         } else {
             return usage();
         }

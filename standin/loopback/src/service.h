@@ -22,6 +22,7 @@ namespace ov::loopback {
 struct ServiceOptions {
     std::uint16_t account_port = 0;  // 0 picks a free port
     std::uint16_t zone_port = 0;
+    float spinup_seconds = kSpinupSeconds;  // how long a warp gate spins up; tests of many warps shorten it
 };
 
 class EventStream;
@@ -45,6 +46,7 @@ public:
     boost::asio::io_context& io() noexcept { return io_; }
 
     std::uint64_t now_ms() const override;
+    float spinup_seconds() const override { return options_.spinup_seconds; }
     std::string zone_ws_url(std::uint64_t zone_id) const override;
     bool serves(std::uint64_t zone_id) const override;
     void relay(std::uint64_t from_zone, const ServerMsg& msg) override;

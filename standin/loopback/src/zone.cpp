@@ -689,9 +689,9 @@ OV_ZONE_HANDLER(UseWarpGate) {
     if (dx * dx + dy * dy > kGateRange * kGateRange) return refuse("too far from the gate");
     if (!host_.serves(gate->destination)) return refuse("destination offline");
     if (p.spinup) return;
-    p.spinup = Spinup{.gate_id = m.gate_id, .remaining = kSpinupSeconds};
-    send(pilot,
-         server_msg::WarpGateSpinupStarted{.player_id = pilot, .gate_id = m.gate_id, .duration_secs = kSpinupSeconds});
+    const float spinup = host_.spinup_seconds();
+    p.spinup = Spinup{.gate_id = m.gate_id, .remaining = spinup};
+    send(pilot, server_msg::WarpGateSpinupStarted{.player_id = pilot, .gate_id = m.gate_id, .duration_secs = spinup});
 }
 
 OV_ZONE_HANDLER(CancelWarpGateSpinup) {

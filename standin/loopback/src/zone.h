@@ -32,6 +32,7 @@ class ZoneHost {
 public:
     virtual ~ZoneHost() = default;
     virtual std::uint64_t now_ms() const = 0;
+    virtual float spinup_seconds() const = 0;
     // The WebSocket address that a transfer into a zone names.
     virtual std::string zone_ws_url(std::uint64_t zone_id) const = 0;
     virtual bool serves(std::uint64_t zone_id) const = 0;
