@@ -18,18 +18,13 @@ loopback=$build/bin/ov-loopback
 host=$build/bin/ov-host
 runner_scene=res://scenes/e2e/scenario_runner.tscn
 catalogue=$here/client/src/e2e/catalogue.cpp
-pending_list=$here/client/src/e2e/scenarios/not_built.cpp
 password=loopback-pilot
 
 die() { echo "[scenario] $*" >&2; exit 2; }
 
-# The catalogue is the one list of ids; the two halves of "0001" are one test. Entries still being written are
-# left out.
+# The catalogue is the one list of ids; the two halves of "0001" are one test.
 tests() {
-  local pending=
-  [ -f "$pending_list" ] && pending=$(sed -n 's/.*NotBuilt>("\([^"]*\)").*/\1/p' "$pending_list" | paste -sd '|')
-  sed -n 's/^ *Entry{"\([^"]*\)".*/\1/p' "$catalogue" | sed 's/-actor$//; /-observer$/d' \
-    | grep -vxE "${pending:-^$}"
+  sed -n 's/^ *Entry{"\([^"]*\)".*/\1/p' "$catalogue" | sed 's/-actor$//; /-observer$/d'
 }
 
 # engine_version PROGRAM: true when it is Godot 4.5 or newer.

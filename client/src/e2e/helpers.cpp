@@ -1,9 +1,7 @@
 #include "e2e/helpers.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -217,12 +215,6 @@ std::string hangar_module_at(const ScenarioCtx& ctx, std::string_view kind, std:
     });
 }
 
-std::string shortest(float value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
 }  // namespace ov::e2e
 
 namespace ov::e2e {
@@ -281,6 +273,16 @@ bool aim_at_nearest_asteroid(const ScenarioCtx& ctx, float offset) {
     if (rock.x == 0.0F && rock.y == 0.0F) return false;
     set_local_ship_position(ctx, rock.x - offset, rock.y, 0.0F);
     return true;
+}
+
+std::int64_t raw_minerals_in_bay(const ScenarioCtx& ctx) {
+    return hangar_cargo_qty(ctx, account_selected_slot(ctx), kRawMinerals);
+}
+
+void MiningRun::release_fire() {
+    if (!fire_held) return;
+    release_fire_gun();
+    fire_held = false;
 }
 
 bool fly_to_nearest_cargo(const ScenarioCtx& ctx) {

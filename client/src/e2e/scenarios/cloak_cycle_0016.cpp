@@ -40,9 +40,8 @@ constexpr float kDropWithin = 13.0F;
 class CloakCycle final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("cloak actor timeout {:.1f}s", kLimit));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [] { return fmt::format("cloak actor timeout {:.1f}s", kLimit); }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::Start:
@@ -75,9 +74,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                if (!is_docked(ctx) && ship_exists(ctx, pid)) return clock.go(Phase::Activate);
-                if (clock.over(6.0F)) return fail("undock with cloak did not complete");
-                return Running{};
+                return await_flying(ctx, clock, pid, Phase::Activate, 6.0F, "undock with cloak did not complete");
             case Phase::Activate:
                 press_number_key(0);
                 return clock.go(Phase::AwaitEngage);

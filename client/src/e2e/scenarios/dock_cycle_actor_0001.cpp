@@ -24,9 +24,8 @@ enum class Phase : std::uint8_t {
 class DockCycleActor final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("actor timeout {:.1f}s", kLimit));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [] { return fmt::format("actor timeout {:.1f}s", kLimit); }))
+            return *ended;
         switch (clock.phase) {
             case Phase::Start:
                 player_id = get_local_player_id(ctx);
@@ -35,9 +34,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                if (!is_docked(ctx) && ship_exists(ctx, player_id)) return clock.go(Phase::Settle);
-                if (clock.over(5.0F)) return fail("actor: initial undock failed");
-                return Running{};
+                return await_flying(ctx, clock, player_id, Phase::Settle, 5.0F, "actor: initial undock failed");
             case Phase::Settle:
                 return clock.phase_timer >= 1.5F ? clock.go(Phase::DockNearest) : Running{};
             case Phase::DockNearest: {

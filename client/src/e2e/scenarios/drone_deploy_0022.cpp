@@ -33,7 +33,6 @@ enum class Phase : std::uint8_t {
 };
 
 constexpr const char* kDrones = "drone2";
-constexpr std::int64_t kHullSlot = 1;
 constexpr std::size_t kExpectedDrones = 3;
 constexpr float kFreezeRadius = 15.0F;
 constexpr float kLimit = 150.0F;
@@ -55,33 +54,17 @@ std::size_t count_drones_near_owner(const ScenarioCtx& ctx, const std::vector<st
 class DroneDeploy final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::AwaitLogin:
                 return clock.go(Phase::BuyHull);
             case Phase::BuyHull:
-                (void)take_last_server_error(ctx);
-                buy_ship_into(ctx, "dev_ship", kHullSlot);
-                return clock.go(Phase::AwaitHull);
-            case Phase::AwaitHull: {
-                const std::string hull = hangar_ship_def_at(ctx, kHullSlot);
-                if (contains_dev_ship(hull)) return clock.go(Phase::SwapHull);
-                if (clock.over(8.0F))
-                    return fail(
-                        fmt::format("buy dev_ship failed: slot1='{}' err='{}'", hull, take_last_server_error(ctx)));
-                return Running{};
-            }
+            case Phase::AwaitHull:
             case Phase::SwapHull:
-                swap_to_hangar_slot(ctx, kHullSlot);
-                return clock.go(Phase::AwaitSwap);
             case Phase::AwaitSwap:
-                if (account_selected_slot(ctx) == kHullSlot) return clock.go(Phase::BuyDrones);
-                if (clock.over(8.0F))
-                    return fail(fmt::format("swap to slot 1 timed out: selected_slot={}", account_selected_slot(ctx)));
-                return Running{};
+                return buy_dev_hull_and_swap(ctx, clock, Phase::BuyDrones);
             case Phase::BuyDrones:
                 buy_module(ctx, "special", kDrones);
                 return clock.go(Phase::AwaitBuy);

@@ -88,10 +88,10 @@ std::optional<Fail> check_loadout(const ScenarioCtx& ctx, std::int64_t pid, cons
 class EquipOnUndock final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 120.0F)
-            return fail(fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase)));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 120.0F, [&] {
+                return fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase));
+            }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::Undock:
@@ -99,7 +99,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                return await_flying(ctx, pid, Phase::CheckDefaults, "undock did not complete");
+                return await_flying(ctx, clock, pid, Phase::CheckDefaults, 6.0F, "undock did not complete");
             case Phase::CheckDefaults:
                 if (auto failed = check_loadout(ctx, pid, kDefault, true)) return *failed;
                 return clock.go(Phase::FireDefault);
@@ -187,7 +187,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndockedEquipped);
             case Phase::AwaitUndockedEquipped:
-                return await_flying(ctx, pid, Phase::CheckEquipped, "undock after equip did not complete");
+                return await_flying(ctx, clock, pid, Phase::CheckEquipped, 6.0F, "undock after equip did not complete");
             case Phase::CheckEquipped:
                 if (auto failed = check_loadout(ctx, pid, kRefit, false)) return *failed;
                 return clock.go(Phase::FireEquipped);
@@ -208,12 +208,6 @@ public:
     PhaseClock<Phase> clock;
 
 private:
-    StepOutcome await_flying(const ScenarioCtx& ctx, std::int64_t pid, Phase next, const char* failure) {
-        if (!is_docked(ctx) && ship_exists(ctx, pid)) return clock.go(next);
-        if (clock.over(6.0F)) return fail(failure);
-        return Running{};
-    }
-
     // Waits for a new projectile, then checks gun 0; without `next` the check passes the scenario.
     StepOutcome await_shot(const ScenarioCtx& ctx, std::int64_t pid, const char* gun, std::optional<Phase> next,
                            const char* failure) {

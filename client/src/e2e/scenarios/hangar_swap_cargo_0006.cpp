@@ -35,9 +35,8 @@ constexpr const char* kGood = "food";
 class HangarSwapCargo final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 75.0F) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 75.0F, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         switch (clock.phase) {
             case Phase::DockHome:
                 return dock_home(ctx, clock, Phase::BuyShipA, Phase::AwaitDocked);

@@ -27,9 +27,8 @@ constexpr const char* kHull = "human_hornet";
 class HullPurchaseSwap final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 45.0F) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 45.0F, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         switch (clock.phase) {
             case Phase::DockHome:
                 return dock_home(ctx, clock, Phase::BuyHull, Phase::AwaitDocked);

@@ -46,9 +46,8 @@ bool local_ship_within(const ScenarioCtx& ctx, float x, float y) {
 class JumpDriveScenario final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::DockHome: {
@@ -86,9 +85,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                if (!is_docked(ctx) && ship_exists(ctx, pid)) return clock.go(Phase::MoveToStart);
-                if (clock.over(6.0F)) return fail("undock with jump drive failed");
-                return Running{};
+                return await_flying(ctx, clock, pid, Phase::MoveToStart, 6.0F, "undock with jump drive failed");
             case Phase::MoveToStart:
                 set_local_ship_position(ctx, 10000.0F, 10000.0F, 0.0F);
                 return clock.go(Phase::Settle);

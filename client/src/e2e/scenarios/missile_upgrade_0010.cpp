@@ -50,10 +50,10 @@ bool bank_holds(const std::string& bank, const std::string& def_id) {
 class MissileUpgrade final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 90.0F)
-            return fail(fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase)));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 90.0F, [&] {
+                return fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase));
+            }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::DockHome:
@@ -74,7 +74,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                return await_flying(ctx, pid, Phase::Fire, "undock did not complete");
+                return await_flying(ctx, clock, pid, Phase::Fire, 6.0F, "undock did not complete");
             case Phase::Fire:
                 projectiles_before = projectile_count(ctx);
                 press_fire_missile();
@@ -121,7 +121,8 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndockedUpgraded);
             case Phase::AwaitUndockedUpgraded:
-                return await_flying(ctx, pid, Phase::FireUpgraded, "undock after upgrade did not complete");
+                return await_flying(ctx, clock, pid, Phase::FireUpgraded, 6.0F,
+                                    "undock after upgrade did not complete");
             case Phase::FireUpgraded:
                 projectiles_before = projectile_count(ctx);
                 press_fire_missile();
@@ -163,12 +164,6 @@ private:
         std::string bank = hangar_missile_bank_at(ctx, account_selected_slot(ctx), 0);
         if (bank_holds(bank, def_id)) return clock.go(next);
         if (clock.over(6.0F)) return fail(fmt::format(failed, bank, take_last_server_error(ctx)));
-        return Running{};
-    }
-
-    StepOutcome await_flying(const ScenarioCtx& ctx, std::int64_t pid, Phase next, const char* failure) {
-        if (!is_docked(ctx) && ship_exists(ctx, pid)) return clock.go(next);
-        if (clock.over(6.0F)) return fail(failure);
         return Running{};
     }
 

@@ -36,10 +36,10 @@ constexpr const char* kGun = "mass_driver";
 class ModuleShopCycle final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 90.0F)
-            return fail(fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase)));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 90.0F, [&] {
+                return fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase));
+            }))
+            return *ended;
         switch (clock.phase) {
             case Phase::DockHome:
                 return dock_home(ctx, clock, Phase::BuyHullA, Phase::AwaitDocked);

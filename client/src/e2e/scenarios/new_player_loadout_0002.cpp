@@ -23,10 +23,10 @@ constexpr ModuleCheck kStarterModules[] = {
 class NewPlayerLoadout final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 30.0F)
-            return fail(fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase)));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, 30.0F, [&] {
+                return fmt::format("timeout at {:.1f}s (phase {})", ctx.elapsed, static_cast<int>(clock.phase));
+            }))
+            return *ended;
         switch (clock.phase) {
             case Phase::Start:
                 return clock.go(Phase::CheckDocked);

@@ -28,8 +28,9 @@ constexpr float kSessionLimit = 20.0F;
 class ReconnectTeam final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", kLimit));
+        // No wait for the pilot here: the states that need one wait themselves.
+        if (auto ended = clock.tick(ctx, kLimit, [] { return fmt::format("timeout at {:.1f}s", kLimit); }))
+            return *ended;
         switch (clock.phase) {
             case Phase::Start:
                 if (!local_player_present(ctx)) return Running{};
@@ -60,14 +61,9 @@ public:
                 if (clock.over(kSessionLimit))
                     return fail(fmt::format("session did not return within {:.1f}s", kSessionLimit));
                 return Running{};
-            case Phase::CheckTeam: {
-                const std::int64_t team = local_ship_team(ctx);
-                if (team == kTeam) return clock.go(Phase::Done);
-                if (team >= 1) return fail(fmt::format("team after reconnect: expected {}, got {}", kTeam, team));
-                if (clock.over(3.0F))
-                    return fail(fmt::format("team still {} after {:.1f}s post-reconnect", team, clock.phase_timer));
-                return Running{};
-            }
+            case Phase::CheckTeam:
+                return await_team(ctx, clock, kTeam, Phase::Done, "team after reconnect: expected {}, got {}",
+                                  "team still {} after {:.1f}s post-reconnect");
             case Phase::Done:
                 return Pass{};
         }

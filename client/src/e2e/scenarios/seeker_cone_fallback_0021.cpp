@@ -31,39 +31,22 @@ enum class Phase : std::uint8_t {
     AwaitShieldDrop,
 };
 
-constexpr std::int64_t kHullSlot = 1;
 constexpr float kLimit = 120.0F;
 
 class SeekerConeFallback final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::AwaitLogin:
                 return clock.go(Phase::BuyHull);
             case Phase::BuyHull:
-                (void)take_last_server_error(ctx);
-                buy_ship_into(ctx, "dev_ship", kHullSlot);
-                return clock.go(Phase::AwaitHull);
-            case Phase::AwaitHull: {
-                const std::string hull = hangar_ship_def_at(ctx, kHullSlot);
-                if (contains_dev_ship(hull)) return clock.go(Phase::SwapHull);
-                if (clock.over(8.0F))
-                    return fail(
-                        fmt::format("buy dev_ship failed: slot1='{}' err='{}'", hull, take_last_server_error(ctx)));
-                return Running{};
-            }
+            case Phase::AwaitHull:
             case Phase::SwapHull:
-                swap_to_hangar_slot(ctx, kHullSlot);
-                return clock.go(Phase::AwaitSwap);
             case Phase::AwaitSwap:
-                if (account_selected_slot(ctx) == kHullSlot) return clock.go(Phase::BuyMissile);
-                if (clock.over(8.0F))
-                    return fail(fmt::format("swap to slot 1 timed out: selected_slot={}", account_selected_slot(ctx)));
-                return Running{};
+                return buy_dev_hull_and_swap(ctx, clock, Phase::BuyMissile);
             case Phase::BuyMissile:
             case Phase::AwaitBuy:
             case Phase::EquipMissile:
@@ -102,14 +85,8 @@ public:
                     return fail("no missile projectile appeared");
                 }
                 return Running{};
-            case Phase::AwaitShieldDrop: {
-                const float now = station_shield_hp_at(ctx, station_index);
-                if (shield_before > now) return Pass{};
-                if (clock.over(30.0F))
-                    return fail(fmt::format("station shield did not decrease: before={:.0f} now={:.0f} elapsed={:.1f}s",
-                                            shield_before, now, clock.phase_timer));
-                return Running{};
-            }
+            case Phase::AwaitShieldDrop:
+                return await_shield_drop(ctx, clock, station_index, shield_before);
         }
         return Running{};
     }

@@ -32,9 +32,8 @@ constexpr float kLimit = 120.0F;
 class SeekerMissileLock final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", ctx.elapsed));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [&] { return fmt::format("timeout at {:.1f}s", ctx.elapsed); }))
+            return *ended;
         const std::int64_t pid = get_local_player_id(ctx);
         switch (clock.phase) {
             case Phase::AwaitLogin:
@@ -79,15 +78,9 @@ public:
                     return fail("no missile projectile spawned");
                 }
                 return Running{};
-            case Phase::AwaitShieldDrop: {
+            case Phase::AwaitShieldDrop:
                 release_fire_missile();
-                const float now = station_shield_hp_at(ctx, station_index);
-                if (shield_before > now) return Pass{};
-                if (clock.over(30.0F))
-                    return fail(fmt::format("station shield did not decrease: before={:.0f} now={:.0f} elapsed={:.1f}s",
-                                            shield_before, now, clock.phase_timer));
-                return Running{};
-            }
+                return await_shield_drop(ctx, clock, station_index, shield_before);
         }
         return Running{};
     }

@@ -34,7 +34,6 @@ enum class Phase : std::uint8_t {
 
 using Point = std::pair<float, float>;
 
-constexpr std::int64_t kDestZone = 300;
 constexpr float kLimit = 100.0F;
 constexpr Point kSourceField{5000.0F, 3800.0F};
 constexpr Point kSourceNav{5400.0F, 3200.0F};
@@ -110,9 +109,8 @@ struct Layout {
 class WarpTransitLayout final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > kLimit) return fail(fmt::format("timeout at {:.1f}s", kLimit));
-        if (!local_player_present(ctx)) return Running{};
+        if (auto ended = clock.open(ctx, kLimit, [] { return fmt::format("timeout at {:.1f}s", kLimit); }))
+            return *ended;
         switch (clock.phase) {
             case Phase::Start:
                 player_id = get_local_player_id(ctx);
@@ -121,9 +119,7 @@ public:
                 undock(ctx);
                 return clock.go(Phase::AwaitUndocked);
             case Phase::AwaitUndocked:
-                if (docked_at(ctx) < 0 && ship_exists(ctx, player_id)) return clock.go(Phase::CheckSourceLayout);
-                if (clock.over(5.0F)) return fail("undock failed");
-                return Running{};
+                return await_flying(ctx, clock, player_id, Phase::CheckSourceLayout, 5.0F, "undock failed");
             case Phase::CheckSourceLayout: {
                 const Layout l = Layout::read(ctx);
                 if (l.is_source()) return clock.go(Phase::FlyToGate);
@@ -136,29 +132,17 @@ public:
                 return Running{};
             }
             case Phase::FlyToGate:
-                if (!fly_to_nearest_gate(ctx)) return fail("no warp gate found in source zone");
-                return clock.go(Phase::UseGate);
-            case Phase::UseGate: {
-                if (clock.phase_timer < 0.5F) return Running{};
-                const float x = local_ship_x(ctx), y = local_ship_y(ctx);
-                if (try_use_nearest_warp_gate(ctx)) return clock.go(Phase::AwaitSpinupStart);
-                return fail(fmt::format("try_use_nearest_warp_gate=false at ship=({:.0f},{:.0f}); source gates: {}", x,
-                                        y, format_positions(sorted_warp_gate_positions(ctx))));
-            }
+            case Phase::UseGate:
             case Phase::AwaitSpinupStart:
-                if (is_warp_gate_spinning_up(ctx)) return clock.go(Phase::AwaitSpinupComplete);
-                if (clock.over(3.0F)) return fail("WarpGateSpinupStarted never observed");
-                return Running{};
             case Phase::AwaitSpinupComplete:
-                if (!is_warp_gate_spinning_up(ctx)) return clock.go(Phase::AwaitDestZone);
-                if (clock.over(8.0F)) return fail("spinup did not complete within window");
-                return Running{};
             case Phase::AwaitDestZone:
-                if (connected_zone_id(ctx) == kDestZone) return clock.go(Phase::CheckDestLayout);
-                if (clock.over(15.0F))
-                    return fail(
-                        fmt::format("expected reconnect to zone 300; connected_zone_id={}", connected_zone_id(ctx)));
-                return Running{};
+                return warp_to_next_zone(
+                    ctx, clock, "no warp gate found in source zone",
+                    [&](float x, float y) {
+                        return fmt::format("try_use_nearest_warp_gate=false at ship=({:.0f},{:.0f}); source gates: {}",
+                                           x, y, format_positions(sorted_warp_gate_positions(ctx)));
+                    },
+                    [&] { return clock.go(Phase::CheckDestLayout); });
             case Phase::CheckDestLayout: {
                 const Layout l = Layout::read(ctx);
                 if (l.is_destination()) return clock.go(Phase::Done);

@@ -14,9 +14,10 @@ enum class Phase : std::uint8_t { AwaitLogin, Disconnect, AwaitGone, Reenter, Aw
 class ZoneReconnect final : public Scenario {
 public:
     StepOutcome step(const ScenarioCtx& ctx) override {
-        clock.phase_timer += ctx.dt;
-        if (ctx.elapsed > 120.0F)
-            return fail(fmt::format("timeout at cycle {} phase {}", cycle, static_cast<int>(clock.phase)));
+        if (auto ended = clock.tick(ctx, 120.0F, [&] {
+                return fmt::format("timeout at cycle {} phase {}", cycle, static_cast<int>(clock.phase));
+            }))
+            return *ended;
         switch (clock.phase) {
             case Phase::AwaitLogin:
                 if (!local_player_present(ctx)) return Running{};
