@@ -30,7 +30,7 @@ void warn_depth(std::string_view name, std::uint64_t depth);
 
 // Where a waiting receiver parks: a timer on the receiver's executor that a sender expires to wake it.
 struct WaitSlot {
-    explicit WaitSlot(boost::asio::any_io_executor ex) : timer(std::move(ex)) {}
+    explicit WaitSlot(const boost::asio::any_io_executor& ex) : timer(ex) {}
     boost::asio::steady_timer timer;
 };
 
@@ -85,7 +85,7 @@ public:
         std::swap(state_, other.state_);
         return *this;
     }
-    ~Sender() { release(); }
+    ~Sender() { release(); }  // NOLINT(bugprone-exception-escape): only a lock or post out of memory throws
 
     // Queues `item`. Never blocks. Returns the item back when the receiver is gone.
     std::optional<T> send(T item) {

@@ -124,7 +124,7 @@ TEST(NamedChannel, CancellingAWaitingRecvEndsIt) {
     bool aborted = false;
     asio::co_spawn(
         io, [&rx = rx]() -> asio::awaitable<void> { (void)co_await rx.recv(); },
-        asio::bind_cancellation_slot(stop.slot(), [&](std::exception_ptr e) { aborted = e != nullptr; }));
+        asio::bind_cancellation_slot(stop.slot(), [&](const std::exception_ptr& e) { aborted = e != nullptr; }));
     io.poll();
     stop.emit(asio::cancellation_type::terminal);
     io.run();

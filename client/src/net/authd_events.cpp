@@ -99,7 +99,7 @@ asio::awaitable<std::optional<std::string>> read_subscription(const AuthdShared&
     net::HttpBodyStream& body = *opened->body;
     subscription.body = &body;
     net::SseParser parser(max_event_bytes);
-    auto deliver = [&events](net::SseEvent e) {
+    auto deliver = [&events](const net::SseEvent& e) {
         if (auto event = parse_authd_sse_event(e.name, lossy_utf8(e.data))) events.send(std::move(*event));
     };
     std::optional<std::string> error;

@@ -210,7 +210,7 @@ AuthdHttp::AuthdHttp(AuthdOptions options, std::pair<Sender<AuthEvent>, Receiver
       events_rx_(std::move(channel.second)),
       events_tx_(std::move(channel.first)) {}
 
-void AuthdHttp::register_account(std::string username, std::string password, std::string email) {
+void AuthdHttp::register_account(const std::string& username, const std::string& password, const std::string& email) {
     const std::uint64_t snapshot = shared_->attempt.load();
     JsonBody body{{"email", boost::json::string(email)},
                   {"password", boost::json::string(password)},
@@ -220,7 +220,7 @@ void AuthdHttp::register_account(std::string username, std::string password, std
     }));
 }
 
-void AuthdHttp::login(std::string username, std::string password) {
+void AuthdHttp::login(const std::string& username, const std::string& password) {
     const std::uint64_t snapshot = shared_->attempt.load();
     JsonBody body{{"password", boost::json::string(password)}, {"username", boost::json::string(username)}};
     track(net::spawn([&](std::shared_ptr<net::TaskControl> control) {
@@ -236,7 +236,7 @@ void AuthdHttp::enter_zone(std::uint64_t zone_id) {
     }));
 }
 
-void AuthdHttp::change_password(std::string old_password, std::string new_password) {
+void AuthdHttp::change_password(const std::string& old_password, const std::string& new_password) {
     JsonBody body{{"new_password", boost::json::string(new_password)},
                   {"old_password", boost::json::string(old_password)}};
     auto bearer = shared_->bearer.get();

@@ -163,12 +163,12 @@ public:
     std::uint64_t attempt() const { return shared_->attempt.load(); }
 
     // Tracked requests: their results count only while no newer connection attempt has begun.
-    void register_account(std::string username, std::string password, std::string email);
-    void login(std::string username, std::string password);
+    void register_account(const std::string& username, const std::string& password, const std::string& email);
+    void login(const std::string& username, const std::string& password);
     void enter_zone(std::uint64_t zone_id);
 
     // Untracked: its result arrives whatever attempt begins meanwhile.
-    void change_password(std::string old_password, std::string new_password);
+    void change_password(const std::string& old_password, const std::string& new_password);
 
     // Fire and forget: posts `body` to the account service's base address followed by `path`; nothing comes back.
     void post_json(const std::string& path, const JsonBody& body);

@@ -29,7 +29,8 @@ public:
     using executor_type = typename next_layer_type::executor_type;
     using lowest_layer_type = typename next_layer_type::lowest_layer_type;
 
-    template <class Arg>
+    // Built from the next layer, never from another CorkedStream: copies and moves keep their own constructors.
+    template <class Arg, std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Arg>, CorkedStream>, int> = 0>
     explicit CorkedStream(Arg&& next) : next_(std::forward<Arg>(next)), state_(std::make_shared<State>()) {}
 
     executor_type get_executor() noexcept { return next_.get_executor(); }

@@ -131,7 +131,7 @@ public:
     asio::awaitable<Result<std::string, std::string>> read_some() override {
         for (;;) {
             if (parser_->is_done()) co_return std::string();
-            std::string piece(16 * 1024, '\0');
+            std::string piece(std::size_t{16} * 1024, '\0');
             auto& body = parser_->get().body();
             body.data = piece.data();
             body.size = piece.size();

@@ -110,14 +110,14 @@ namespace detail {
 
 asio::any_io_executor new_strand() { return asio::make_strand(shared_runtime()); }
 
-void start(std::shared_ptr<TaskControl> control, asio::awaitable<void> task) {
+void start(const std::shared_ptr<TaskControl>& control, asio::awaitable<void> task) {
     auto body = []([[maybe_unused]] TaskFinisher finisher, asio::awaitable<void> t) -> asio::awaitable<void> {
         co_await std::move(t);
     };
     auto& slot_owner = *control;
     asio::co_spawn(control->strand_, body(TaskFinisher(control), std::move(task)),
                    // The handler keeps the control alive: the cancellation signal must outlive the bound slot.
-                   asio::bind_cancellation_slot(slot_owner.cancel_.slot(), [control](std::exception_ptr e) {
+                   asio::bind_cancellation_slot(slot_owner.cancel_.slot(), [control](const std::exception_ptr& e) {
                        if (!e) return;
                        try {
                            std::rethrow_exception(e);

@@ -26,7 +26,7 @@ class TaskControl;
 
 namespace detail {
 boost::asio::any_io_executor new_strand();
-void start(std::shared_ptr<TaskControl> control, boost::asio::awaitable<void> task);
+void start(const std::shared_ptr<TaskControl>& control, boost::asio::awaitable<void> task);
 
 // What a handle and its task share. The handle reaches the task only weakly: the task's control holds its strand and
 // its cancellation, which must go with the runtime, while a handle may outlive the runtime.
@@ -65,7 +65,7 @@ public:
 
 private:
     friend class TaskHandle;
-    friend void detail::start(std::shared_ptr<TaskControl> control, boost::asio::awaitable<void> task);
+    friend void detail::start(const std::shared_ptr<TaskControl>& control, boost::asio::awaitable<void> task);
     friend struct TaskFinisher;
 
     boost::asio::any_io_executor strand_;

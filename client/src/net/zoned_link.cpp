@@ -141,7 +141,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     using Corked = net::CorkedStream<tcp::socket&>;
     using Layer = std::conditional_t<Secure, ssl::stream<Corked>, Corked>;
 
-    Link(asio::any_io_executor ex, LinkEnds e, const LinkOptions& o)
+    Link(const asio::any_io_executor& ex, LinkEnds e, const LinkOptions& o)
         : resolver(ex), socket(ex), watchdog(ex), ws(make_ws(socket, o)), ends(std::move(e)), options(o) {}
 
     static websocket::stream<Layer> make_ws(tcp::socket& s, const LinkOptions& o) {

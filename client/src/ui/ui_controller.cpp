@@ -191,10 +191,10 @@ void OvUiController::chat_key() const {
 void OvUiController::set_scene(std::unique_ptr<UiScene> next) {
     std::unique_ptr<UiScene> old = std::move(scene);
     if (old) {
-        old->exit(*this);
+        old->exit(static_cast<const engine::Node&>(*this));
         old.reset();
     }
-    if (auto* w = world.get()) next->enter(*this, *w);
+    if (auto* w = world.get()) next->enter(static_cast<const engine::Node&>(*this), *w);
     scene = std::move(next);
 }
 

@@ -146,7 +146,7 @@ void OvWorld::physics_process(double delta) {
     // 6. Only the local ship is flown from here; the rest move by their mirrored state alone.
     if (local_id) {
         ShipInput controls = read_local_controls();
-        if (Ship* own = local_ship()) own->input = std::move(controls);
+        if (Ship* own = local_ship()) own->input = controls;
     }
     for (auto& ship : world.ships) {
         if (!is_local_id(ship.id)) ship.input = ShipInput{};

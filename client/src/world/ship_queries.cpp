@@ -113,7 +113,7 @@ std::int64_t OvWorld::projectile_node_count() const {
 
 engine::Node2D OvWorld::get_local_ship_node() const {
     if (auto visual = local_ship_visual())
-        if (OvShipVisual* node = visual->get()) return *node;
+        if (OvShipVisual* node = visual->get()) return static_cast<const engine::Node2D&>(*node);
     return engine::Node2D();
 }
 

@@ -326,6 +326,7 @@ void OvWorld::equip_ship(std::int64_t id, const std::string& ship_def_id, const 
 
     auto slots_on = [&](const std::vector<Mount>& mounts) {
         std::vector<GunSlot> slots;
+        slots.reserve(mounts.size());
         for (const Mount& m : mounts)
             slots.push_back(GunSlot{.def_id = gun, .mount_x = m.x, .mount_y = m.y, .since_fire = 999.0F});
         return slots;

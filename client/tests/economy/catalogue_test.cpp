@@ -15,6 +15,7 @@ const Registry& builtin() {
 
 std::vector<std::string> ids_of(const std::vector<std::string>& records) {
     std::vector<std::string> ids;
+    ids.reserve(records.size());
     for (const auto& record : records) ids.push_back(record.substr(0, record.find('\t')));
     return ids;
 }

@@ -197,7 +197,7 @@ struct TerritoryStage : ZoneStage {
     Pixel pixel(int column, int row) {
         const h::TextureInfo p = picture();
         const std::size_t at = (static_cast<std::size_t>(row) * 70 + static_cast<std::size_t>(column)) * 4;
-        if (p.pixels.size() != 70 * 70 * 4) return {};
+        if (p.pixels.size() != std::size_t{70} * 70 * 4) return {};
         return {p.pixels[at], p.pixels[at + 1], p.pixels[at + 2], p.pixels[at + 3]};
     }
 };

@@ -17,7 +17,7 @@ std::optional<std::string> SeenRequest::field(std::string_view name) const {
     return std::nullopt;
 }
 
-HttpPeer::HttpPeer(tcp::socket socket, std::shared_ptr<asio::ssl::context> tls) {
+HttpPeer::HttpPeer(tcp::socket socket, const std::shared_ptr<asio::ssl::context>& tls) {
     if (tls)
         tls_.emplace(std::move(socket), *tls);
     else

@@ -28,7 +28,7 @@ struct SeenRequest {
 // The server's side of one connection.
 class HttpPeer {
 public:
-    HttpPeer(tcp::socket socket, std::shared_ptr<asio::ssl::context> tls);
+    HttpPeer(tcp::socket socket, const std::shared_ptr<asio::ssl::context>& tls);
     http::request<http::string_body> request;
 
     // Writes the bytes as they are; false once the connection has failed.

@@ -67,8 +67,8 @@ public:
     void click(const std::string& path) {
         auto place = places_.find(path);
         if (place == places_.end()) {
-            const h::Vector2 at{40.0F + 260.0F * static_cast<float>(places_.size() % 4),
-                                40.0F + 60.0F * static_cast<float>(places_.size() / 4)};
+            const std::size_t column = places_.size() % 4, row = places_.size() / 4;
+            const h::Vector2 at{40.0F + 260.0F * static_cast<float>(column), 40.0F + 60.0F * static_cast<float>(row)};
             place = places_.emplace(path, at).first;
             host.set(path, "global_position", at);
             host.set(path, "size", h::Vector2{220.0F, 44.0F});
@@ -93,7 +93,7 @@ public:
     std::string chat_text() {
         const std::string controller = "/root/Main/UiController";
         for (const std::string& child : host.children(controller)) {
-            const std::string content = controller + "/" + child + "/ChatLog/Rows/Content";
+            const std::string content = (controller + "/").append(child).append("/ChatLog/Rows/Content");
             if (host.has_node(content)) return host.call(content, "get_parsed_text").text();
         }
         return {};

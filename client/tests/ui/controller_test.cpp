@@ -19,7 +19,7 @@ h::Object* add_test_controller(Stage& stage, const std::string& user, const std:
     h::Object* camera = h::instantiate_class(rt, "Camera2D");
     camera->node->name = h::StringName(std::string("Camera2D"));
     h::add_child(rt, controller, camera);
-    auto set = [&](const char* property, h::Variant value) {
+    auto set = [&](const char* property, const h::Variant& value) {
         h::set_property(rt, controller, h::StringName(std::string(property)), value);
     };
     set("test_mode", h::Variant(true));

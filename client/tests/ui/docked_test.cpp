@@ -108,7 +108,7 @@ public:
     // The first control under `path` (depth first) whose text is `text`; empty when there is none.
     std::string find_text(const std::string& path, std::string_view text) {
         for (const std::string& child : stage.host.children(path)) {
-            const std::string at = path + "/" + child;
+            std::string at = (path + "/").append(child);
             if (has_text(at) && stage.host.get(at, "text").text() == text) return at;
             if (std::string found = find_text(at, text); !found.empty()) return found;
         }
@@ -122,8 +122,10 @@ public:
     // The texts of the labels and buttons directly under `path`, in order.
     std::vector<std::string> texts(const std::string& path) {
         std::vector<std::string> out;
-        for (const std::string& child : stage.host.children(path))
-            if (has_text(path + "/" + child)) out.push_back(stage.host.get(path + "/" + child, "text").text());
+        for (const std::string& child : stage.host.children(path)) {
+            const std::string at = (path + "/").append(child);
+            if (has_text(at)) out.push_back(stage.host.get(at, "text").text());
+        }
         return out;
     }
     std::string text(const std::string& path) { return stage.host.get(path, "text").text(); }
@@ -296,7 +298,8 @@ TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
     EXPECT_TRUE(p.find_text(screen("PurchasePanel"), "Purchase Capital Ship").empty());
     const auto card_names = [&] {
         std::vector<std::string> out;
-        for (const std::string& card : p.stage.host.children(cards)) out.push_back(p.texts(cards + "/" + card)[0]);
+        for (const std::string& card : p.stage.host.children(cards))
+            out.push_back(p.texts((cards + "/").append(card))[0]);
         return out;
     };
     const auto first_page = card_names();
@@ -491,7 +494,7 @@ TEST(EquipmentScreen, APickerOffersOnlyTheTiersTheHullTakes) {
     const auto tiers_offered = [&] {
         std::vector<int> out;
         for (const std::string& row : p.stage.host.children(box)) {
-            const auto cells = p.texts(box + "/" + row);
+            const auto cells = p.texts((box + "/").append(row));
             if (cells.empty()) continue;
             const auto at = cells[0].find(" (tier ");
             if (at != std::string::npos) out.push_back(std::stoi(cells[0].substr(at + 7)));

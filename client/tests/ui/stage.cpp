@@ -47,7 +47,7 @@ std::function<std::string(std::string)> guest_password_edit(const std::optional<
 
 }  // namespace
 
-Stage::Stage(StageOptions options)
+Stage::Stage(const StageOptions& options)
     : project(guest_password_edit(options.guest_password), options.without),
       host({.project_dir = project.dir.string(),
             .library = OV_WORLD_LIB,
@@ -64,8 +64,8 @@ Stage::Stage(StageOptions options)
 void Stage::click(std::string_view path) {
     auto place = places_.find(path);
     if (place == places_.end()) {
-        const h::Vector2 at{40.0F + 260.0F * static_cast<float>(places_.size() % 4),
-                            40.0F + 60.0F * static_cast<float>(places_.size() / 4)};
+        const std::size_t column = places_.size() % 4, row = places_.size() / 4;
+        const h::Vector2 at{40.0F + 260.0F * static_cast<float>(column), 40.0F + 60.0F * static_cast<float>(row)};
         place = places_.emplace(std::string(path), at).first;
         host.set(path, "global_position", at);
         host.set(path, "size", h::Vector2{220.0F, 44.0F});

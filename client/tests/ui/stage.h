@@ -41,7 +41,7 @@ struct StageOptions {
 
 class Stage {
 public:
-    explicit Stage(StageOptions options = {});
+    explicit Stage(const StageOptions& options = {});
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 

@@ -14,6 +14,7 @@ namespace {
 template <class Map>
 std::vector<std::string> sorted_ids(const Map& table) {
     std::vector<std::string> ids;
+    ids.reserve(table.size());
     for (const auto& [id, def] : table) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     return ids;

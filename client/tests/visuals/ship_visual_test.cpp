@@ -224,6 +224,7 @@ TEST(ShipVisual, TurretsTakeTurnsAimAlongTheShotUnderARotatedParentAndHideAfterT
     h::Object* hauler = ship(stage, {.id = "carrier", .turrets = 0});
     std::vector<h::Object*> idle = stage.kids(stage.find(hull_scene(stage, hauler), "Sprite/Turrets"));
     std::vector<double> before;
+    before.reserve(idle.size());
     for (h::Object* t : idle) before.push_back(stage.call(t, "get_global_rotation").num());
     stage.call(hauler, "on_turret_fired", {0.5});
     for (std::size_t i = 0; i < idle.size(); ++i)

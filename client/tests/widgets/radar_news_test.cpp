@@ -34,7 +34,7 @@ TEST(Radar, DefaultPictureHasTheSectorLinesThroughTheCentreAndTheOwnShip) {
     ASSERT_TRUE(stage.host.started());
     const h::TextureInfo picture = stage.texture_of(kRadarTexture);
     ASSERT_EQ(picture.width, 512);
-    ASSERT_EQ(picture.pixels.size(), std::size_t{512 * 512 * 4});
+    ASSERT_EQ(picture.pixels.size(), std::size_t{512} * 512 * 4);
     // Bands over columns and rows 254 to 258; the lines at +-1000 lie outside the window.
     for (int c : {254, 258}) EXPECT_EQ(pixel(picture, c, 10), kWhite);
     for (int c : {253, 259, 0, 511}) EXPECT_EQ(pixel(picture, c, 10), kBlack);
@@ -59,7 +59,7 @@ TEST(Radar, ContactsAreDiscsInTheirColoursCutAtTheEdgeAndCoveredByTheOwnShip) {
                    h::Variant(h::Vector2{0, 0}),      // not a dictionary: ignored
                })});
     const h::TextureInfo picture = stage.texture_of(kRadarTexture);
-    ASSERT_EQ(picture.pixels.size(), std::size_t{512 * 512 * 4});
+    ASSERT_EQ(picture.pixels.size(), std::size_t{512} * 512 * 4);
     const Pixel green_px{51, 242, 76, 255}, red_px{242, 63, 63, 255};
     EXPECT_EQ(pixel(picture, 356, 256), green_px);
     EXPECT_EQ(pixel(picture, 360, 256), green_px);  // radius 4

@@ -69,13 +69,13 @@ std::int64_t fire_id(std::uint64_t player, std::uint32_t seq) {
 }
 
 // add_projectile as the GunFired arm calls it: a pilot's gun shot heading along x.
-std::vector<h::Variant> gun_shot(std::int64_t id, std::string gun = "laser") {
+std::vector<h::Variant> gun_shot(std::int64_t id, const std::string& gun = "laser") {
     return {id,  std::int64_t{1}, std::int64_t{200'000}, 100.0, 100.0, 600.0, 0.0,
             gun, std::int64_t{0}, std::int64_t{-1},      false, false};
 }
 
 // add_ai_ship for a computer pilot's ship.
-std::vector<h::Variant> ai_ship(std::int64_t id, std::string hull, double x = 0.0) {
+std::vector<h::Variant> ai_ship(std::int64_t id, const std::string& hull, double x = 0.0) {
     return {id, "Pirate", x, 0.0, std::int64_t{2}, hull, 0.0, std::int64_t{0}};
 }
 

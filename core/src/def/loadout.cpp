@@ -49,11 +49,8 @@ std::optional<std::string_view> pick(const std::vector<LoadoutCandidate>& candid
     const LoadoutCandidate* chosen = nullptr;
     for (const auto& c : candidates) {
         if (c.key != target) continue;
-        if (chosen == nullptr) {
+        if (chosen == nullptr || (mode == LoadoutPick::Cheapest ? c.cost < chosen->cost : c.cost >= chosen->cost))
             chosen = &c;
-        } else if (mode == LoadoutPick::Cheapest ? c.cost < chosen->cost : c.cost >= chosen->cost) {
-            chosen = &c;
-        }
     }
     return chosen->def_id;
 }

@@ -23,6 +23,7 @@ struct HitTarget {
     float impact_offset_x = 0.0f;  // impact point relative to the target's centre at the moment of the hit
     float impact_offset_y = 0.0f;
     OV_FIELDS(target, hit_shield, shield_hp, structure_hp, impact_offset_x, impact_offset_y)
+    // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     bool operator==(const HitTarget&) const = default;
 };
 

@@ -226,6 +226,7 @@ struct ShipStatusEffect {
     StatusEffectKind kind = StatusEffectKind::Freeze;
     float seconds = 0.0f;
     OV_FIELDS(ship, kind, seconds)
+    // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     bool operator==(const ShipStatusEffect&) const = default;
 };
 

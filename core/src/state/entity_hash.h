@@ -9,6 +9,7 @@
 namespace ov {
 
 struct EntityRefHash {
+    // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     std::size_t operator()(const EntityRef& e) const noexcept {
         std::uint64_t v = e.index();
         std::visit(

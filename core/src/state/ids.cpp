@@ -8,6 +8,7 @@ namespace {
 constexpr std::uint64_t kOwnerIdMask = 0x3ffff;  // 18 bits of the owner's id survive packing
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t owner_id(const IdOwner& owner) noexcept {
     return std::visit(
         [](const auto& o) -> std::uint64_t {
@@ -20,6 +21,7 @@ std::uint64_t owner_id(const IdOwner& owner) noexcept {
         owner);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t pack_id_parts(const IdOwner& owner, std::uint32_t seq) noexcept {
     return (static_cast<std::uint64_t>(seq) << 20) | ((owner_id(owner) & kOwnerIdMask) << 2) |
            static_cast<std::uint64_t>(owner.index());
@@ -62,6 +64,7 @@ std::optional<EntityRef> EntityRef::option_from_parts(std::int64_t kind, std::in
     return from_parts(kind, value);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t EntityRef::to_packed() const noexcept {
     struct Packer {
         std::uint64_t operator()(const entity::None&) const { return 0; }

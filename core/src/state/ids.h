@@ -42,6 +42,7 @@ struct Zone {
 using IdOwner = std::variant<id_owner::None, id_owner::Player, id_owner::Squad, id_owner::Zone>;
 
 // The owner's id, 0 for None.
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t owner_id(const IdOwner& owner) noexcept;
 
 // One shape, four meanings: the tag gives each its own type and its own shown name.
@@ -73,10 +74,12 @@ using BaseId = IdPair<BaseIdTag>;        // a squad base
 using MeteorId = IdPair<MeteorIdTag>;    // a meteor
 
 // Packed form: seq << 20 | (owner id mod 2^18) << 2 | owner kind. Always below 2^52.
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t pack_id_parts(const IdOwner& owner, std::uint32_t seq) noexcept;
 IdOwner unpack_id_owner(std::uint64_t packed) noexcept;
 
 template <class Tag>
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::uint64_t pack_id(const IdPair<Tag>& id) noexcept {
     return pack_id_parts(id.owner, id.seq);
 }
@@ -135,8 +138,10 @@ struct EntityRef
     // As from_parts, but kind 0 is no reference at all, and an unknown kind a reference holding None.
     static std::optional<EntityRef> option_from_parts(std::int64_t kind, std::int64_t value) noexcept;
     // The value half of the pair; the kind is index().
+    // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     std::uint64_t to_packed() const noexcept;
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     friend bool operator==(const EntityRef& a, const EntityRef& b) noexcept {
         return static_cast<const variant&>(a) == static_cast<const variant&>(b);
     }

@@ -80,8 +80,8 @@ void paint_radar(const RadarView& view, std::span<const RadarPoint> points, std:
     const Pixel grid = to_pixel(view.grid_color);
     const auto columns = grid_bands(cx, view.sector_width);
     const auto rows = grid_bands(cy, view.sector_height);
-    std::array<std::uint8_t, kRadarSide * 4> plain_row{};
-    std::array<std::uint8_t, kRadarSide * 4> band_row{};
+    std::array<std::uint8_t, std::size_t{kRadarSide} * 4> plain_row{};
+    std::array<std::uint8_t, std::size_t{kRadarSide} * 4> band_row{};
     for (std::size_t x = 0; x < kRadarSide; ++x) {
         std::memcpy(&plain_row[x * 4], (columns[x] ? grid : black).data(), 4);
         std::memcpy(&band_row[x * 4], grid.data(), 4);

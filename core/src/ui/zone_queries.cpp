@@ -35,6 +35,7 @@ std::optional<Decoded> decode(std::int64_t code) noexcept {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::int64_t target_code(const EntityRef& ref) noexcept {
     const std::uint32_t code = std::visit(
         [](const auto& r) -> std::uint32_t {

@@ -22,6 +22,7 @@ namespace ov {
 inline constexpr std::uint32_t kAsteroidTargetBit = 0x4000'0000U;
 
 // The code of what `ref` names: None and flares are 0.
+// NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
 std::int64_t target_code(const EntityRef& ref) noexcept;
 
 // A ship as its own id: the engine's integer taken bit for bit.

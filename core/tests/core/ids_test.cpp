@@ -10,12 +10,12 @@ constexpr std::int64_t kFlare = 5;
 
 TEST(PackedId, PacksSeqOwnerIdAndOwnerKind) {
     const StationId station{.owner = id_owner::Zone{300}, .seq = 5};
-    EXPECT_EQ(pack_id(station), 5ULL * (1 << 20) + 300 * 4 + 3);
+    EXPECT_EQ(pack_id(station), 5ULL * (1 << 20) + 300ULL * 4 + 3);
     EXPECT_EQ(EntityRef::from_parts(kStation, static_cast<std::int64_t>(pack_id(station))),
               EntityRef{entity::Station{station}});
 
     const FireId flare{.owner = id_owner::Player{42}, .seq = 7};
-    EXPECT_EQ(pack_id(flare), 7ULL * (1 << 20) + 42 * 4 + 1);
+    EXPECT_EQ(pack_id(flare), 7ULL * (1 << 20) + 42ULL * 4 + 1);
     EXPECT_EQ(EntityRef(entity::Flare{flare}).to_packed(), pack_id(flare));
 }
 

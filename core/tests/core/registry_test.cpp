@@ -153,6 +153,7 @@ TEST(Registry, ListsDoNotDependOnIterationOrder) {
     const Registry a, b;
     auto sorted_ids = [](const auto& map) {
         std::vector<std::string> ids;
+        ids.reserve(map.size());
         for (const auto& kv : map) ids.push_back(kv.first);
         std::sort(ids.begin(), ids.end());
         return ids;

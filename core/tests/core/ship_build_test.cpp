@@ -30,6 +30,7 @@ Ship build(const ShipLoadout& loadout, float x = 100, float y = 200) {
 
 std::vector<std::string> gun_ids(const std::vector<GunSlot>& slots) {
     std::vector<std::string> out;
+    out.reserve(slots.size());
     for (const auto& s : slots) out.push_back(s.def_id);
     return out;
 }

@@ -44,7 +44,7 @@ TEST(Teams, ColoursAreBuiltOnceWhoeverAsksFirst) {
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const void* p) { return p == seen[0]; }));
 }
 
-ZoneDef free_zone(std::uint64_t id, std::vector<std::uint64_t> gates_to = {}) {
+ZoneDef free_zone(std::uint64_t id, const std::vector<std::uint64_t>& gates_to = {}) {
     ZoneDef z{.id = id};
     for (auto to : gates_to) z.gates.push_back({.destination = to});
     return z;

@@ -156,7 +156,8 @@ TEST(ClientTick, StationsFireInClientModeButIgnoreTeamZeroShips) {
 TEST(ClientTick, ACrowdLargeEnoughForTheWorkerPoolFindsEveryHit) {
     World w;
     for (std::uint64_t i = 0; i < 400; ++i) {
-        const float x = 100 + static_cast<float>(i % 20) * 240, y = 100 + static_cast<float>(i / 20) * 240;
+        const std::uint64_t column = i % 20, row = i / 20;
+        const float x = 100 + static_cast<float>(column) * 240, y = 100 + static_cast<float>(row) * 240;
         w.ships.push_back(make_ship(200000 + i, OwnerKind::Remote, 2, x, y));
         w.projectiles.push_back(gun_shot(static_cast<std::uint32_t>(i), entity::Player{kOther}, 3, x, y));
     }

@@ -89,6 +89,7 @@ void expect_layout(const std::vector<std::string>& got, const std::vector<std::s
 TEST(MessageLayout, ServerVariants) {
     expect_layout(layout<ServerMsg>(),
                   {
+                      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long entries are split over two lines
                       "0 PlayerPosition Record: pilot_id u64, x f32, y f32, heading f32, velocity f32, keys String, "
                       "cloak String, timestamp u64",
                       "1 AiPosition Record: pilot_id u64, x f32, y f32, heading f32, velocity f32, keys String, cloak "
@@ -223,6 +224,7 @@ TEST(MessageLayout, ServerVariants) {
 TEST(MessageLayout, ClientVariants) {
     expect_layout(layout<ClientMsg>(),
                   {
+                      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long entries are split over two lines
                       "0 Position Record: player_id u64, x f32, y f32, heading f32, velocity f32, keys String, cloak "
                       "String, timestamp u64, old_sector_x f32, old_sector_y f32, error_check u32",
                       "1 PositionInactive Unit",

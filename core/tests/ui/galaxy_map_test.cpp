@@ -15,7 +15,7 @@ constexpr Rgba kCurrent{0.25F, 0.85F, 0.45F, 1.0F};
 constexpr Rgba kOther{0.2F, 0.3F, 0.55F, 1.0F};
 constexpr Rgba kGrey{0.4F, 0.4F, 0.4F, 1.0F};
 
-ZoneDef zone(std::uint64_t id, std::size_t stations, std::vector<std::uint64_t> gates, GalaxyPoint at) {
+ZoneDef zone(std::uint64_t id, std::size_t stations, const std::vector<std::uint64_t>& gates, GalaxyPoint at) {
     ZoneDef z{.stations = std::vector<ZoneStation>(stations), .id = id, .galaxy_position = at};
     for (const std::uint64_t to : gates) z.gates.push_back({.destination = to});
     return z;

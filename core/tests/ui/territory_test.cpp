@@ -20,7 +20,7 @@ Pixel tint(std::uint8_t team) {
 struct Picture {
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(kTerritoryBytes, 0xEE);
     Pixel at(int c, int r) const {
-        const auto* p = &rgba[static_cast<std::size_t>((r * kTerritorySide + c) * 4)];
+        const auto* p = &rgba[(static_cast<std::size_t>(r) * kTerritorySide + static_cast<std::size_t>(c)) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
 };

@@ -21,7 +21,7 @@ struct Radar {
         return *this;
     }
     Pixel at(int x, int y) const {
-        const auto* p = &rgba[static_cast<std::size_t>((y * kRadarSide + x) * 4)];
+        const auto* p = &rgba[(static_cast<std::size_t>(y) * kRadarSide + static_cast<std::size_t>(x)) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
     int count(const Pixel& colour) const {

@@ -49,7 +49,7 @@ public:
     // A C++ function with typed arguments. The engine drops it when `owner` is freed; a failure inside it is
     // reported under `label` and fails that call only.
     template <class F>
-    static Callable from(const Object& owner, std::string label, F function) {
+    static Callable from(const Object& owner, const std::string& label, F function) {
         using Sig = detail::LambdaSignature<F>;
         using Args = typename Sig::Args;
         return adopt(detail::make_custom_callable(

@@ -73,7 +73,7 @@ public:
     struct Entry;
     explicit ClassBuilder(Entry& entry) : entry_(entry) {}
     void add_method(MethodDecl decl);
-    void add_property(PropertyDecl property, std::string_view getter, std::string_view setter);
+    void add_property(const PropertyDecl& property, std::string_view getter, std::string_view setter);
     void add_signal(std::string_view name, std::vector<PropertyDecl> arguments);
     void add_callback(std::string_view name, gd::VirtualFn function, std::string& label);
     void describe(std::string_view text);
@@ -406,7 +406,7 @@ private:
         }
         detail::PropertyDecl decl = detail::decl_of<M>(name);
         decl.usage = usage;
-        builder_.add_property(std::move(decl), getter, setter);
+        builder_.add_property(decl, getter, setter);
         return *this;
     }
 

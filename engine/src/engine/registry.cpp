@@ -271,11 +271,12 @@ void ClassBuilder::add_method(MethodDecl decl) {
     gd::api().classdb_register_extension_class_method(gd::library(), entry_.raw_name->get(), &info);
 
     entry_.methods.push_back(std::move(data));
-    entry_.reference.docs.push_back({"method", decl.name, "", decl.parameters, decl.result, decl.has_return, "", ""});
+    entry_.reference.docs.push_back(
+        {"method", decl.name, "", std::move(decl.parameters), std::move(decl.result), decl.has_return, "", ""});
     entry_.last = entry_.reference.docs.size() - 1;
 }
 
-void ClassBuilder::add_property(PropertyDecl property, std::string_view getter, std::string_view setter) {
+void ClassBuilder::add_property(const PropertyDecl& property, std::string_view getter, std::string_view setter) {
     if (!entry_.members.insert("property " + property.name).second)
         throw std::logic_error(entry_.name + " declares property " + property.name + " twice");
     RawProperty raw(property);

@@ -67,9 +67,10 @@ inline const MethodSig* bind(const char* cls, const char* method, int64_t hash) 
 }
 
 // object_method_bind_call, returning the call error's code.
-inline uint32_t bind_call(const MethodSig* b, Object* self, std::vector<Variant> args, Variant* ret = nullptr) {
+inline uint32_t bind_call(const MethodSig* b, Object* self, const std::vector<Variant>& args, Variant* ret = nullptr) {
     std::vector<const Variant*> ptrs;
-    for (auto& a : args) ptrs.push_back(&a);
+    ptrs.reserve(args.size());
+    for (const auto& a : args) ptrs.push_back(&a);
     struct {
         uint32_t error;
         int32_t argument, expected;

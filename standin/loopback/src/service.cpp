@@ -33,7 +33,7 @@ namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(50);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
-constexpr std::size_t kBodyLimit = 64 * 1024;
+constexpr std::size_t kBodyLimit = std::size_t{64} * 1024;
 constexpr std::size_t kFrameLimit = 1 << 20;
 
 std::string json_text(const boost::json::value& v) { return boost::json::serialize(v); }
@@ -381,7 +381,7 @@ void Service::accept_accounts() {
                     }
                 }
             },
-            [](std::exception_ptr) {});
+            [](const std::exception_ptr&) {});
         accept_accounts();
     });
 }
@@ -448,7 +448,7 @@ void Service::accept_zones() {
                 target->leave(pilot, link.get());
                 link->close();
             },
-            [](std::exception_ptr) {});
+            [](const std::exception_ptr&) {});
         accept_zones();
     });
 }

@@ -54,6 +54,7 @@ std::optional<std::size_t> slot_count(const ShipDef& hull, const std::string& ty
 std::vector<std::string> fitted(const ShipLoadout& l, const std::string& type) {
     auto ids = [](const std::vector<SlotData>& v) {
         std::vector<std::string> out;
+        out.reserve(v.size());
         for (const SlotData& s : v) out.push_back(s.def_id);
         return out;
     };
@@ -809,6 +810,7 @@ void Zone::publish(const std::vector<WorldEvent>& events) {
                 } else if constexpr (std::is_same_v<E, event::ShipStatusEffect>) {
                     broadcast(server_msg::ShipStatusEffect{
                         .ship = e.ship, .kind = static_cast<StatusEffectKind>(e.kind), .seconds = e.seconds});
+                    // NOLINTNEXTLINE(bugprone-branch-clone): every event kind has its arm, the ignored ones too
                 } else if constexpr (std::is_same_v<E, event::ShipRespawned>) {
                     // Respawns go through docking here; the core never respawns a pilot's ship by itself.
                 } else if constexpr (std::is_same_v<E, event::DebrisSpawned>) {

@@ -15,7 +15,7 @@ OV_CLASS(OvNetworkSocket);
 namespace {
 
 // The real game link: a WebSocket task on the shared runtime, its events on a channel of its own.
-OvNetworkSocket::LinkOpener zoned_ws_opener(FlushCount flushes) {
+OvNetworkSocket::LinkOpener zoned_ws_opener(const FlushCount& flushes) {
     return [flushes](const std::string& url, const std::string& token) -> std::unique_ptr<Transport> {
         auto [events_tx, events_rx] = unbounded<TransportEvent>("client-zoned-events");
         auto link = std::make_unique<ZonedWsTransport>(std::move(events_tx), std::move(events_rx), flushes);

@@ -10,15 +10,13 @@ namespace {
 
 class AuthdAccount final : public AccountService {
 public:
-    void login(std::string username, std::string password) override {
-        authd_.login(std::move(username), std::move(password));
-    }
+    void login(std::string username, std::string password) override { authd_.login(username, password); }
     void register_account(std::string username, std::string password, std::string email) override {
-        authd_.register_account(std::move(username), std::move(password), std::move(email));
+        authd_.register_account(username, password, email);
     }
     void enter_zone(std::uint64_t zone_id) override { authd_.enter_zone(zone_id); }
     void change_password(std::string old_password, std::string new_password) override {
-        authd_.change_password(std::move(old_password), std::move(new_password));
+        authd_.change_password(old_password, new_password);
     }
     void post_json(const std::string& path, const JsonBody& body) override { authd_.post_json(path, body); }
     void begin_connection_attempt() override { authd_.begin_connection_attempt(); }

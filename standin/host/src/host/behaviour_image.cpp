@@ -27,10 +27,9 @@ int pixel_size(int64_t format) {
             return 2;  // RG8
         case 4:
             return 3;  // RGB8
-        case 5:
-            return 4;  // RGBA8
-        case 8:
-            return 4;  // RF
+        case 5:        // RGBA8
+        case 8:        // RF
+            return 4;
         case 9:
             return 8;  // RGF
         case 10:

@@ -340,7 +340,7 @@ void install_resources_more(Runtime& r) {
                               o->value(StringName("colors")).as_packed<Color>());
     };
     static decltype(stops) s_stops = stops;
-    auto keep = [](Object* o, PackedFloat32 offsets, PackedColors colors) {
+    auto keep = [](Object* o, const PackedFloat32& offsets, const PackedColors& colors) {
         o->store(StringName("offsets"), Variant(offsets));
         o->store(StringName("colors"), Variant(colors));
     };

@@ -789,7 +789,7 @@ void install_tree_methods(Runtime& r) {
     on(r, "SceneTree.queue_delete", [](Call& c) {
         if (Object* o = c.o(0)) queue_free(c.rt, o);
     });
-    auto change_to = [](Runtime& rt, Variant packed) {
+    auto change_to = [](Runtime& rt, const Variant& packed) {
         Object* scene = packed.object();
         if (!scene) return int64_t(31);
         rt.deferred.push_back(Deferred{0,

@@ -263,8 +263,8 @@ std::string json_write(const Variant& v, const std::string& indent, bool sort, b
             for (auto& [k, e] : entries) {
                 if (!first) out += "," + nl;
                 first = false;
-                out += cur + indent + json_quote(k.stringify().str()) + colon +
-                       json_write(e, indent, sort, full, cur + indent, depth + 1);
+                out.append(cur).append(indent).append(json_quote(k.stringify().str())).append(colon);
+                out += json_write(e, indent, sort, full, cur + indent, depth + 1);
             }
             return out + nl + cur + "}";
         }

@@ -58,7 +58,7 @@ struct B {
     int64_t i(int k, int64_t def = 0) const { return k < count ? a(k).inum() : def; }
     double f(int k, double def = 0) const { return k < count ? a(k).num() : def; }
     bool b(int k, bool def = false) const { return k < count ? a(k).booleanize() : def; }
-    std::string s(int k, std::string def = {}) const { return k < count ? a(k).text() : def; }
+    std::string s(int k, std::string def = {}) const { return k < count ? a(k).text() : std::move(def); }
 };
 
 using BFn = void (*)(B&);
@@ -230,7 +230,7 @@ const std::unordered_map<std::string, BFn>& string_methods() {
          [](B& c) {
              if (!c.need(1, 2)) return;
              std::u32string t = u32(str_self(c)), pad = u32(c.s(1, " "));
-             while (int64_t(t.size()) < c.i(0) && !pad.empty()) t = pad + t;
+             while (int64_t(t.size()) < c.i(0) && !pad.empty()) t.insert(0, pad);
              c.ret = str(u8(t));
          }},
         {"rpad",
@@ -249,7 +249,7 @@ const std::unordered_map<std::string, BFn>& string_methods() {
              size_t dot = t.find('.');
              int64_t int_len = int64_t(dot == std::string::npos ? t.size() : dot);
              while (int_len < c.i(0)) {
-                 t = "0" + t;
+                 t.insert(0, "0");
                  ++int_len;
              }
              c.ret = str(neg ? "-" + t : t);
@@ -474,9 +474,10 @@ bool less_than(const Variant& a, const Variant& b) {
     return a.stringify().str() < b.stringify().str();
 }
 
-Variant call_with(B& c, const Callable& fn, std::vector<Variant> args) {
+Variant call_with(B& c, const Callable& fn, const std::vector<Variant>& args) {
     std::vector<const Variant*> ptrs;
-    for (auto& a : args) ptrs.push_back(&a);
+    ptrs.reserve(args.size());
+    for (const auto& a : args) ptrs.push_back(&a);
     Variant out;
     call_callable(c.r, fn, ptrs.data(), int(ptrs.size()), out);
     return out;
@@ -966,9 +967,7 @@ bool packed_method(B& c, const std::string& name) {
         e = std::clamp<int64_t>(e, b, n);
         c.ret = Variant(Packed<T>(std::vector<T>(p.items().begin() + b, p.items().begin() + e)));
     } else if (name == "sort") {
-        if constexpr (std::is_arithmetic_v<T>)
-            std::stable_sort(p.write().begin(), p.write().end());
-        else if constexpr (std::is_same_v<T, String>)
+        if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, String>)
             std::stable_sort(p.write().begin(), p.write().end());
         else
             return false;
@@ -1208,6 +1207,7 @@ bool signal_method(B& c, const std::string& name) {
     for (int k = 0; k < c.count; ++k) args.push_back(c.a(k));
     if (name == "emit") {
         std::vector<const Variant*> ptrs;
+        ptrs.reserve(size_t(c.count));
         for (int k = 0; k < c.count; ++k) ptrs.push_back(c.args[k]);
         emit(c.r, o, s.name, ptrs.data(), int(ptrs.size()));
     } else if (name == "connect")

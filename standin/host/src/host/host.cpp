@@ -201,6 +201,7 @@ void Host::start() {
         if (Object* scene = res.object(); scene && scene->is("PackedScene"))
             node = instantiate_scene(r, scene);
         else if (res.object())
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): an error, once per broken autoload
             r.error("Autoload '" + name + "' is not a scene: " + path + ".", "Main::start");
         if (!node) continue;
         node->node->name = StringName(name);

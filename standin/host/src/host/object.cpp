@@ -407,7 +407,6 @@ std::string describe_call_error(const MethodSig* sig, std::string_view name, Obj
                    " from " + from + " to " + to + ".";
         }
         case CallResult::TOO_MANY:
-            return "Invalid call to function " + fn + ". Expected " + std::to_string(st.expected) + " argument(s).";
         case CallResult::TOO_FEW:
             return "Invalid call to function " + fn + ". Expected " + std::to_string(st.expected) + " argument(s).";
         case CallResult::NULL_INSTANCE:
@@ -452,8 +451,10 @@ CallStatus call_by_name(Runtime& r, Object* self, StringName method, const Varia
     return st;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the test helpers move their argument lists in
 Variant call(Runtime& r, Object* self, std::string_view method, std::vector<Variant> args) {
     std::vector<const Variant*> ptrs;
+    ptrs.reserve(args.size());
     for (auto& a : args) ptrs.push_back(&a);
     Variant ret;
     call_by_name(r, self, StringName(method), ptrs.data(), int(ptrs.size()), ret);
@@ -721,9 +722,10 @@ bool emit(Runtime& r, Object* o, StringName signal, const Variant* const* args, 
     return true;
 }
 
-bool emit(Runtime& r, Object* o, StringName signal, std::vector<Variant> args) {
+bool emit(Runtime& r, Object* o, StringName signal, const std::vector<Variant>& args) {
     std::vector<const Variant*> ptrs;
-    for (auto& a : args) ptrs.push_back(&a);
+    ptrs.reserve(args.size());
+    for (const auto& a : args) ptrs.push_back(&a);
     return emit(r, o, signal, ptrs.data(), int(ptrs.size()));
 }
 

@@ -456,7 +456,7 @@ bool has_method(Runtime& r, Object* o, StringName name);
 bool convert_argument(Runtime& r, const Variant& in, const TypeRef& type, Variant& out);
 // Emits a signal to its connections; errors when the object lacks the signal.
 bool emit(Runtime& r, Object* o, StringName signal, const Variant* const* args, int count);
-bool emit(Runtime& r, Object* o, StringName signal, std::vector<Variant> args = {});
+bool emit(Runtime& r, Object* o, StringName signal, const std::vector<Variant>& args = {});
 bool has_signal(Runtime& r, Object* o, StringName name);
 
 // Virtual callbacks of extension classes.

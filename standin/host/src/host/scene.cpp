@@ -510,7 +510,7 @@ void load_project(Runtime& r, const std::string& dir) {
             continue;
         }
         pos = eq + 1 + vp.position();
-        std::string full = section.empty() ? key : section + "/" + key;
+        std::string full = section.empty() ? key : (section + "/").append(key);
         r.settings[full] = v;
         if (section == "autoload") autoloads.emplace_back(key, v.text());
         if (section == "input" && v.type() == Type::DICTIONARY) {

@@ -322,6 +322,7 @@ void Dictionary::clear() {
 // ---- Variant ----
 
 Variant::Variant(const Variant& o) {
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): the engine's 24-byte layout, payload fixed up below
     std::memcpy(static_cast<void*>(this), &o, sizeof(*this));
     switch (type_) {
         case Type::STRING:
@@ -455,11 +456,11 @@ Variant Variant::default_of(Type type) {
         unsigned char zero[64] = {};
         if (type == Type::BASIS || type == Type::TRANSFORM3D) {
             float one = 1;
-            for (int i : {0, 4, 8}) std::memcpy(zero + i * 4, &one, 4);
+            for (std::ptrdiff_t i : {0, 4, 8}) std::memcpy(zero + i * 4, &one, 4);
         }
         if (type == Type::PROJECTION) {
             float one = 1;
-            for (int i : {0, 5, 10, 15}) std::memcpy(zero + i * 4, &one, 4);
+            for (std::ptrdiff_t i : {0, 5, 10, 15}) std::memcpy(zero + i * 4, &one, 4);
         }
         return from_type(type, zero);
     }

@@ -376,6 +376,7 @@ public:
     Variant() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
     Variant(const Variant& o);
     Variant(Variant&& o) noexcept {
+        // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocates its 24 bytes as the engine's layout does
         std::memcpy(static_cast<void*>(this), &o, sizeof(*this));
         std::memset(static_cast<void*>(&o), 0, sizeof(o));
     }
@@ -396,9 +397,11 @@ public:
     ~Variant() { clear(); }
     void swap(Variant& o) noexcept {
         alignas(8) unsigned char tmp[24];
+        // NOLINTBEGIN(bugprone-undefined-memory-manipulation): relocates its 24 bytes as the engine's layout does
         std::memcpy(tmp, this, 24);
         std::memcpy(static_cast<void*>(this), &o, 24);
         std::memcpy(static_cast<void*>(&o), tmp, 24);
+        // NOLINTEND(bugprone-undefined-memory-manipulation)
     }
     void clear();
 
