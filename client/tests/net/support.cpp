@@ -97,7 +97,7 @@ struct TestCa::Impl {
 TestCa::TestCa(const std::string& name) : impl_(std::make_unique<Impl>()) {
     impl_->key = EVP_EC_gen("P-256");
     check(impl_->key != nullptr, "key");
-    impl_->cert = make_cert(impl_->key, name, nullptr, nullptr, -86400, 86400 * 30, 1);
+    impl_->cert = make_cert(impl_->key, name, nullptr, nullptr, -86400, 86400L * 30, 1);
     add_extension(impl_->cert, impl_->cert, NID_basic_constraints, "critical,CA:TRUE");
     add_extension(impl_->cert, impl_->cert, NID_key_usage, "critical,keyCertSign,cRLSign");
     add_extension(impl_->cert, impl_->cert, NID_subject_key_identifier, "hash");
@@ -150,6 +150,7 @@ TcpServer::TcpServer(asio::io_context& io, Handler on_accept) : state_(std::make
         asio::detached);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): only a post out of memory throws
 TcpServer::~TcpServer() {
     // Closing from the server's own thread keeps the acceptor's use on one thread.
     auto s = state_;

@@ -65,7 +65,7 @@ class TcpServer {
 public:
     using Handler = std::function<asio::awaitable<void>(tcp::socket)>;
     TcpServer(asio::io_context& io, Handler on_accept);
-    ~TcpServer();
+    ~TcpServer();  // NOLINT(bugprone-exception-escape): only a post out of memory throws
     std::uint16_t port() const { return port_; }
 
 private:

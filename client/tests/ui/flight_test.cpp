@@ -360,7 +360,7 @@ TEST(GameUi, DisplayControlsLetTheMouseThroughAndTakeNoFocus) {
     while (!pending.empty()) {
         const std::string path = pending.back();
         pending.pop_back();
-        for (const auto& name : f.stage.host.children(path)) pending.push_back(path + "/" + name);
+        for (const auto& name : f.stage.host.children(path)) pending.push_back((path + "/").append(name));
         h::Object* node = f.stage.host.node(path);
         if (node == nullptr || !node->is("Control") || node->is("BaseButton") || node->is("LineEdit")) continue;
         ++controls;

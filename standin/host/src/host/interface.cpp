@@ -79,8 +79,8 @@ void variant_call(void* self, const void* method, Args args, int64_t count, void
         Object* o = v.object();
         if (!o) {
             st.result = CallResult::NULL_INSTANCE;
-            r.error(std::string(v.object_pointer() ? "Attempt to call function '" : "Attempt to call function '") +
-                    name.str() + "' on a " + (v.object_pointer() ? "previously freed" : "null") + " instance.");
+            r.error(std::string("Attempt to call function '") + name.str() + "' on a " +
+                    (v.object_pointer() ? "previously freed" : "null") + " instance.");
         } else {
             st = call_by_name(r, o, name, vargs, int(count), V(ret));
         }
@@ -1019,7 +1019,7 @@ void register_main_loop_callbacks(void* library, const MainLoopCallbacksRec* cal
 using Fn = void (*)();
 Fn get_proc_address(const char* name) {
     static const std::unordered_map<std::string, Fn> kTable = {
-#define OV_FN(n) {#n, reinterpret_cast<Fn>(&n)}
+#define OV_FN(n) {#n, reinterpret_cast<Fn>(&(n))}
         OV_FN(get_godot_version2),
         OV_FN(print_error),
         OV_FN(print_warning),
