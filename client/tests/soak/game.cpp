@@ -62,6 +62,7 @@ Loopback::Loopback(Ports ports, float spinup_seconds) {
                                      std::to_string(spinup_seconds)};
     if (ports.account == 0) args.erase(args.begin() + 3, args.begin() + 5);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 

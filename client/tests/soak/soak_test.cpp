@@ -37,8 +37,8 @@ struct Sample {
     std::size_t nodes, objects, resources, threads, resident_kib;
 };
 
-// The least-squares slope of the resident set over the rounds, in KiB a round.
-double growth_per_round(const std::vector<Sample>& samples) {
+// The least-squares slope of the resident set over the rounds, in KiB a round (unused under the address sanitizer).
+[[maybe_unused]] double growth_per_round(const std::vector<Sample>& samples) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const Sample& s : samples) {
         const double x = s.round, y = static_cast<double>(s.resident_kib);

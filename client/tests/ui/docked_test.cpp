@@ -41,7 +41,7 @@ ShipLoadout scout() {
 // A pilot of the game, logged in and docked at Vega with a scout in slot 0.
 class Docked {
 public:
-    explicit Docked(std::int64_t funds = 5000, StageOptions options = {}) : stage(std::move(options)) {
+    explicit Docked(std::int64_t funds = 5000, const StageOptions& options = {}) : stage(options) {
         if (!stage.host.started()) return;
         stage.frames();
         stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
@@ -371,7 +371,9 @@ TEST(HangarScreen, TheCapitalSlotOffersOnlyCapitalHullsCheapestFirstThreeToAPage
     const auto page = [&] {
         std::vector<std::pair<std::string, std::int64_t>> out;
         for (const std::string& card : p.stage.host.children(cards)) {
-            const std::string title = p.texts(cards + "/" + card)[0];
+            std::string path = cards;
+            path.append("/").append(card);
+            const std::string title = p.texts(path)[0];
             std::string digits = title.substr(title.find("Cost: ") + 6);
             digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
             out.emplace_back(title.substr(0, title.find('\n')), std::stoll(digits));
