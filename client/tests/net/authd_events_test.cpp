@@ -144,12 +144,13 @@ TEST_F(AuthdEventsTest, AStreamThatStaysSilentBeforeItsHeadersIsCut) {
 }
 
 TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
-    std::atomic<int> closed{0};
-    serve_streams([&](HttpPeer& peer, int n) -> asio::awaitable<void> {
+    // Shared with the server's handler, which outlives this body: bob's stream closes only when the client goes.
+    auto closed = std::make_shared<std::atomic<int>>(0);
+    serve_streams([closed](HttpPeer& peer, int n) -> asio::awaitable<void> {
         co_await peer.start_stream();
         co_await peer.chunk(left(static_cast<std::uint64_t>(n)));
         co_await peer.until_closed();
-        ++closed;
+        ++*closed;
     });
     // A reconnect delay far beyond the test: the new subscription must not wait for it.
     AuthdHttp client(quick(1h));
@@ -161,7 +162,7 @@ TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
     auto got = take(client, 3);
     EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::PlayerLeftGalaxy{2})), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::LoginFinished{})), 1);
-    EXPECT_TRUE(test::eventually([&] { return closed == 1; }));
+    EXPECT_TRUE(test::eventually([&] { return *closed == 1; }));
     client.start_event_stream();  // already running: no second task
     auto requests = stream_requests();
     ASSERT_EQ(requests.size(), 2u);
