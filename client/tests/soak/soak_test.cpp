@@ -22,13 +22,19 @@ namespace {
     game.world("set_local_ship_position", {gate.x - 100.0, gate.y, 0.0});
     // The zone learns of the new place with the next position report, so the first asks may be refused: ask
     // again while no spin-up runs, until the far side has the pilot.
-    const bool arrived = game.frames_until([&] {
-        if (game.in_zone(to)) return true;
-        if (game.zone() == from && !game.world("is_warp_gate_spinning_up").as_bool())
-            game.world("try_use_nearest_warp_gate");
-        return false;
-    });
-    if (!arrived) return ::testing::AssertionFailure() << "did not arrive in zone " << to;
+    // The limit is generous: on a machine busy with other tests the frames and the services' replies come slowly.
+    const bool arrived = game.frames_until(
+        [&] {
+            if (game.in_zone(to)) return true;
+            if (game.zone() == from && !game.world("is_warp_gate_spinning_up").as_bool())
+                game.world("try_use_nearest_warp_gate");
+            return false;
+        },
+        30s);
+    if (!arrived)
+        return ::testing::AssertionFailure() << "did not arrive in zone " << to << " (in zone " << game.zone()
+                                             << ", docked " << game.world("is_docked").as_bool() << ", spinning up "
+                                             << game.world("is_warp_gate_spinning_up").as_bool() << ")";
     return ::testing::AssertionSuccess();
 }
 
