@@ -61,6 +61,8 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
     ASSERT_TRUE(game.frames_until([&] { return game.host->has_node(kHandler); }));
     game.sign_up("SOAKER");
     ASSERT_TRUE(game.frames_until([&] { return game.in_zone(200); })) << game.host->tree_text();
+    // The entry ends with the pilot docked at home; undocking before that message is in would be undone by it.
+    ASSERT_TRUE(game.frames_until([&] { return game.world("is_docked").as_bool(); }));
 
     // Every tenth round logs in again on a new link; the samples are taken right after, each time docked in
     // zone 200, the state of the first login.
@@ -76,6 +78,7 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
             ASSERT_TRUE(game.frames_until([&] { return game.in_menu(); })) << "round " << round;
             game.log_in("SOAKER");
             ASSERT_TRUE(game.frames_until([&] { return game.in_zone(here) && !game.in_menu(); })) << "round " << round;
+            ASSERT_TRUE(game.frames_until([&] { return game.world("is_docked").as_bool(); })) << "round " << round;
             game.frames_until([] { return false; }, 200ms);  // the zone's first burst is in
             samples.push_back({round + 1, nodes(*game.host), other_objects(*game.host), resources(*game.host),
                                threads(), resident_kib()});
