@@ -13,8 +13,9 @@ float usable_zone_extent(float extent) noexcept {
 
 SpatialGrid SpatialGrid::for_zone(float extent) {
     extent = usable_zone_extent(extent);
+    // Compared before adding the extra cell: a count saturated at the largest integer would wrap to none.
     const auto cells = saturating_cast<std::uint64_t>(std::ceil(extent / kCellSize));
-    if (cells + 1 <= kMaxDim) return SpatialGrid(kCellSize, static_cast<std::size_t>(cells) + 1);
+    if (cells < kMaxDim) return SpatialGrid(kCellSize, static_cast<std::size_t>(cells) + 1);
     // Too many cells for the zone: keep the cap and widen the cells so that the last one still reaches the edge.
     return SpatialGrid(extent / static_cast<float>(kMaxDim - 1), kMaxDim);
 }

@@ -1,6 +1,7 @@
 // The building blocks under the tick: the position history, the grid, angle wrapping and the distance sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -111,6 +112,25 @@ TEST(SpatialGrid, ZoneSizingCapsHugeZonesAndReplacesBrokenExtents) {
     const SpatialGrid huge = SpatialGrid::for_zone(1e9F);
     EXPECT_EQ(huge.dim(), SpatialGrid::kMaxDim);
     EXPECT_GE(huge.cell_size() * static_cast<float>(huge.dim()), 1e9F);
+}
+
+// Whatever finite size the server gives its zone, the grid has cells and every spot of the zone is in one of them.
+TEST(SpatialGrid, EveryFiniteZoneGetsAGridThatFindsWhatIsInIt) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    for (float extent : {0.0F, 1e-40F, 200.0F, 204'600.0F, 204'601.0F, 1e9F, 1e22F, 3e37F, kMax}) {
+        SCOPED_TRACE(extent);
+        SpatialGrid g = SpatialGrid::for_zone(extent);
+        ASSERT_GE(g.dim(), 1U);
+        ASSERT_LE(g.dim(), SpatialGrid::kMaxDim);
+        const float half = extent / 2;
+        const std::vector<std::pair<float, float>> spots = {{0, 0}, {half, half}, {extent, extent}, {extent, 0}};
+        g.build(spots);
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t i = 0; i < spots.size(); ++i) {
+            g.query(spots[i].first, spots[i].second, 0, out);
+            EXPECT_NE(std::find(out.begin(), out.end(), i), out.end()) << "entity " << i;
+        }
+    }
 }
 
 TEST(SpatialGrid, NonFiniteQueriesAndPositionsAreHarmless) {
