@@ -384,6 +384,23 @@ TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
     EXPECT_EQ(w.cargo_drops.back().fire_id.seq, 1U);
 }
 
+// A hold whose counts add up past the largest count is full, not nearly empty.
+TEST(Cargo, AHoldWhoseCountsOverflowTakesNothingMore) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 1000, 1000));
+    w.players[100001] = Player{.id = 100001};
+    w.players[100001].hangar.push_back(ShipLoadout{
+        .ship_def_id = "human_scout",
+        .cargo = {SlotData{.def_id = "iron", .quantity = 0xFFFF'FFFFU}, SlotData{.def_id = "food", .quantity = 2}}});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "gold", .quantity = 1, .x = 1000, .y = 1000});
+    std::vector<WorldEvent> events;
+    pickup_cargo_drops(w, registry(), false, 0.016F, events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(w.cargo_drops.size(), 1U);
+    EXPECT_EQ(w.players[100001].hangar[0]->cargo.size(), 2U);
+}
+
 TEST(Lifecycle, WrecksExpireAfterFiveMinutesAndNeverExceedTenThousand) {
     World w;
     w.debris.push_back(DebrisRecord{.id = 1, .created_ms = 1000});

@@ -24,7 +24,7 @@ bool credit_drop(World& world, const Registry& registry, std::uint64_t ship_id, 
     const ShipDef* hull = registry.find_ship(slot->ship_def_id);
     if (hull == nullptr) return false;
     std::uint32_t held = 0;
-    for (const SlotData& c : slot->cargo) held += c.quantity;
+    for (const SlotData& c : slot->cargo) held = saturating_add(held, c.quantity);
     if (saturating_add(held, drop.quantity) > hull->cargo_capacity) return false;
     auto it = std::find_if(slot->cargo.begin(), slot->cargo.end(),
                            [&](const SlotData& c) { return c.def_id == drop.def_id; });
