@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "state/missing_defs.h"
 #include "tick_support.h"
 
 namespace ov {
@@ -188,6 +191,44 @@ TEST(HostileWorld, NotANumberInATimerOrInEnergyIsTakenAsZero) {
     EXPECT_FALSE(std::isnan(w.ships[0].energy));
     EXPECT_EQ(w.ships[0].frozen_timer, 0.0F);
     EXPECT_EQ(w.ships[0].hardshield_time_left, 0.0F);
+}
+
+// The server names the missing ids, so what the log keeps of them is bounded and what it writes cannot forge a line.
+TEST(MissingDefinitions, EachIsNamedOnceUntilTheLogIsFullAndThenOnlyCounted) {
+    MissingDefinitionLog log(2);
+    EXPECT_TRUE(log.report("ships", "a"));
+    EXPECT_TRUE(log.report("guns", "a"));
+    EXPECT_FALSE(log.report("ships", "a"));
+    // Full: each later report counts, repeats included, and the count is written at 1, 2, 4, ...
+    std::vector<std::string> lines;
+    for (const char* id : {"b", "b", "c", "d", "e"}) {
+        if (auto line = log.report("ships", id)) lines.push_back(*line);
+    }
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_NE(lines.back().find("count=4"), std::string::npos) << lines.back();
+    EXPECT_EQ(log.remembered(), 2U);
+    EXPECT_EQ(log.unnamed(), 5U);
+    EXPECT_FALSE(log.report("guns", "a"));  // what was remembered stays silent
+
+    // An id of any length is kept and written by its first bytes.
+    MissingDefinitionLog roomy;
+    const auto line = roomy.report("ships", std::string(100'000, 'x'));
+    ASSERT_TRUE(line);
+    EXPECT_LT(line->size(), 400U);
+    EXPECT_NE(line->find("id_bytes=100000"), std::string::npos);
+    EXPECT_FALSE(roomy.report("ships", std::string(100'000, 'x') + "y"));
+}
+
+TEST(MissingDefinitions, ControlCharactersInAnIdAreWrittenEscaped) {
+    ::testing::internal::CaptureStderr();
+    warn_missing_definition("ships", std::string("hull\n\x1b[31m\0\r\n2026-01-01T00:00:00.000 info forged", 48));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line, ended by its own line feed
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\0'), std::string::npos) << err;
+    EXPECT_NE(err.find(R"(id="hull\n\x1b[31m\x00\r\n2026)"), std::string::npos) << err;
 }
 
 }  // namespace
