@@ -225,6 +225,8 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
         ws.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& req) { req.erase(beast::http::field::user_agent); }));
         ws.read_message_max(options.max_message_bytes);
+        // The zone link carries one message per binary frame, however long the message.
+        ws.auto_fragment(false);
         auto [wec] = co_await ws.async_handshake(target.host_header, target.path, as_tuple(use_awaitable));
         if (wec || timed_out) co_return failed(wec);
 

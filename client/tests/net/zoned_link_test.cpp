@@ -4,6 +4,7 @@
 
 #include "net/runtime.h"
 #include "net/zoned_ws.h"
+#include "protocol/client_msg.h"
 #include "support.h"
 #include "ws_support.h"
 
@@ -13,6 +14,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -142,6 +144,70 @@ TEST(ZonedLink, IgnoresTextAnswersPingsAndJoinsFragments) {
     EXPECT_EQ(client.frames_until(1), (std::vector<Bytes>{bytes("fragmented")}));
     EXPECT_TRUE(eventually([&] { return pong.load(); }));
     EXPECT_FALSE(client.events_rx->try_recv());  // still linked
+}
+
+// One frame as it crossed the wire, read straight off the socket.
+struct RawFrame {
+    bool fin = false;
+    int opcode = 0;
+    Bytes payload;  // unmasked
+};
+
+asio::awaitable<RawFrame> read_raw_frame(tcp::socket& sock) {
+    std::array<std::uint8_t, 14> head{};
+    co_await asio::async_read(sock, asio::buffer(head.data(), 2), use_awaitable);
+    RawFrame f;
+    f.fin = (head[0] & 0x80) != 0;
+    f.opcode = head[0] & 0x0F;
+    const bool masked = (head[1] & 0x80) != 0;
+    std::uint64_t len = head[1] & 0x7F;
+    const std::size_t extended = len == 126 ? 2 : len == 127 ? 8 : 0;
+    if (extended != 0) {
+        co_await asio::async_read(sock, asio::buffer(head.data(), extended), use_awaitable);
+        len = 0;
+        for (std::size_t i = 0; i < extended; ++i) len = (len << 8) | head[i];
+    }
+    std::array<std::uint8_t, 4> mask{};
+    if (masked) co_await asio::async_read(sock, asio::buffer(mask), use_awaitable);
+    f.payload.resize(len);
+    co_await asio::async_read(sock, asio::buffer(f.payload), use_awaitable);
+    if (masked)
+        for (std::size_t i = 0; i < f.payload.size(); ++i) f.payload[i] ^= mask[i % 4];
+    co_return f;
+}
+
+TEST(ZonedLink, ALongChatLineLeavesAsOneFinalBinaryFrame) {
+    test::ServerThread server;
+    Seen seen;
+    std::mutex frames_mutex;
+    std::vector<RawFrame> frames;
+    test::TcpServer listener(server.io(), [&](tcp::socket s) -> asio::awaitable<void> {
+        Ws ws(std::move(s));
+        co_await accept(ws, seen);
+        for (;;) {
+            auto f = co_await read_raw_frame(ws.next_layer());
+            std::lock_guard lock(frames_mutex);
+            frames.push_back(std::move(f));
+        }
+    });
+    WireWriter w;
+    ASSERT_TRUE(encode_client_msg(client_msg::Chat{chat_channel::Global{}, std::string(10'000, 'a')}, w));
+    const Bytes line = std::move(w).take();
+    Client client;
+    client.start(ws_url(listener.port()));
+    ASSERT_TRUE(client.connected());
+    client.out_tx->send(line);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(frames_mutex);
+        return frames.size() >= 2;
+    }));
+    std::lock_guard lock(frames_mutex);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].payload, bytes("HELLO"));
+    EXPECT_TRUE(frames[1].fin);
+    EXPECT_EQ(frames[1].opcode, 2);  // binary, not a continuation
+    EXPECT_EQ(frames[1].payload.size(), line.size());
+    EXPECT_TRUE(frames[1].payload == line);
 }
 
 // Each way a link can end, from its real cause.
