@@ -2,6 +2,7 @@
 // The binary form of every described type, derived from its field list: records are their fields back to back,
 // tagged unions their index and then the alternative's fields, unit-only enums their index alone. Heavy templates:
 // include this only where a message family is instantiated.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -116,7 +117,13 @@ bool read(WireReader& r, T& out) {
         if constexpr (std::is_same_v<E, std::uint8_t>) {
             std::span<const std::uint8_t> b;
             if (!r.read_bytes(b)) return false;
-            out.assign(b.begin(), b.end());
+            // Present bytes are taken as any list's elements are: the capped reservation, then normal growth.
+            out.clear();
+            out.reserve(prealloc<E>(b.size(), b.size()));
+            for (std::size_t at = 0; at < b.size(); at += PREALLOC_LIMIT_BYTES) {
+                const auto chunk = b.subspan(at, std::min(PREALLOC_LIMIT_BYTES, b.size() - at));
+                out.insert(out.end(), chunk.begin(), chunk.end());
+            }
             return true;
         } else {
             std::uint64_t n = 0;

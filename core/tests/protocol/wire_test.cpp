@@ -122,6 +122,46 @@ TEST(Wire, APlausibleCountReservesAtMostOneMebibyteAndStillDecodesAll) {
     EXPECT_EQ(bytes->back(), 0xAB);
 }
 
+// Notes the size of every allocation a container makes, so that a test can see what was reserved up front.
+template <class T>
+struct Recording {
+    using value_type = T;
+    std::vector<std::size_t>* sizes;
+    explicit Recording(std::vector<std::size_t>* s) : sizes(s) {}
+    template <class U>
+    Recording(const Recording<U>& o) : sizes(o.sizes) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(std::size_t n) {
+        sizes->push_back(n * sizeof(T));
+        return std::allocator<T>{}.allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) { std::allocator<T>{}.deallocate(p, n); }
+    bool operator==(const Recording& o) const { return sizes == o.sizes; }
+};
+
+TEST(Wire, NoListReservesMoreThanOneMebibyteBeforeItsElementsDecode) {
+    Bytes strings{0xE0, 0xA7, 0x12};  // 300 000 strings claimed, 300 000 bytes present
+    strings.resize(strings.size() + 300'000, 0x00);
+    Bytes raw{0xC0, 0x96, 0xB1, 0x02};  // 5 000 000 raw bytes, all present
+    raw.resize(raw.size() + 5'000'000, 0xAB);
+
+    std::vector<std::size_t> sizes;
+    std::vector<std::string, Recording<std::string>> names{Recording<std::string>(&sizes)};
+    WireReader rs(strings);
+    ASSERT_TRUE(wire::read(rs, names));
+    EXPECT_EQ(names.size(), 300'000u);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_LE(sizes.front(), PREALLOC_LIMIT_BYTES);
+
+    sizes.clear();
+    std::vector<std::uint8_t, Recording<std::uint8_t>> blob{Recording<std::uint8_t>(&sizes)};
+    WireReader rb(raw);
+    ASSERT_TRUE(wire::read(rb, blob));
+    EXPECT_EQ(blob.size(), 5'000'000u);
+    EXPECT_EQ(blob.back(), 0xAB);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_LE(sizes.front(), PREALLOC_LIMIT_BYTES);
+}
+
 TEST(Wire, FloatBitsPassUnchanged) {
     const auto back = decode<float>(encode(std::numeric_limits<float>::quiet_NaN()));
     ASSERT_TRUE(back);
