@@ -462,7 +462,11 @@ template <class T>
 Result<T, JsonReadError> read_document(std::string_view input, bool check_utf8) {
     Reader r(input, check_utf8);
     Result<T, JsonReadError> out(std::in_place);  // built in place: no copy of the message on the way out
-    if (!read(r, out.value())) {
+    if (r.peek() == Reader::kEnd) {
+        // Nothing but whitespace: reported at the very start, whatever the whitespace was.
+        r.fail_at("EOF while parsing a value", 0);
+        out = Failure{std::move(*r.error())};
+    } else if (!read(r, out.value())) {
         out = Failure{std::move(*r.error())};
     } else if (r.peek() != Reader::kEnd) {
         r.fail_peek("trailing characters");

@@ -196,9 +196,10 @@ bool Reader::number(Number& out) {
     const char* p = at_;
     const bool negative = *p == '-';
     if (negative) ++p;
+    // A sign, point or exponent mark needs its digits even where the input ends.
     if (p == end_) {
         at_ = p;
-        return eof_value();
+        return fail_here("invalid number");
     }
     std::uint64_t mag = 0;
     bool overflow = false;
@@ -232,7 +233,7 @@ bool Reader::number(Number& out) {
         is_float = true;
         if (p == end_) {
             at_ = p;
-            return eof_value();
+            return fail_here("invalid number");
         }
         if (!is_digit(*p)) {
             at_ = p;
@@ -259,7 +260,7 @@ bool Reader::number(Number& out) {
         if (p != end_ && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
         if (p == end_) {
             at_ = p;
-            return eof_value();
+            return fail_here("invalid number");
         }
         if (!is_digit(*p)) {
             at_ = p;

@@ -39,7 +39,8 @@ std::string message_of(std::string_view s, bool bytes = false) {
 
 TEST(JsonRules, EmptyInputAndTrailingCharacters) {
     EXPECT_EQ(error_of<StationId>(""), "EOF while parsing a value at line 1 column 0");
-    EXPECT_EQ(error_of<StationId>(" \n\t\r"), "EOF while parsing a value at line 2 column 2");
+    EXPECT_EQ(error_of<StationId>("   "), "EOF while parsing a value at line 1 column 0");
+    EXPECT_EQ(error_of<StationId>(" \n\t\r"), "EOF while parsing a value at line 1 column 0");
     EXPECT_TRUE(text<StationId>(R"({"owner":"None","seq":1})"
                                 "\n"));
     EXPECT_EQ(error_of<StationId>(R"({"owner":"None","seq":1} x)"), "trailing characters at line 1 column 26");
@@ -156,6 +157,15 @@ TEST(JsonRules, NumbersAreReadExactlyAndRangeChecked) {
             EXPECT_EQ(s->signed64, INT64_MIN);
         }
     }
+}
+
+TEST(JsonRules, ANumberCutShortByTheEndOfInputIsInvalid) {
+    for (const char* json : {"-", "1.", "1e", "1e+", "-0."}) {
+        const auto size = std::to_string(std::string_view(json).size());
+        EXPECT_EQ(error_of<float>(json), "invalid number at line 1 column " + size) << json;
+        EXPECT_EQ(error_of<std::uint8_t>(json), "invalid number at line 1 column " + size) << json;
+    }
+    EXPECT_EQ(error_of<Sample>("[0,0,0,0,-"), "invalid number at line 1 column 10");
 }
 
 TEST(JsonRules, SinglePrecisionTakesAnyNumber) {
