@@ -103,8 +103,10 @@ DrawList plan_galaxy_map(const GalaxyMapScene& scene) {
         if (!scene.has_font) continue;
         out.push_back(text({c->x - 26.0F, c->y - 12.0F}, fmt::format("Zone {}", zone.id)));
         out.push_back(text({c->x - 30.0F, c->y + 6.0F}, fmt::format("{} stations", zone.stations.size())));
-        if (sc.name)
-            out.push_back(text({c->x - 36.0F, c->y + 24.0F}, fmt::format("{} {}", *sc.name, format_fixed(level, 3))));
+        if (sc.name) {
+            const float shown = level == 0.0F ? 0.0F : level;  // a negative zero is a level of 0, not "-0.000"
+            out.push_back(text({c->x - 36.0F, c->y + 24.0F}, fmt::format("{} {}", *sc.name, format_fixed(shown, 3))));
+        }
     }
 
     if (scene.security) plan_field_panel(scene, *scene.security, out);

@@ -102,8 +102,9 @@ TEST(GalaxyMap, SecurityClassesAreDecidedInF32) {
         float level;
         const char* text;
     } cases[] = {
-        {0.7F, "HighSec 0.700"},  {0.4F, "MidSec 0.400"},   {0.1F, "LowSec 0.100"},  {0.0F, "Anarchic 0.000"},
-        {1.25F, "HighSec 1.250"}, {0.85F, "HighSec 0.850"}, {0.69F, "MidSec 0.690"}, {0.09F, "Anarchic 0.090"},
+        {0.7F, "HighSec 0.700"},   {0.4F, "MidSec 0.400"},   {0.1F, "LowSec 0.100"},  {0.0F, "Anarchic 0.000"},
+        {1.25F, "HighSec 1.250"},  {0.85F, "HighSec 0.850"}, {0.69F, "MidSec 0.690"}, {0.09F, "Anarchic 0.090"},
+        {-0.0F, "Anarchic 0.000"},  // relayed JSON "-0" reads as negative zero
     };
     for (const auto& c : cases) {
         const DrawList list = plan_galaxy_map(with_world(100, {{300, c.level}}));
