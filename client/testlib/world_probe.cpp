@@ -6,6 +6,7 @@
 //   move_ship(id, x, y), set_heading(id, h)  the ship's record
 //   push_sample(id, x, y, heading, t_ms)     one position report into the ship's buffer
 //   ship_owner(id) -> int, player_name(id) -> String
+//   ship_motion(id) -> Array                  [x, y, heading, velocity, samples of its buffer that are not finite]
 //   ship_visuals() -> PackedInt64Array        the ids the ship spawner holds a visual for
 //   visual_position(id) -> Vector2, visual_rotation(id) -> float
 //   projectile_count() -> int, projectile_node_count() -> int
@@ -26,6 +27,7 @@
 //   add_shot(seq, pilot, team, x, y, rotation, velocity)   a pilot's laser shot in flight
 //   missile_banks(id) -> int, hardshield_time(id) -> float   the ship record's banks and hard-shield timer
 //   set_hull(id, hull)                        the record's hull id alone, unchecked, as no server message leaves it
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -52,6 +54,7 @@ public:
     void push_sample(std::int64_t id, float x, float y, float heading, std::int64_t t_ms);
     std::int64_t ship_owner(std::int64_t id) { return static_cast<std::int64_t>(ship(id).owner_kind); }
     std::string player_name(std::int64_t id);
+    engine::Array ship_motion(std::int64_t id);
     engine::PackedInt64Array ship_visuals();
     engine::Vector2 visual_position(std::int64_t id);
     float visual_rotation(std::int64_t id);
@@ -114,6 +117,7 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::set_heading>("set_heading", "id", "heading");
     c.method<&WorldProbe::push_sample>("push_sample", "id", "x", "y", "heading", "t_ms");
     c.method<&WorldProbe::ship_owner>("ship_owner", "id");
+    c.method<&WorldProbe::ship_motion>("ship_motion", "id");
     c.method<&WorldProbe::player_name>("player_name", "id");
     c.method<&WorldProbe::ship_visuals>("ship_visuals");
     c.method<&WorldProbe::visual_position>("visual_position", "id");
@@ -161,6 +165,24 @@ std::string WorldProbe::player_name(std::int64_t id) {
     const Player* p = world().world.player(static_cast<std::uint64_t>(id));
     if (p == nullptr) throw std::invalid_argument("no player " + std::to_string(id));
     return p->name;
+}
+
+engine::Array WorldProbe::ship_motion(std::int64_t id) {
+    const Ship& s = ship(id);
+    const auto& buffers = world().world.position_buffers;
+    std::int64_t broken = 0;
+    if (const auto it = buffers.find(s.id); it != buffers.end()) {
+        const auto held = std::min<std::uint64_t>(it->second.count, it->second.samples.size());
+        for (std::uint64_t i = 0; i < held; ++i) {
+            const PositionSample& p = it->second.samples[i];
+            broken +=
+                std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.heading) && std::isfinite(p.speed) ? 0 : 1;
+        }
+    }
+    engine::Array out;
+    for (float v : {s.x, s.y, s.heading, s.velocity}) out.push_back(engine::Variant(static_cast<double>(v)));
+    out.push_back(engine::Variant(broken));
+    return out;
 }
 
 engine::PackedInt64Array WorldProbe::ship_visuals() {

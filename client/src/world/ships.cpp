@@ -165,6 +165,9 @@ void OvWorld::update_position(std::int64_t id, float x, float y, float heading, 
     const auto ship_id = static_cast<std::uint64_t>(id);
     // Our own ship is flown here; the server's echo of it would only pull it back.
     if (local.local_player_id && *local.local_player_id == ship_id) return;
+    // A report that is not a number would take the ship out of every hit test, target list and drawing, and its
+    // history would read as nowhere for the whole delay: it is dropped, and the last good report stands.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(heading) || !std::isfinite(velocity)) return;
     auto [buffer, fresh] = world.position_buffers.try_emplace(ship_id, PositionBuffer{});
     if (fresh) buffer->second = PositionBuffer::create();
     buffer->second.push(PositionSample{
