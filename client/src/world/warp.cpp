@@ -44,9 +44,9 @@ OV_METHODS(OvWorld, warp) {
 
 namespace {
 
-// Spin-up and transfer messages name a pilot; before LoginOk the client is pilot 0.
+// Spin-up and transfer messages name a pilot; before LoginOk none of them is ours.
 bool is_local(const std::optional<std::uint64_t>& local_id, std::uint64_t player_id) {
-    return player_id == local_id.value_or(0);
+    return local_id && *local_id == player_id;
 }
 
 }  // namespace

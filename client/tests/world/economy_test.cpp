@@ -273,6 +273,31 @@ TEST(Warp, AGateWithinRangeIsAskedForAndTheSpinUpFollowsTheServer) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// Until LoginOk names the local pilot, no pilot is: a spin-up or transfer naming pilot 0 is someone else's.
+TEST(Warp, BeforeTheLoginNoSpinUpOrTransferIsTheLocalPilots) {
+    Stage stage;
+    stage.connect();
+    const auto world = [&](std::string_view method) { return stage.host.call("/root/World", method); };
+    const auto spin_up_and_transfer = [&] {
+        stage.frame(s::WarpGateSpinupStarted{.player_id = 0, .gate_id = 9, .duration_secs = 4.6F});
+        stage.frame(s::ZoneTransfer{.player_id = 0, .zone_id = 300, .ws_url = "ws://dest/ws/game", .token = "t300"});
+        stage.frames(2);
+    };
+    spin_up_and_transfer();
+    EXPECT_FALSE(world("is_warp_gate_spinning_up").as_bool());
+    EXPECT_NE(world("current_zone_id").as_int(), 300);
+    EXPECT_EQ(stage.link_count(), 1);
+    EXPECT_TRUE(stage.link_open());
+
+    // Pilot 0 once logged in is the local pilot like any other.
+    stage.frame(s::LoginOk{.player_id = 0});
+    spin_up_and_transfer();
+    EXPECT_EQ(world("current_zone_id").as_int(), 300);
+    EXPECT_EQ(stage.link_count(), 2);
+    EXPECT_EQ(stage.link_url(), "ws://dest/ws/game");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(Warp, TheSourceClosingRightAfterTheTransferOnlyDropsTheOldLink) {
     for (bool same_frame : {false, true}) {
         Flying p;

@@ -42,10 +42,11 @@ TEST(SocketFrames, NothingIsAppliedBeforeTheLinksConnected) {
 TEST(SocketFrames, ALinksLastFramesAreDispatchedBeforeItsCloseAndTheLinkIsDropped) {
     Stage stage;
     stage.connect();
+    stage.frame(s::LoginOk{.player_id = 7});
     stage.frame(funds(40));
     // The last word of a source zone: had the close been handled first, the transfer would be lost and the
     // session with it.
-    stage.frame(s::ZoneTransfer{.player_id = 0, .zone_id = 300, .ws_url = "ws://dest/ws/game", .token = "t300"});
+    stage.frame(s::ZoneTransfer{.player_id = 7, .zone_id = 300, .ws_url = "ws://dest/ws/game", .token = "t300"});
     stage.closed(Close::ServerClosed);
     stage.frames(2);
     EXPECT_FALSE(stage.link_open(0));

@@ -73,13 +73,13 @@ std::vector<Case> cases() {
          {s::AsteroidSpawned{.id = 0xFFFFFFFFU, .def_id = "../../etc/passwd", .x = kNaN, .y = kInf},
           s::MeteorCreated{
               .heading = kNaN, .target_name = "%Value", .meteor_type = 255, .life = -kInf, .time_elapsed = kNaN}}},
-        // Found by fuzzing: a transfer for pilot 0 (whom the client takes for itself until the zone names it)
-        // before any login. It is carried out, and the far side's link takes the next message.
-        {"ATransferBeforeTheLogin",
-         {s::ZoneTransfer{.player_id = 0,
-                          .zone_id = 0xFFFFFFFFFFFFFFFFULL,
-                          .ws_url = "ws://zone.test/../../ws/game?[b]",
-                          .token = std::string(3000, '\0')}},
+        // Found by fuzzing: a transfer to a strange address with a strange token. It is carried out, and the far
+        // side's link takes the next message.
+        {"ATransferToAStrangeAddress",
+         {s::LoginOk{.player_id = 0}, s::ZoneTransfer{.player_id = 0,
+                                                      .zone_id = 0xFFFFFFFFFFFFFFFFULL,
+                                                      .ws_url = "ws://zone.test/../../ws/game?[b]",
+                                                      .token = std::string(3000, '\0')}},
          "ws://zone.test/../../ws/game?[b]"},
     };
 }
