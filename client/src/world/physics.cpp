@@ -261,11 +261,16 @@ void OvWorld::physics_process(double delta) {
             stale.push_back(id);
             continue;
         }
+        auto node = handle.get();
+        if (!node) {
+            // Freed behind the registry's back (by a script, or with a branch it was moved into): forgotten with the
+            // stale ones, and the shot gets a new node below while it is in range.
+            stale.push_back(id);
+            continue;
+        }
         const std::size_t index = next_shot->second;
         const Projectile& p = world.projectiles[index];
         has_node[index] = 1;
-        auto node = handle.get();
-        if (!node) throw std::logic_error("a projectile node was freed while the world still held it");
         node.set_position({p.x, p.y});
         if (const auto* mine = std::get_if<projectile_kind::Mine>(&p.kind)) {
             node.call("set_deploying", mine->arming);
@@ -293,7 +298,7 @@ void OvWorld::physics_process(double delta) {
     // 15.
     out.events.clear();
 
-    // 16. Nodes of projectiles the world no longer has (a mine is freed, not detonated).
+    // 16. Nodes of projectiles the world no longer has (a mine is freed, not detonated), and dead handles.
     for (auto id : stale) projectile_visuals.remove(id);
 
     // 17.

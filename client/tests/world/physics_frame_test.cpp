@@ -187,6 +187,26 @@ TEST(PhysicsFrame, ALongFrameRunsEveryStepOnceOverItsWholeDelta) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// A script or a scene change may free a shot's node behind the world's back: the frame forgets that node and goes on,
+// and the shot, still in flight near the local ship, gets a new one.
+TEST(PhysicsFrame, AShotNodeFreedElsewhereIsForgottenAndTheFrameGoesOn) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.probe("add_shot", {std::int64_t{1}, kRemote, std::int64_t{2}, 100.0, 300.0, 0.0, 10.0});
+    zone.frames();
+    const std::vector<std::string> nodes = zone.host.children("/root/World/Projectiles");
+    ASSERT_EQ(nodes.size(), 1U);
+    zone.host.call("/root/World/Projectiles/" + nodes[0], "queue_free");
+    zone.frames();
+    zone.clear_sent();
+    zone.frames(6);
+    EXPECT_FALSE(zone.sent_of<c::Position>().empty()) << "the frame runs to its end";
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 1);
+    EXPECT_EQ(zone.host.children("/root/World/Projectiles").size(), 1U);
+    EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+}
+
 TEST(PhysicsFrame, ARemoteVisualKeepsItsPlaceWhenItsPositionIsNotANumber) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
