@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/num.h"
+#include "entities/scene_loading.h"
 
 namespace ov::world {
 
@@ -34,7 +35,8 @@ void apply_hull(OvShipVisual& visual, const HullLook& hull) {
     visual.collider_radius = hull.collider_radius;
     visual.turret_slots = hull.turret_slots;
     visual.structure_hp = hull.max_structure;
-    visual.rebuild_sprite();
+    // A broken hull scene costs this ship its sprite, as in setup, and not the caller the rest of its work.
+    contained("OvShipVisual.rebuild_sprite", [&] { visual.rebuild_sprite(); });
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The zone's mirror fed through the game link: the server's ship, shot, hit and death messages reach the world's
 // handlers with the values the wire carried.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/snapshot.h"
 #include "stage.h"
@@ -12,6 +17,7 @@ namespace ov::world_test {
 namespace {
 
 namespace s = server_msg;
+namespace fs = std::filesystem;
 
 FireId shot_id(std::uint64_t pilot, std::uint32_t seq) { return FireId{.owner = id_owner::Player{pilot}, .seq = seq}; }
 
@@ -94,6 +100,51 @@ TEST(MirrorFrames, AShipNamingAnUnknownHullCostsOnlyItselfAndTheBatchGoesOn) {
     ASSERT_EQ(stage.warnings().size(), 1U);
     EXPECT_NE(stage.warnings()[0].find("no_such_hull"), std::string::npos);
     EXPECT_EQ(stage.finish(), 0);
+}
+
+// A copy of the game's project whose frigate scene has a root of the wrong class.
+class BrokenFrigateProject {
+public:
+    BrokenFrigateProject() : dir_(fs::temp_directory_path() / ("ov-world-broken-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        fs::copy(OV_GAME_DIR, dir_, fs::copy_options::recursive);
+        fs::remove_all(dir_ / "bin");
+        std::ofstream(dir_ / "scenes/ships/human_frigate.tscn")
+            << "[gd_scene format=3]\n\n[node name=\"Frigate\" type=\"Node\"]\n";
+    }
+    BrokenFrigateProject(const BrokenFrigateProject&) = delete;
+    BrokenFrigateProject& operator=(const BrokenFrigateProject&) = delete;
+    ~BrokenFrigateProject() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+};
+
+// A ship that changes to a hull whose scene is broken loses only its new sprite, with an error: the rest of its
+// refresh is done, and the world's frames go on.
+TEST(MirrorFrames, AHullChangeOntoABrokenSceneCostsOnlyTheSprite) {
+    BrokenFrigateProject project;
+    Stage stage(WithProject{project.dir()});
+    ASSERT_TRUE(stage.host.started());
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frames();
+    const std::vector<std::string> ships = stage.host.children("/root/World/Ships");
+    ASSERT_EQ(ships.size(), 1U);
+    const std::string visual = "/root/World/Ships/" + ships[0];
+
+    stage.frame(
+        s::HostCreatedAi{.ai_id = 7, .name = "Pirate", .ship_def_id = "human_frigate", .team = 2, .x = 400, .y = 30});
+    stage.frames();
+    const auto at = stage.host.get(visual, "position").as_vector2();
+    EXPECT_FLOAT_EQ(at.x, 400.0F);
+    EXPECT_FLOAT_EQ(at.y, 30.0F);
+    ASSERT_EQ(stage.host.errors(), 1);
+    EXPECT_NE(stage.host.errors_text()[0].find("human_frigate.tscn"), std::string::npos);
+    stage.frames(3);
+    EXPECT_EQ(stage.host.errors(), 1) << ::testing::PrintToString(stage.host.errors_text());
+    EXPECT_EQ(stage.finish(), 1);
 }
 
 // The arms that do more than pass fields on: the local pilot's own PlayerJoined, a hull-less PlayerJoined, the

@@ -6,12 +6,14 @@
 
 namespace ov::world_test {
 
-Stage::Stage() : Stage(false) {}
+Stage::Stage() : Stage(false, OV_GAME_DIR) {}
 
-Stage::Stage(WithClockSync) : Stage(true) {}
+Stage::Stage(WithClockSync) : Stage(true, OV_GAME_DIR) {}
 
-Stage::Stage(bool clock_sync)
-    : host({.project_dir = OV_GAME_DIR,
+Stage::Stage(const WithProject& project) : Stage(false, project.dir) {}
+
+Stage::Stage(bool clock_sync, const std::string& project_dir)
+    : host({.project_dir = project_dir,
             .library = OV_WORLD_LIB,
             .main_scene = "-",
             .autoloads = false,

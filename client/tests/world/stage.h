@@ -24,10 +24,16 @@ enum class Close : std::int64_t { LocalShutdown, ServerClosed, PeerHangup, ReadE
 // The clock synchroniser among the autoloads, before the world, as the game lists it.
 struct WithClockSync {};
 
+// Another copy of the game's project, such as one with broken art.
+struct WithProject {
+    std::string dir;
+};
+
 class Stage {
 public:
     Stage();
     explicit Stage(WithClockSync);
+    explicit Stage(const WithProject& project);
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
@@ -71,7 +77,7 @@ public:
     h::Host host;
 
 private:
-    explicit Stage(bool clock_sync);
+    Stage(bool clock_sync, const std::string& project_dir);
 };
 
 }  // namespace ov::world_test
