@@ -1,6 +1,7 @@
 // The game as a player starts it: game/ on the shipped library, against the loopback services over real sockets.
-// The pilot logs in through the main menu's fields and buttons, enters the home zone docked, undocks, and hears a
-// pilot of another zone through the account service's event stream.
+// A new pilot signs up and a member logs in through the main menu's fields and buttons, as a player does, and enters
+// the home zone docked; a member undocks and hears a pilot of another zone through the account service's event
+// stream.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "harness.h"
 #include "ov_host/host.h"
+#include "protocol/wire.h"
 
 namespace ov::session_test {
 namespace {
@@ -89,6 +91,13 @@ public:
     h::Variant world(std::string_view method, std::vector<h::Variant> args = {}) {
         return host.call(kWorld, method, std::move(args));
     }
+    // The menu's message overlay, title and text, or nothing when it is hidden.
+    std::string message_text() {
+        const std::string body = kMenu + "MessageBody";
+        if (!host.has_node(body) || !host.call(body, "is_visible_in_tree").as_bool()) return "(no message)";
+        return host.get(body + "/Rows/MessageTitle", "text").text() + " / " +
+               host.get(body + "/Rows/MessageText", "text").text();
+    }
     // What the flight display's chat log shows.
     std::string chat_text() {
         const std::string controller = "/root/Main/UiController";
@@ -105,11 +114,94 @@ private:
     std::map<std::string, h::Vector2> places_;
 };
 
+void point_at(const lb::Running& service) {
+    ::setenv("OV_AUTHD_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.account_port())).c_str(), 1);
+    ::setenv("OV_ZONED_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.zone_port())).c_str(), 1);
+}
+
+// The id of the account that logs in with these credentials, as any client of the service would see it.
+std::int64_t account_id(const lb::Running& service, const std::string& name, const std::string& password) {
+    const auto reply = lb::post(service.account_port(), "/v1/auth/login",
+                                R"({"password":")" + password + R"(","username":")" + name + R"("})");
+    EXPECT_EQ(reply.status, 200u) << reply.body;
+    auto login =
+        read_json_bytes<LoginResp>({reinterpret_cast<const std::uint8_t*>(reply.body.data()), reply.body.size()});
+    return login ? static_cast<std::int64_t>(login->player_id) : -1;
+}
+
+bool docked_in_home_zone(Game& game, std::int64_t id) {
+    return game.world("get_local_player_id").as_int() == id && game.world("is_docked").as_bool() &&
+           game.world("connected_zone_id").as_int() == 200;
+}
+
+TEST(MenuSession, ANewPilotSignsUpFromTheMenuAndEntersTheHomeZoneDocked) {
+    lb::Running service;
+    point_at(service);
+    ProjectCopy project;
+    Game game(project.dir);
+    ASSERT_TRUE(game.host.started());
+    game.host.step(1.0 / 60, 160);
+    game.click(kMenu + "Column/SignUpButton");
+    game.type_into(kMenu + "SignupBody/Rows/SignupUser", "newpilot");
+    game.type_into(kMenu + "SignupBody/Rows/SignupPassword", "first-flight");
+    game.type_into(kMenu + "SignupBody/Rows/SignupEmail", "newpilot@example.org");
+    game.click(kMenu + "SignupBody/Rows/Buttons/SignupOk");
+
+    // The client logs in by itself once the account is made, with the name in capitals.
+    ASSERT_TRUE(game.frames_until([&] { return game.world("get_local_player_id").as_int() > 0; }, 15))
+        << "the menu shows: " << game.message_text();
+    const std::int64_t id = account_id(service, "newpilot", "first-flight");
+    EXPECT_TRUE(game.frames_until([&] { return docked_in_home_zone(game, id); }, 5));
+
+    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
+    EXPECT_EQ(game.host.shutdown(), 0);
+}
+
+TEST(MenuSession, AGuestEntersTheHomeZoneDockedUnderANewAccount) {
+    lb::Running service;
+    point_at(service);
+    ProjectCopy project;
+    Game game(project.dir);
+    ASSERT_TRUE(game.host.started());
+    game.host.step(1.0 / 60, 160);
+    game.click(kMenu + "Column/GuestButton");
+
+    EXPECT_TRUE(game.frames_until(
+        [&] {
+            const std::int64_t id = game.world("get_local_player_id").as_int();
+            return id > 0 && docked_in_home_zone(game, id);
+        },
+        15))
+        << "the menu shows: " << game.message_text();
+    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
+    EXPECT_EQ(game.host.shutdown(), 0);
+}
+
+// A member types the name in lower case, whatever case it was registered in.
+TEST(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
+    lb::Running service;
+    const lb::Pilot pilot = lb::sign_up(service.account_port(), "Old_Hand", "hand-secret");
+    point_at(service);
+    ProjectCopy project;
+    Game game(project.dir);
+    ASSERT_TRUE(game.host.started());
+    game.host.step(1.0 / 60, 160);
+    game.click(kMenu + "Column/MembersButton");
+    game.type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
+    game.type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
+    game.click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+
+    const auto id = static_cast<std::int64_t>(pilot.login.player_id);
+    EXPECT_TRUE(game.frames_until([&] { return docked_in_home_zone(game, id); }, 15))
+        << "the menu shows: " << game.message_text();
+    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
+    EXPECT_EQ(game.host.shutdown(), 0);
+}
+
 TEST(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
     lb::Running service;
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "menu_pilot", "menu-secret");
-    ::setenv("OV_AUTHD_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.account_port())).c_str(), 1);
-    ::setenv("OV_ZONED_BASE_URL", ("http://127.0.0.1:" + std::to_string(service.zone_port())).c_str(), 1);
+    point_at(service);
 
     ProjectCopy project;
     Game game(project.dir);

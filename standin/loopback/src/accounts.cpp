@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "content.h"
+#include "ui/unicode_text.h"
 
 namespace ov::loopback {
 
@@ -26,6 +27,9 @@ std::string hex(const unsigned char* p, std::size_t n) {
     }
     return out;
 }
+
+// Names are matched as the client matches them: one account whatever the case a pilot types it in.
+std::string name_key(const std::string& name) { return upper_unicode(name); }
 
 bool same_secret(const std::string& a, const std::string& b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -53,7 +57,7 @@ std::string Accounts::hash(const std::string& salt, const std::string& password)
 RegisterResult Accounts::register_account(const std::string& name, const std::string& password,
                                           const std::string& email) {
     if (name.empty() || password.empty()) return RegisterResult::Invalid;
-    if (by_name_.contains(name)) return RegisterResult::NameTaken;
+    if (by_name_.contains(name_key(name))) return RegisterResult::NameTaken;
     if (accounts_.size() > kLastAccountId - kFirstAccountId) return RegisterResult::Invalid;
     std::uniform_int_distribution<std::uint64_t> pick(kFirstAccountId, kLastAccountId);
     std::uint64_t id = pick(rng_);
@@ -66,7 +70,7 @@ RegisterResult Accounts::register_account(const std::string& name, const std::st
     a.hangar.assign(kHangarSlots, std::nullopt);
     a.hangar[0] = starter_loadout(registry_);
     a.last_zone = kStartZone;
-    by_name_[name] = id;
+    by_name_[name_key(name)] = id;
     accounts_.emplace(id, std::move(a));
     return RegisterResult::Created;
 }
@@ -100,7 +104,7 @@ Account* Accounts::by_id(std::uint64_t id) {
 }
 
 Account* Accounts::by_name(const std::string& name) {
-    auto it = by_name_.find(name);
+    auto it = by_name_.find(name_key(name));
     return it == by_name_.end() ? nullptr : by_id(it->second);
 }
 

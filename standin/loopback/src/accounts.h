@@ -18,7 +18,7 @@ namespace ov::loopback {
 
 struct Account {
     std::uint64_t id = 0;
-    std::string name;
+    std::string name;  // as registered, for display
     std::string email;
     std::string salt;
     std::string password_hash;
@@ -71,7 +71,7 @@ private:
 
     std::mt19937_64 rng_;
     std::map<std::uint64_t, Account> accounts_;
-    std::unordered_map<std::string, std::uint64_t> by_name_;
+    std::unordered_map<std::string, std::uint64_t> by_name_;  // by the upper-cased name
     std::unordered_map<std::string, std::uint64_t> bearers_;
     std::unordered_map<std::string, ZoneTicket> tickets_;
     const Registry& registry_;

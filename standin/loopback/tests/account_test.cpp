@@ -1,6 +1,8 @@
 // The account service: registering, logging in, zone tokens and the event stream, over real HTTP.
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+
 #include "harness.h"
 
 namespace ov::loopback::test {
@@ -52,6 +54,46 @@ TEST(AccountService, RefusesWhatItMustRefuse) {
          R"({"new_password":"n","old_password":"wrong"})", p.bearer, 403},
     };
     for (const Case& c : cases) EXPECT_EQ(post(port, c.target, c.body, c.bearer).status, c.status) << c.what;
+}
+
+// Names are one account whatever their case, folded as the client folds them (full Unicode upper-casing), and the
+// account shows the name it was registered with.
+TEST(AccountService, NamesMatchWhateverTheirCase) {
+    Running service;
+    const auto port = service.account_port();
+    sign_up(port, "newpilot", "pw");
+    sign_up(port, "straße", "pw");
+    struct Case {
+        const char* target;
+        const char* name;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"/v1/auth/login", "newpilot", 200},   {"/v1/auth/login", "NEWPILOT", 200},
+        {"/v1/auth/login", "NewPilot", 200},   {"/v1/auth/login", "STRASSE", 200},
+        {"/v1/auth/login", "newpilot ", 401},  {"/v1/auth/register", "NEWPILOT", 409},
+        {"/v1/auth/register", "Strasse", 409}, {"/v1/auth/register", "newpilots", 201},
+    };
+    for (const Case& c : cases) {
+        const std::string body =
+            boost::json::serialize(boost::json::object{{"email", "x@y.z"}, {"password", "pw"}, {"username", c.name}});
+        EXPECT_EQ(post(port, c.target, body).status, c.status) << c.target << " " << c.name;
+    }
+
+    const Pilot shouter = sign_up(port, "Shouter", "pw");
+    const auto login = post(port, "/v1/auth/login", R"({"password":"pw","username":"SHOUTER"})");
+    ASSERT_EQ(login.status, 200u);
+    auto reply =
+        read_json_bytes<LoginResp>({reinterpret_cast<const std::uint8_t*>(login.body.data()), login.body.size()});
+    ASSERT_TRUE(reply) << reply.error().to_string();
+    EXPECT_EQ(reply->player_id, shouter.login.player_id);
+    EventStreamClient stream(port, shouter.bearer);
+    stream.next("PresenceSnapshot");
+    ZoneClient link(service.zone_port(), zone_token(port, Pilot{.bearer = reply->bearer}, 200));
+    EXPECT_EQ(link.next<server_msg::LoginOk>().player_id, shouter.login.player_id);
+    auto entered = read_envelope<PlayerEnteredGalaxyPayload>(stream.next("PlayerEnteredGalaxy"));
+    ASSERT_TRUE(entered) << entered.error().to_string();
+    EXPECT_EQ(entered->data.entry.name, "Shouter") << "an account is shown with the name it was registered with";
 }
 
 TEST(AccountService, PasswordChangeTakesEffect) {
