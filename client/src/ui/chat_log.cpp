@@ -41,8 +41,19 @@ void OvChatLog::add_line(const std::string& message, engine::Color color, bool i
 
 void OvChatLog::add_message(const std::string& sender, const std::string& message, engine::Color color, bool is_bold) {
     if (!is_inside_tree()) return;
-    if (auto content = find<engine::RichTextLabel>("%Content"))
-        content.append_text(chat_row(sender, message, ui::from_engine(color), is_bold));
+    auto content = find<engine::RichTextLabel>("%Content");
+    if (!content) return;
+    rows_.push_back(chat_row(sender, message, ui::from_engine(color), is_bold));
+    if (rows_.size() <= kChatRowsKept) {
+        content.append_text(rows_.back());
+        return;
+    }
+    // A table cannot lose its first row: the log is written anew from the rows kept. Appending a row lays the
+    // whole table out again as well, so this costs about as much.
+    rows_.pop_front();
+    std::string text(kChatTableHeader);
+    for (const std::string& row : rows_) text += row;
+    content.set_text(text);
 }
 
 bool OvChatLog::is_chat_focused() const {
@@ -53,6 +64,7 @@ bool OvChatLog::is_chat_focused() const {
 void OvChatLog::clear_messages() {
     if (!is_inside_tree()) return;
     if (auto content = find<engine::RichTextLabel>("%Content")) {
+        rows_.clear();
         // The label ignores a text equal to the one it holds, which after appends no longer matches what it
         // shows: going through the empty text makes every clear take effect.
         content.set_text("");

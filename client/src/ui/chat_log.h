@@ -1,6 +1,7 @@
 #pragma once
-// The flight display's chat: a two-column rich-text log and the one-line input whose submissions become chat
-// messages on the game link.
+// The flight display's chat: a two-column rich-text log of the newest rows and the one-line input whose
+// submissions become chat messages on the game link.
+#include <deque>
 #include <string>
 
 #include "engine/engine.h"
@@ -27,6 +28,9 @@ public:
 private:
     void close_input();
     engine::Node find_network_socket() const;
+
+    // The rows the log shows, oldest first; at most `kChatRowsKept`.
+    std::deque<std::string> rows_;
 };
 
 }  // namespace ov

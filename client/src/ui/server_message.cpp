@@ -1,5 +1,6 @@
 #include "ui/server_message.h"
 
+#include "ui/bbcode.h"
 #include "ui/widget_support.h"
 
 namespace ov {
@@ -14,9 +15,9 @@ void OvServerMessage::bind(engine::Class<OvServerMessage>& c) {
 }
 
 void OvServerMessage::set_message(const std::string& title, const std::string& message, std::int32_t severity) const {
-    // Server texts are the server's own markup and pass through as they are.
-    ui::require<engine::RichTextLabel>(*this, "%MessageTitle").set_text(title);
-    ui::require<engine::RichTextLabel>(*this, "%MessageText").set_text(message);
+    // Server texts are the server's own markup and pass through as they are, up to the length a label can lay out.
+    ui::require<engine::RichTextLabel>(*this, "%MessageTitle").set_text(shown_text(title, TextForm::Markup));
+    ui::require<engine::RichTextLabel>(*this, "%MessageText").set_text(shown_text(message, TextForm::Markup));
     ui::require<engine::PanelContainer>(*this, "%MessageBody").set("message_type", std::int64_t{severity});
 }
 

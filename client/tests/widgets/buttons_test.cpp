@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "stage.h"
+#include "ui/bbcode.h"
 
 namespace ov::widgets_test {
 namespace {
@@ -186,6 +187,19 @@ TEST(ServerMessage, WritesTheTextsAndStylesThePanelBySeverity) {
     }
     stage.call(kPage, "set_menu_data", {"v0.9", "(c) the pilots"});
     EXPECT_EQ(stage.text("/root/ServerMessage/Page/Footer/FooterVersion"), "v0.9");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(ServerMessage, AVeryLongTitleOrTextShowsItsBeginningAndNoHalfTag) {
+    Stage stage("res://scenes/ui/controls/server_message.tscn");
+    ASSERT_TRUE(stage.host.started());
+    const std::string text = "[b]Notice[/b] " + std::string(kShownTextLimit - 20, 't') +
+                             "[url=https://example.invalid]" + std::string(1'000'000, 'u');
+    stage.call("/root/ServerMessage", "set_message", {std::string(1'000'000, 'T'), text, 0});
+    EXPECT_EQ(stage.text("/root/ServerMessage/Page/MessageBody/Texts/MessageTitle"),
+              std::string(kShownTextLimit, 'T') + "\u2026");
+    EXPECT_EQ(stage.text("/root/ServerMessage/Page/MessageBody/Texts/MessageText"),
+              "[b]Notice[/b] " + std::string(kShownTextLimit - 20, 't') + "\u2026");
     EXPECT_EQ(stage.finish(), 0);
 }
 

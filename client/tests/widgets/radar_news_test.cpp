@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "stage.h"
+#include "ui/bbcode.h"
 
 namespace ov::widgets_test {
 namespace {
@@ -178,6 +179,17 @@ TEST(NewsPanel, KeepsTheLatestFourAndStandsCentredNearTheTop) {
     EXPECT_EQ(stage.get(kNews, "position").as_vector2(), (h::Vector2{440.0F, 720.0F * 0.16F}));  // 1280 by 720
     stage.call(kNews, "tick", {11.0});
     EXPECT_FALSE(stage.visible(kNews));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(NewsPanel, AVeryLongLineShowsItsBeginningOnly) {
+    NewsStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.call(kNews, "push_item", {std::string(1'000'000, 'n'), false});
+    ASSERT_EQ(stage.rows().size(), 1U);
+    h::Variant text;
+    h::get_property(stage.rt(), stage.rows()[0]->node->children[0], h::StringName("text"), text);
+    EXPECT_EQ(text.text(), std::string(kShownTextLimit, 'n') + "\u2026");
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "stage.h"
+#include "ui/bbcode.h"
+#include "ui/chat.h"
 
 namespace ov::widgets_test {
 namespace {
@@ -149,6 +151,26 @@ TEST(ChatLog, ANameOrMessageShowsAsTypedAndClearingWorksEveryTime) {
         stage.call(kChat, "add_line", {"again", h::Color{-1.0F, 0.0F, 0.0F, 1.0F}, false});
         EXPECT_EQ(stage.parsed(kContent), "\nHOST:again\n");
     }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(ChatLog, ShowsTheNewestRowsAndTheBeginningOfAVeryLongMessage) {
+    Stage stage("res://scenes/ui/controls/chat_log.tscn");
+    ASSERT_TRUE(stage.host.started());
+    const h::Color white{1.0F, 1.0F, 1.0F, 1.0F};
+    stage.call(kChat, "add_message", {"Ann", std::string(1'000'000, 'x') + "[b]", white, false});
+    EXPECT_EQ(stage.parsed(kContent), "\nAnn:" + std::string(kShownTextLimit, 'x') + "\u2026\n");
+
+    // The oldest rows leave as new ones come; the rows kept stay in order and clearing forgets them.
+    std::string newest = "\n";
+    for (std::size_t row = 1; row < kChatRowsKept + 3; ++row) {
+        stage.call(kChat, "add_line", {std::to_string(row), white, false});
+        if (row >= 3) newest += "HOST:" + std::to_string(row) + "\n";
+    }
+    EXPECT_EQ(stage.parsed(kContent), newest);
+    stage.call(kChat, "clear_messages");
+    stage.call(kChat, "add_line", {"again", white, false});
+    EXPECT_EQ(stage.parsed(kContent), "\nHOST:again\n");
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -14,4 +14,29 @@ std::string escape_bbcode(std::string_view text) {
     return out;
 }
 
+std::string shown_text(std::string_view text, TextForm form, std::size_t limit) {
+    // A character starts at every byte that is not a continuation byte (10xxxxxx); stray continuation bytes stay
+    // with the character before them.
+    std::size_t characters = 0;
+    std::size_t cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0U) == 0x80U) continue;
+        if (characters == limit) {
+            cut = i;
+            break;
+        }
+        ++characters;
+    }
+    if (cut == text.size()) return std::string(text);
+    std::string_view kept = text.substr(0, cut);
+    if (form == TextForm::Markup) {
+        const std::size_t open = kept.rfind('[');
+        if (open != std::string_view::npos && kept.find(']', open) == std::string_view::npos)
+            kept = kept.substr(0, open);
+    }
+    std::string out(kept);
+    out += "\u2026";
+    return out;
+}
+
 }  // namespace ov

@@ -1,5 +1,8 @@
 #pragma once
-// Text from players (names, chat) must never become markup in a rich-text label.
+// Text from players (names, chat) must never become markup in a rich-text label, and no text from the server may
+// be long enough to stall the engine's text layout.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,5 +11,20 @@ namespace ov {
 // Every "[" written as "[lb]", so that a name or message shows as typed and cannot open a tag (a forged staff
 // line, an image that loads a resource). Escape when rendering; keep the raw text in properties.
 std::string escape_bbcode(std::string_view text);
+
+// The most characters (code points) a label is given of one message. The engine lays text out on the main thread,
+// in time that grows faster than the text: a message of 100 KB held it up for seconds.
+inline constexpr std::size_t kShownTextLimit = 2000;
+
+enum class TextForm : std::uint8_t {
+    Plain,   // shown as it is, or escaped after the cut
+    Markup,  // BBCode that the label reads as markup
+};
+
+// `text` when it has at most `limit` characters; else its first `limit` characters and "…". The cut falls between
+// characters, never inside a UTF-8 sequence. In markup a tag that the cut leaves open ("[url=...") is dropped
+// whole, so that the ellipsis cannot become part of a tag. Cut plain text before escaping it: a cut afterwards
+// could split "[lb]".
+std::string shown_text(std::string_view text, TextForm form = TextForm::Plain, std::size_t limit = kShownTextLimit);
 
 }  // namespace ov

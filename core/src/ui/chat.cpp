@@ -74,7 +74,7 @@ std::string chat_row(std::string_view sender, std::string_view message, Rgba col
     const std::string_view open = bold ? "[b]" : "";
     const std::string_view close = bold ? "[/b]" : "";
     return fmt::format("[cell][color={0}]{1}{2}:{3}[/color][/cell][cell][color={0}]{1}{4}{3}[/color][/cell]\n", code,
-                       open, escape_bbcode(sender), close, escape_bbcode(message));
+                       open, escape_bbcode(shown_text(sender)), close, escape_bbcode(shown_text(message)));
 }
 
 ChatStyle chat_channel_style(std::uint8_t channel) {

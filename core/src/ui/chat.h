@@ -5,6 +5,7 @@
 // says (call the socket's send method of the route, or add the notice line) and closes the input in every case.
 // Rows go to the rich-text log with `chat_row`, after `kChatTableHeader` written once by clearing.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -89,13 +90,16 @@ ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByNam
 // --- Rows of the log ----------------------------------------------------------------------------------------------
 
 inline constexpr std::string_view kChatTableHeader = "[table=2]\n";
+// The log shows the newest rows only: the engine lays the whole table out again for every row appended.
+inline constexpr std::size_t kChatRowsKept = 200;
 // The sender of the program's own lines.
 inline constexpr std::string_view kHostSender = "HOST";
 
 // "#RRGGBB" from the channel bytes (see `channel_byte`); alpha is not used.
 std::string chat_color_code(Rgba color);
 
-// One two-column row, ending in a line feed. Sender and message are both escaped, so a player name can forge no tag.
+// One two-column row, ending in a line feed. Sender and message are each cut to `kShownTextLimit` characters and
+// then escaped, so a player name can forge no tag.
 std::string chat_row(std::string_view sender, std::string_view message, Rgba color, bool bold);
 
 struct ChatStyle {

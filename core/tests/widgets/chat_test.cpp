@@ -85,6 +85,59 @@ TEST(ChatRow, PlayerTextCannotOpenTags) {
     EXPECT_EQ(escape_bbcode("no tags ]"), "no tags ]");
 }
 
+TEST(ShownText, ALongTextIsCutBetweenCharactersWithAnEllipsis) {
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::string shown;
+    } cases[] = {
+        {"abc", 3, "abc"},  // at the limit: unchanged
+        {"abcd", 3, "abc\u2026"},
+        {"", 0, ""},
+        {"a", 0, "\u2026"},
+        // Two-, three- and four-byte characters count as one each and are never split.
+        {"\u00e9\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u00e9\u2026"},
+        {"a\u20ac\u20acb", 2, "a\u20ac\u2026"},
+        {"\U0001F680\U0001F680", 1, "\U0001F680\u2026"},
+        // A stray continuation byte stays with the character before it.
+        {"a\x80\x80"
+         "bc",
+         2,
+         "a\x80\x80"
+         "b\u2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown_text(c.text, TextForm::Plain, c.limit), c.shown) << testing::PrintToString(c.text);
+
+    const std::string huge(1'000'000, 'x');
+    EXPECT_EQ(shown_text(huge), std::string(kShownTextLimit, 'x') + "\u2026");
+}
+
+TEST(ShownText, MarkupCutInsideATagLosesTheWholeTag) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"ab[url=https://x]", "ab\u2026"},  // the tag would open on the ellipsis
+        {"a[b]cdef", "a[b]c\u2026"},        // a whole tag stays
+        {"a]b[cdef", "a]b\u2026"},
+        {"abcdefg", "abcde\u2026"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_text(c.text, TextForm::Markup, 5), c.shown) << c.text;
+    // Plain text keeps its brackets: it is escaped where it is shown.
+    EXPECT_EQ(shown_text("ab[url=https://x]", TextForm::Plain, 5), "ab[ur\u2026");
+}
+
+TEST(ChatRow, ALongMessageOrNameIsCutBeforeItIsEscaped) {
+    // A cut after escaping could split "[lb]" and leave an open bracket before the row's closing tags.
+    const std::string message = std::string(kShownTextLimit - 1, 'm') + "[b]" + std::string(100'000, 'x');
+    const std::string name = std::string(kShownTextLimit, 'n') + "[img]";
+    EXPECT_EQ(chat_row(name, message, {1.0F, 1.0F, 1.0F, 1.0F}, false),
+              "[cell][color=#FFFFFF]" + std::string(kShownTextLimit, 'n') +
+                  "\u2026:[/color][/cell][cell][color=#FFFFFF]" + std::string(kShownTextLimit - 1, 'm') +
+                  "[lb]\u2026[/color][/cell]\n");
+}
+
 TEST(ChatColorCode, TruncatesClampedChannels) {
     EXPECT_EQ(chat_color_code({0.68F, 0.35F, 2.0F, 1.0F}), "#AD59FF");
     EXPECT_EQ(chat_color_code({-1.0F, 0.0F, 0.0F, 1.0F}), "#000000");

@@ -1,0 +1,101 @@
+extends SceneTree
+# How long one very long chat, news or server message holds up the frames that show it, in the real engine.
+# Prints one "bench:" line a case: the longest frame among those after the text was given, and their sum.
+# Run from the top folder: godot --headless --path game -s "$PWD/bench/engine/long_text.gd" [-- --sizes=10000,100000]
+
+const FRAMES_AFTER := 8
+const ROWS := 1200
+
+var sizes: Array[int] = [10_000, 100_000, 1_000_000]
+
+
+func _initialize() -> void:
+	run.call_deferred()
+
+
+func run() -> void:
+	for arg in OS.get_cmdline_user_args():
+		if arg.begins_with("--sizes="):
+			sizes.clear()
+			for part in arg.trim_prefix("--sizes=").split(","):
+				sizes.append(int(part))
+	await _frames(2)
+	for size in sizes:
+		var text := _message(size)
+		await _measure("chat log", size, _chat_log(), func(log: Node) -> void: log.add_message("Pilot", text, Color.WHITE, false))
+		await _measure("news panel", size, _news_panel(), func(panel: Node) -> void: panel.push_item(text, false))
+		await _measure("server message", size, _server_message(), func(page: Node) -> void: page.set_message("Notice", text, 0))
+	await _chat_rows()
+	quit(0)
+
+
+# Words of printable ASCII and a few two-byte letters, with a BBCode tag now and then.
+func _message(size: int) -> String:
+	var words := PackedStringArray()
+	var length := 0
+	var i := 0
+	while length < size:
+		var word := "w%dé" % i if i % 97 else "[b]bold[/b]"
+		words.append(word)
+		length += word.length() + 1
+		i += 1
+	return " ".join(words).substr(0, size)
+
+
+func _chat_log() -> Node:
+	var log: Node = load("res://scenes/ui/controls/chat_log.tscn").instantiate()
+	log.size = Vector2(300, 120)
+	return log
+
+
+func _news_panel() -> Node:
+	return ClassDB.instantiate("OvNewsPanel")
+
+
+func _server_message() -> Node:
+	return load("res://scenes/ui/controls/server_message.tscn").instantiate()
+
+
+func _measure(what: String, size: int, node: Node, give: Callable) -> void:
+	root.add_child(node)
+	await _frames(2)
+	var started := Time.get_ticks_usec()
+	give.call(node)
+	var worst := 0
+	var last := started
+	for n in FRAMES_AFTER:
+		await process_frame
+		var now := Time.get_ticks_usec()
+		worst = max(worst, now - last)
+		last = now
+	print("bench: %s, one message of %d characters: longest frame %.1f ms, %d frames %.1f ms" % [
+		what, size, worst / 1000.0, FRAMES_AFTER, (last - started) / 1000.0])
+	node.queue_free()
+	await _frames(1)
+
+
+# The chat log after a long session: the frame that shows one more short row, with many rows before it.
+func _chat_rows() -> void:
+	var log := _chat_log()
+	root.add_child(log)
+	await _frames(2)
+	var appended := 0
+	for shown in [100, 199, 200, 400, ROWS]:
+		while appended < shown:
+			log.add_message("Pilot", "row %d of a long session" % appended, Color.WHITE, false)
+			appended += 1
+			if appended % 50 == 0:
+				await process_frame
+		await _frames(2)
+		var started := Time.get_ticks_usec()
+		log.add_message("Pilot", "one more row", Color.WHITE, false)
+		await process_frame
+		await process_frame
+		print("bench: chat log, one short row after %d rows: two frames %.1f ms" % [
+			shown, (Time.get_ticks_usec() - started) / 1000.0])
+	log.queue_free()
+
+
+func _frames(n: int) -> void:
+	for i in n:
+		await process_frame
