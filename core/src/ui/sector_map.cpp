@@ -43,7 +43,7 @@ void plan_grid(const SectorMapScene& scene, const MapTransform& t, DrawList& out
         out.push_back(DrawLine{{t.origin.x + at, t.origin.y}, {t.origin.x + at, t.origin.y + e}, kGridLine, 1.0F});
         out.push_back(DrawLine{{t.origin.x, t.origin.y + at}, {t.origin.x + e, t.origin.y + at}, kGridLine, 1.0F});
     }
-    if (!scene.has_font) return;
+    if (!scene.has_font || n > kMaxLabelledSectors) return;
     for (std::int32_t i = 0; i < n; ++i) {
         const float x = t.origin.x + static_cast<float>(i) * kSectorSize * t.scale + 3.0F;
         for (std::int32_t j = 0; j < n; ++j) {

@@ -18,9 +18,11 @@
 namespace ov {
 
 inline constexpr float kSectorSize = 2000.0F;
-// Past this many sectors a side the grid and its labels are left out: a huge map from the server would otherwise
-// mean millions of lines and labels in every frame.
-inline constexpr std::int32_t kMaxGridSectors = 256;
+// Past this many sectors a side the grid is left out, and past the second its labels: a big zone from the server
+// would otherwise mean thousands of lines and labels a few pixels apart in every frame. Together they stay within
+// a few hundred drawing commands.
+inline constexpr std::int32_t kMaxGridSectors = 64;
+inline constexpr std::int32_t kMaxLabelledSectors = 16;
 
 struct MapStation {
     Vec2 position;

@@ -72,10 +72,23 @@ TEST(SectorMap, AHugeMapSkipsGridAndLabelsButShowsTheRest) {
     EXPECT_TRUE(texts_of_size(list, 11).empty());
     EXPECT_EQ(all_of<DrawDisc>(list).front().color, kTeam1);
     EXPECT_EQ(texts_of_size(list, 16).size(), 12U);
+}
 
-    const DrawList largest = plan_sector_map(zone(256.0F * 2000.0F));
-    EXPECT_EQ(all_of<DrawLine>(largest).size(), 2U * 257U);
-    EXPECT_EQ(texts_of_size(largest, 11).size(), 256U * 256U);
+TEST(SectorMap, TheGridAndItsLabelsStayWithinAFewHundredCommandsAtAnyZoneSize) {
+    // Labels up to 16 sectors a side (45 pixels apart on this canvas), lines up to 64.
+    const struct {
+        float sectors;
+        std::size_t lines, labels;
+    } cases[] = {{16, 34, 256}, {17, 36, 0}, {64, 130, 0}, {65, 0, 0}, {256, 0, 0}, {2e9F, 0, 0}};
+    for (const auto& c : cases) {
+        const DrawList list = plan_sector_map(zone(c.sectors * 2000.0F));
+        EXPECT_EQ(all_of<DrawLine>(list).size(), c.lines) << c.sectors;
+        EXPECT_EQ(texts_of_size(list, 11).size(), c.labels) << c.sectors;
+    }
+    std::size_t most = 0;
+    for (int sectors = 1; sectors <= 300; ++sectors)
+        most = std::max(most, plan_sector_map(zone(static_cast<float>(sectors) * 2000.0F)).size());
+    EXPECT_LE(most, 400U);
 }
 
 TEST(SectorMap, LabelsPastZWrapAtTwoFiveSix) {
