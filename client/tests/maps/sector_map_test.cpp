@@ -239,5 +239,31 @@ TEST(SectorMapTerritory, IsRepaintedOnlyWhenZoneSizeOrOwnershipChanges) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// While the engine refuses to make the texture, the map is drawn without shading and asks again at the next draw.
+TEST(SectorMapTerritory, ATextureTheEngineRefusedIsMadeAtALaterDraw) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    h::MethodSig* create = stage.rt().find_class("ImageTexture")->methods.at(h::StringName("create_from_image"));
+    const h::Handler engine_create = create->handler;
+    create->handler = [](h::Call& c) { c.rt.error("Failed to create the texture.", "ImageTexture.create_from_image"); };
+
+    stage.call("/root/World", "set_map_size", {Variant(14000.0)});
+    stage.drive("add_station", {Variant(int64_t{1}), Variant(1000.0), Variant(1000.0), Variant(int64_t{1})});
+    stage.host.set(kMapCanvas, "size", Vector2{1000, 800});
+    stage.call(kSectorMap, "set_open", {Variant(true)});
+    stage.frames(2);
+    EXPECT_TRUE(stage.draws(kMapCanvas, "draw_texture_rect").empty());
+    EXPECT_FALSE(stage.draws(kMapCanvas, "draw_circle").empty());  // the rest of the map is drawn
+    const int refusals = stage.host.errors();
+    EXPECT_GE(refusals, 2);  // asked at every draw
+
+    create->handler = engine_create;
+    stage.frames();
+    EXPECT_EQ(stage.draws(kMapCanvas, "draw_texture_rect").size(), 1U);
+    ASSERT_EQ(stage.host.textures().size(), 1U);
+    EXPECT_EQ(stage.host.textures()[0].pixels.size(), std::size_t{70} * 70 * 4);
+    EXPECT_EQ(stage.finish(), refusals);
+}
+
 }  // namespace
 }  // namespace ov::maps_test

@@ -90,12 +90,14 @@ void MapCanvas::update_territory(const OvWorld& world, float map_size) {
     paint_territory(map_size, stations, territory_pixels_);
     image->set_data(kTerritorySide, kTerritorySide, false, engine::Image::kFormatRgba8,
                     engine::PackedByteArray(territory_pixels_));
+    territory_image = image;
     if (territory_texture)
         territory_texture->update(image);
     else
         territory_texture = engine::ImageTexture::create_from_image(image);
-    territory_image = image;
-    territory_hash = hash;
+    // A texture the engine refused (it has reported why) is asked for again at the next draw; until then the map
+    // is drawn without its shading.
+    if (territory_texture) territory_hash = hash;
 }
 
 void MapCanvas::gui_input(const engine::Ref<engine::InputEvent>& event) {
