@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Plays scenarios of the client against fresh loopback services, and opens the game against them.
+# Plays scenarios and game-run scripts of the client against fresh loopback services, and opens the game against
+# them.
 #
 #   standin/scenario.sh scenario ID       one scenario ("0001" plays its actor and observer side by side)
 #   standin/scenario.sh scenario all      every scenario, one after another
+#   standin/scenario.sh script FILE.gd    a game-run script (a SceneTree script) in the engine; its pass line
+#                                         is "TEST_PASS:" and the file's name without ".gd"
 #   standin/scenario.sh list              the scenario tests, one a line
 #   standin/scenario.sh run               the loopback services and the game at its main menu
 #
-# The engine is the one GODOT names (the project is imported first), else the headless host. A scenario passes on
-# its "TEST_PASS:" line, exit code 0 and no engine error; otherwise its logs are shown.
+# The engine is the one GODOT names (the project is imported first), else the headless host; a script needs the
+# engine. A run passes on its "TEST_PASS:" line, exit code 0 and no engine error; otherwise its logs are shown.
 #   OV_BUILD_DIR  where ov-host and ov-loopback were built (build/release)
 #   OV_SCENARIO_TIMEOUT  seconds before a hung engine is stopped (240)
 set -euo pipefail
@@ -159,6 +162,34 @@ scenario() {
   play "$which"
 }
 
+# play_script FILE: the script in the engine on the game project, against fresh loopback services.
+play_script() {
+  local file=$1 id dir code=0
+  [ -f "$file" ] || die "no script '$file'"
+  resolve_engine
+  [ -n "$engine" ] || die "a game-run script needs the engine: set GODOT"
+  import_project
+  id=$(basename "$file" .gd)
+  file=$(cd "$(dirname "$file")" && pwd)/$(basename "$file")
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-script-$id.XXXXXX")
+  start_loopback "$dir"
+  timeout -k 5 "${OV_SCENARIO_TIMEOUT:-240}" "$engine" --headless --path "$game" --script "$file" >"$dir/run.log" 2>&1 \
+    || code=$?
+  stop_loopback
+  local bad=0
+  if judge "$dir/run.log" "$id" "$code"; then
+    echo "[scenario] script $id: passed"
+  else
+    bad=1
+    echo "[scenario] script $id: FAILED (exit code $code); its log:"
+    sed 's/^/    /' "$dir/run.log"
+    echo "[scenario] ov-loopback's log:"
+    sed 's/^/    /' "$dir/loopback.log" | tail -n 200
+  fi
+  rm -rf "$dir"
+  return $bad
+}
+
 run_game() {
   local dir
   resolve_engine path
@@ -189,7 +220,8 @@ cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
   scenario) scenario "$@" ;;
+  script) play_script "$@" ;;
   list) tests ;;
   run) run_game ;;
-  *) sed -n '2,13p' "$0"; exit 2 ;;
+  *) sed -n '2,15p' "$0"; exit 2 ;;
 esac
