@@ -29,6 +29,8 @@ struct DriverLinks {
     std::vector<std::shared_ptr<MemoryLink>> links;
     std::vector<std::string> account_requests;
     std::deque<AuthEvent> auth_events;
+    // While set, opening a link fails with this text, as the real opener does when no network task can start.
+    std::string refusal;
 
     MemoryLink& at(std::int64_t link) {
         if (links.empty()) throw std::out_of_range("no link has been opened");
@@ -322,6 +324,7 @@ void WorldDriver::bind(engine::Class<WorldDriver>& c) {
     c.method<&WorldDriver::sent_message>("sent_message", "link", "index");
     c.method<&WorldDriver::clear_sent>("clear_sent", "link");
     c.method<&WorldDriver::forget_links>("forget_links");
+    c.method<&WorldDriver::refuse_links>("refuse_links", "text");
     c.method<&WorldDriver::account_requests>("account_requests");
     c.method<&WorldDriver::clear_account_requests>("clear_account_requests");
     c.method<&WorldDriver::auth_event>("auth_event", "name", "text", "number");
@@ -334,6 +337,7 @@ void WorldDriver::ready() {
     socket_of(*this).set_account_service(std::make_unique<RecordingAccount>(links_));
     socket_of(*this).set_link_opener(
         [links = links_](const std::string& url, const std::string& token) -> std::unique_ptr<Transport> {
+            if (!links->refusal.empty()) throw std::runtime_error(links->refusal);
             auto link = std::make_shared<MemoryLink>();
             link->url = url;
             link->token = token;
@@ -351,6 +355,7 @@ std::int64_t WorldDriver::link_count() const { return static_cast<std::int64_t>(
 std::string WorldDriver::link_url(std::int64_t link) const { return links_->at(link).url; }
 std::string WorldDriver::link_token(std::int64_t link) const { return links_->at(link).token; }
 bool WorldDriver::link_open(std::int64_t link) const { return links_->at(link).open; }
+void WorldDriver::refuse_links(const std::string& text) { links_->refusal = text; }
 
 void WorldDriver::push_connected(std::int64_t link) {
     links_->at(link).events.emplace_back(transport_event::Connected{});

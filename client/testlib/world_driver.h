@@ -11,6 +11,7 @@
 //   link_count() -> int
 //   link_url(link) -> String, link_token(link) -> String
 //   link_open(link) -> bool                        false once the socket has dropped the link
+//   refuse_links(text: String)                     while the text is not empty, opening a link throws it
 //   push_connected(link)                           a status event, read at the socket's next frame
 //   push_disconnected(link, kind: int, text: String)   kind: 0 LocalShutdown, 1 ServerClosed, 2 PeerHangup,
 //                                                  3 ReadError, 4 WriteError, 5 ConnectFailed
@@ -64,6 +65,7 @@ public:
     std::string link_url(std::int64_t link) const;
     std::string link_token(std::int64_t link) const;
     bool link_open(std::int64_t link) const;
+    void refuse_links(const std::string& text);
     void push_connected(std::int64_t link);
     void push_disconnected(std::int64_t link, std::int64_t kind, const std::string& text);
     void push_frame(std::int64_t link, const engine::PackedByteArray& frame);

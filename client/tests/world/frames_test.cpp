@@ -71,6 +71,50 @@ TEST(SocketFrames, AClosedLinksFramesAreAppliedBeforeTheSessionEnds) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(SocketFrames, AClosedLinkIsDroppedEvenWhenTheWorldFailsToHearOfIt) {
+    Stage stage;
+    stage.connect();
+    // The world goes while the socket still knows it: telling it of the close fails.
+    h::queue_free(stage.rt(), stage.host.node("/root/World"));
+    stage.frames();
+    stage.closed(Close::ServerClosed);
+    stage.frames();
+    EXPECT_FALSE(stage.link_open()) << "a dead link must not stay installed";
+    bool reported = false;
+    for (const std::string& warning : stage.warnings())
+        reported = reported || warning.find("game link event Disconnected failed") != std::string::npos;
+    EXPECT_TRUE(reported) << ::testing::PrintToString(stage.warnings());
+    stage.host.clear_log();
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(SocketFrames, AnActionThatFailsCostsOnlyItselfAndTheRestOfTheBatchIsPerformed) {
+    Stage stage;
+    stage.connect();
+    stage.drive("refuse_links", {std::string("no network task could start")});
+    stage.action("ConnectGame", {std::string("t2"), std::int64_t{300}});
+    stage.action("SendSwapShip", {std::int64_t{3}});
+    stage.action("AuthLogin", {std::string("alice"), std::string("pw")});
+    stage.frames();
+    EXPECT_EQ(stage.link_count(), 1);
+    EXPECT_TRUE(stage.link_open()) << "the link in place stays";
+    EXPECT_EQ(stage.sent(), (std::vector<Bytes>{{0x1A, 0x03}}));
+    const auto requests = stage.drive("account_requests").as_packed<h::String>().items();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].str(), "login alice pw");
+    const auto warned = stage.warnings();
+    ASSERT_EQ(warned.size(), 1U);
+    EXPECT_NE(warned[0].find("no network task could start"), std::string::npos) << warned[0];
+
+    // A transfer drops the link first: with no link left, the session ends as one whose link failed to connect.
+    stage.action("ReconnectForZoneTransfer", {std::string("ws://dest/ws/game"), std::string("t3"), std::int64_t{300}});
+    stage.frames();
+    EXPECT_FALSE(stage.link_open());
+    EXPECT_EQ(stage.peek("disconnect_text").text(), "connect failed: no network task could start");
+    EXPECT_FALSE(stage.peek("game_link_up").as_bool());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(SocketFrames, AReplacedLinksEventsAndFramesNeverArrive) {
     Stage stage;
     stage.connect();

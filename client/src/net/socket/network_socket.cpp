@@ -93,23 +93,36 @@ void OvNetworkSocket::process(double delta) {
 
 void OvNetworkSocket::drain_link_events() {
     bool ended = false;
+    // Each event's handling that throws costs that handling only: a closed link is still dropped below, and the
+    // events after it are still handled.
+    const auto guarded = [](const char* event, auto&& handle) {
+        try {
+            handle();
+        } catch (const std::exception& failure) {
+            engine::warn(fmt::format("game link event {} failed: {}", event, failure.what()));
+        }
+    };
     for (TransportEvent& event : game_transport_->drain_events()) {
         if (std::holds_alternative<transport_event::Connected>(event)) {
             engine::print("[net] game transport: Connected");
             link_connected_ = true;
-            if (auto* w = world()) {
-                w->clear_world();
-                w->session.game_link_up = true;
-                w->queues.disconnect_text.reset();
-            }
+            guarded("Connected", [&] {
+                if (auto* w = world()) {
+                    w->clear_world();
+                    w->session.game_link_up = true;
+                    w->queues.disconnect_text.reset();
+                }
+            });
             continue;
         }
         DisconnectReason reason = std::get<transport_event::Disconnected>(std::move(event)).reason;
         engine::warn("[net] game transport: Disconnected — " + reason.debug());
         // A link's last words (a kick, a ban, a zone transfer) come before its close: apply them first.
-        if (!ended) take_frames();
+        if (!ended) guarded("Disconnected", [&] { take_frames(); });
         ended = true;
-        if (auto* w = world()) w->on_game_disconnected(reason);
+        guarded("Disconnected", [&] {
+            if (auto* w = world()) w->on_game_disconnected(reason);
+        });
     }
     if (ended) {
         game_transport_.reset();
@@ -129,7 +142,14 @@ void OvNetworkSocket::take_frames() {
 void OvNetworkSocket::perform_actions() {
     std::vector<world::NetAction> actions;
     if (auto* w = world()) actions = std::exchange(w->queues.net_actions, {});
-    for (world::NetAction& action : actions) perform(action);
+    // One action that cannot be performed costs that action only, never the rest of the frame's batch.
+    for (world::NetAction& action : actions) {
+        try {
+            perform(action);
+        } catch (const std::exception& failure) {
+            engine::warn(fmt::format("action {} dropped: {}", action.index(), failure.what()));
+        }
+    }
 }
 
 void OvNetworkSocket::open_game_link(const std::string& url, const std::string& token) {
@@ -140,17 +160,29 @@ void OvNetworkSocket::open_game_link(const std::string& url, const std::string& 
     link_connected_ = false;
 }
 
+void OvNetworkSocket::connect_game_link(const std::string& url, const std::string& token) {
+    try {
+        open_game_link(url, token);
+    } catch (const std::exception& failure) {
+        // A link kept in place still carries the session; without one, the world hears of a link that could not
+        // be opened as of any link that failed to connect, so that a transfer under way ends as a failed one.
+        if (game_transport_) throw;
+        engine::warn(fmt::format("the game link to '{}' could not be opened: {}", url, failure.what()));
+        if (auto* w = world()) w->on_game_disconnected(DisconnectReason::connect_failed(failure.what()));
+    }
+}
+
 void OvNetworkSocket::perform(world::NetAction& action) {
     namespace a = world::action;
     namespace m = client_msg;
     std::visit(
         Arms{
-            [&](a::ConnectGame& x) { open_game_link(zoned_ws_url(x.zone_id), x.token); },
+            [&](a::ConnectGame& x) { connect_game_link(zoned_ws_url(x.zone_id), x.token); },
             [&](a::ReconnectForZoneTransfer& x) {
                 engine::print("[warp] dropping source game socket; opening dest zone={} url='{}'", x.zone_id, x.ws_url);
                 game_transport_.reset();
                 link_connected_ = false;
-                open_game_link(x.ws_url, x.token);
+                connect_game_link(x.ws_url, x.token);
             },
             [&](a::SendUseWarpGate& x) { send_client_msg(m::UseWarpGate{.gate_id = x.gate_id}); },
             [&](a::SendCancelWarpGateSpinup&) { send_client_msg(m::CancelWarpGateSpinup{}); },

@@ -141,6 +141,8 @@ private:
     void take_frames();
     void perform_actions();
     void perform(world::NetAction& action);
+    // Opens a link for a connect action; one that cannot be opened, with no link left, ends the session.
+    void connect_game_link(const std::string& url, const std::string& token);
 
     // Kept as a plain node handle: the world's class is not complete here, and is cast to when used.
     std::optional<engine::Handle<engine::Node>> world_node_;
