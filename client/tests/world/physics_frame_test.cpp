@@ -93,6 +93,36 @@ TEST(PhysicsFrame, FlyingSendsThePositionEveryTwentiethOfASecond) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+TEST(PhysicsFrame, AZoneTransferSendsTheNewZoneNoPositionOfTheOldOne) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 12000, 7000, 1, Local);  // at the source zone's gate
+    zone.frames(6);
+    ASSERT_FALSE(zone.sent_of<c::Position>().empty());
+    zone.frame(server_msg::ZoneTransfer{.player_id = static_cast<std::uint64_t>(kLocal),
+                                        .zone_id = 300,
+                                        .ws_url = "ws://zone300/ws/game",
+                                        .token = "t"});
+    // A script's report and a queued one while the new link is still opening: both still describe the old zone.
+    zone.frames(2);
+    ASSERT_EQ(zone.link_count(), 2);
+    zone.socket("send_position",
+                {kLocal, 12000.0, 7000.0, 0.0, 0.0, "", "", std::int64_t{1}, 0.0, 0.0, std::int64_t{0}});
+    zone.action("SendPosition",
+                {kLocal, 12000.0, 7000.0, 0.0, 0.0, "", "", std::int64_t{1}, 0.0, 0.0, std::int64_t{0}});
+    zone.frames(6);
+    zone.connected();
+    zone.frame(server_msg::LoginOk{.player_id = static_cast<std::uint64_t>(kLocal)});
+    zone.frames();
+    zone.ship(kLocal, 1500, 7000, 1, Local);  // the arrival point
+    zone.frames(6);
+    const auto positions = zone.sent_of<c::Position>();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.front().x, 1500.0F) << "the first position on the new link is the arrival point";
+    for (const c::Position& p : positions) EXPECT_EQ(p.x, 1500.0F);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 TEST(PhysicsFrame, ALocalShotIsReportedAndItsHitOnAComputerShipConfirmedOnce) {
     Zone zone;
     zone.world("set_local_player", {kLocal});

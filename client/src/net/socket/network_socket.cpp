@@ -249,6 +249,9 @@ void OvNetworkSocket::perform(world::NetAction& action) {
 
 void OvNetworkSocket::send_client_msg(const ClientMsg& msg) {
     if (!game_transport_) return;
+    // Until a link's Connected has wiped the world, the world still shows the zone before it (a transfer's source):
+    // a position from there would put the pilot back at the old zone's spot in the new one.
+    if (!link_connected_ && std::holds_alternative<client_msg::Position>(msg)) return;
     WireWriter out;
     if (auto encoded = encode_client_msg(msg, out); !encoded) {
         log_warn("serialize ClientMsg failed: {}", encoded.error());

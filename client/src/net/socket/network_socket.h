@@ -41,7 +41,8 @@ public:
     void disconnect_game();
 
     // ---- sending (outbound_client.cpp) ----
-    // Every client message leaves through here; without a game link it is dropped without a trace.
+    // Every client message leaves through here; without a game link it is dropped without a trace, and so is a
+    // position report before the link's Connected.
     void send_client_msg(const ClientMsg& msg);
 
     void send_position(std::int64_t player_id, double x, double y, double heading, double velocity,
@@ -148,7 +149,8 @@ private:
     std::optional<engine::Handle<engine::Node>> world_node_;
     FlushCount flush_counter_;
     std::unique_ptr<Transport> game_transport_;
-    // Frames of a link count only once its Connected has wiped the world they fill.
+    // Frames of a link count only once its Connected has wiped the world they fill; position reports likewise
+    // leave only then.
     bool link_connected_ = false;
     LinkOpener open_link_;
     std::unique_ptr<AccountService> account_;
