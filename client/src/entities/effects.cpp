@@ -1,5 +1,7 @@
 #include "entities/effects.h"
 
+#include <set>
+
 #include "def/teams.h"
 #include "entities/scene_loading.h"
 
@@ -15,6 +17,11 @@ bool tween_bullet_scale(const engine::Node& instance, const engine::Node& owner,
     tween->tween_property(bullet, "scale", engine::Vector2{final_scale, final_scale}, seconds);
     if (end != nullptr) tween->tween_callback(*end);
     return true;
+}
+
+bool first_report(const std::string& key) {
+    static std::set<std::string> reported;
+    return reported.insert(key).second;
 }
 
 engine::Ref<engine::PackedScene> one_shot_scene(const engine::Node& wrapper, const OneShot& shot) {

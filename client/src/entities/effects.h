@@ -16,6 +16,10 @@ namespace ov {
 bool tween_bullet_scale(const engine::Node& instance, const engine::Node& owner, std::optional<float> start,
                         float final_scale, double seconds, const engine::Callable* end = nullptr);
 
+// True the first time `key` is asked about in this run: a broken piece of art is reported once, not every time it
+// is met. The keys are scene paths of the project, so the set stays small.
+bool first_report(const std::string& key);
+
 // What a one-shot wrapper plays and what it says when it cannot.
 struct OneShot {
     std::string path;          // the scene

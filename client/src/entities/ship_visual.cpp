@@ -291,7 +291,11 @@ void OvShipVisual::spawn_effect_scene(const std::string& path) {
         }
         parent.add_child(effect);
         engine::Callable done(effect, "queue_free");
-        tween_bullet_scale(effect, effect, std::nullopt, 1.2F, 0.5, &done);
+        if (tween_bullet_scale(effect, effect, std::nullopt, 1.2F, 0.5, &done)) return;
+        // Without its "Bullet" nothing would ever free the ping.
+        effect.queue_free();
+        if (first_report("bulletless effect " + path))
+            engine::error("the effect " + path + " has no Node2D \"Bullet\"");
     });
 }
 

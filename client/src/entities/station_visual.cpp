@@ -250,9 +250,14 @@ void OvStationVisual::on_turret_fired(float fire_rotation) {
     for (const auto& each : turrets)
         if (auto node = each.get()) node.show();
     if (auto turret = turrets[turret_cursor % turrets.size()].get()) {
-        engine::Vector2 aim =
-            turret.get_global_position() + engine::Vector2{std::cos(fire_rotation), std::sin(fire_rotation)} * 100.0F;
-        turret.call("set_rotation_towards", aim);
+        if (turret.has_method("set_rotation_towards")) {
+            engine::Vector2 aim = turret.get_global_position() +
+                                  engine::Vector2{std::cos(fire_rotation), std::sin(fire_rotation)} * 100.0F;
+            turret.call("set_rotation_towards", aim);
+        } else if (first_report("unaimable turret " + visual_scene_path)) {
+            // The shot still shows; only the aim is missing, so the art is named once and the station goes on.
+            engine::error("a turret of " + visual_scene_path + " has no set_rotation_towards: it is not aimed");
+        }
     }
     turret_cursor += 1;
     turret_show_timer = 3.0F;

@@ -26,6 +26,12 @@ public:
               "[gd_scene format=3]\n\n[node name=\"Base\" type=\"Node2D\"]\n\n"
               "[node name=\"Turrets\" type=\"Node2D\" parent=\".\"]\n\n"
               "[node name=\"Sign\" type=\"Label\" parent=\"Turrets\"]\n");
+        // A turret that cannot be aimed, and a ping with nothing to grow.
+        write("scenes/stations/generic_base1.tscn",
+              "[gd_scene format=3]\n\n[node name=\"Base\" type=\"Node2D\"]\n\n"
+              "[node name=\"Turrets\" type=\"Node2D\" parent=\".\"]\n\n"
+              "[node name=\"Gun\" type=\"Node2D\" parent=\"Turrets\"]\n");
+        write("scenes/projectiles/detector_ping.tscn", "[gd_scene format=3]\n\n[node name=\"Ping\" type=\"Node2D\"]\n");
     }
     ~BrokenProject() { fs::remove_all(dir_); }
     std::string dir() const { return dir_.string(); }
@@ -81,6 +87,32 @@ TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
     for (const std::string& error : stage.host.errors_text())
         EXPECT_NE(error.find("not a"), std::string::npos) << error;
     EXPECT_EQ(stage.finish(), 4) << "the four errors, and no leaked node";
+}
+
+TEST(BrokenScenes, ATurretThatCannotAimAndAPingWithoutItsBulletAreReportedOnceAndLeaveNothing) {
+    BrokenProject project;
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+
+    h::Object* station = stage.add("OvStationVisual");
+    stage.call(station, "setup",
+               {std::int64_t{1}, "S", "Starbase", 0.0, 0.0, std::int64_t{2}, "res://scenes/stations/generic_base1.tscn",
+                50.0, 1000.0});
+    ASSERT_EQ(stage.host.errors(), 0);
+    for (int i = 0; i < 3; ++i) stage.call(station, "on_turret_fired", {0.5});
+    EXPECT_EQ(stage.host.errors(), 1);
+    EXPECT_TRUE(stage.visible(stage.find(stage.scene_with(station, "Turrets"), "Turrets/Gun")))
+        << "the shot still shows";
+
+    h::Object* ship = stage.add("OvShipVisual");
+    const std::size_t crowd = stage.kids(stage.world()).size();
+    for (int i = 0; i < 3; ++i) stage.call(ship, "on_toggle_special_activated", {"Detector"});
+    stage.frames(1);
+    EXPECT_EQ(stage.kids(stage.world()).size(), crowd) << "a ping that cannot play is freed";
+    EXPECT_EQ(stage.host.errors(), 2);
+    for (const std::string& error : stage.host.errors_text())
+        EXPECT_NE(error.find(".tscn"), std::string::npos) << error;
+    EXPECT_EQ(stage.finish(), 2);
 }
 
 }  // namespace
