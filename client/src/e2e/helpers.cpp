@@ -35,7 +35,7 @@ void number_key(unsigned n, bool pressed) {
 }
 
 const SpecialSlot* special_slot(const OvWorld& w, std::int64_t player_id, std::int64_t slot) {
-    if (player_id < 0 || slot < 0) return nullptr;
+    if (slot < 0) return nullptr;
     const Ship* ship = w.world.ship(static_cast<std::uint64_t>(player_id));
     if (ship == nullptr || static_cast<std::uint64_t>(slot) >= ship->specials.size()) return nullptr;
     return &ship->specials[static_cast<std::size_t>(slot)];
@@ -146,18 +146,16 @@ std::string take_last_server_error(const ScenarioCtx& ctx) {
 
 bool local_player_present(const ScenarioCtx& ctx) {
     return read(ctx, false, [](const OvWorld& w) {
-        const std::int64_t id = w.get_local_player_id();
-        if (id < 1) return false;
+        const std::optional<std::uint64_t> id = w.local.local_player_id;
+        if (!id || *id == 0) return false;
         if (w.docked_at() >= 0) return true;
-        return w.world.ship(static_cast<std::uint64_t>(id)) != nullptr;
+        return w.world.ship(*id) != nullptr;
     });
 }
 
 std::int64_t nearest_station_id(const ScenarioCtx& ctx) {
     return read(ctx, std::int64_t{-1}, [](const OvWorld& w) -> std::int64_t {
-        const std::int64_t id = w.get_local_player_id();
-        if (id < 0) return -1;
-        const Ship* ship = w.world.ship(static_cast<std::uint64_t>(id));
+        const Ship* ship = w.local_ship();
         if (ship == nullptr) return -1;
         const Station* best = nullptr;
         float best_d2 = std::numeric_limits<float>::max();

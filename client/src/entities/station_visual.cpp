@@ -213,7 +213,8 @@ void OvStationVisual::update_relationship_color() {
 
 void OvStationVisual::update_kill_on_sight(const engine::PackedInt64Array& ids) {
     _is_kos = false;
-    if (local_player_id >= 0) {
+    // -1 is the engine's "no local player"; ids of 2^63 and above are negative in that form and still count.
+    if (local_player_id != -1) {
         for (std::int64_t id : ids.to_vector()) {
             if (id == local_player_id) {
                 _is_kos = true;

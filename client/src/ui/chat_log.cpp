@@ -5,7 +5,9 @@
 #include <variant>
 
 #include "ui/chat.h"
+#include "ui/pilots.h"
 #include "ui/widget_support.h"
+#include "world/world.h"
 
 namespace ov {
 
@@ -113,11 +115,11 @@ engine::Node OvChatLog::find_network_socket() const {
 
 void OvChatLog::_on_send_chat(const std::string& text) {
     // The client world is looked up only when a whisper needs a player's id.
-    const PlayerIdByName lookup = [this](std::string_view name) {
-        std::int64_t id = -1;
-        if (auto world = typed_autoload(*this, "World", "OvWorld"))
-            engine::Convert<std::int64_t>::from(world.call("player_id_by_name", std::string(name)), id);
-        return id;
+    // The unsigned id itself: the engine's signed form would read ids of 2^63 and above as nobody.
+    const PlayerIdByName lookup = [this](std::string_view name) -> std::optional<std::uint64_t> {
+        auto* world = engine::cast<OvWorld>(typed_autoload(*this, "World", "OvWorld"));
+        if (world == nullptr) return std::nullopt;
+        return player_id_by_name(world->world.players, name);
     };
     const ChatOutcome outcome = plan_chat_submission(text, lookup);
     if (const auto* send = std::get_if<ChatSend>(&outcome)) {

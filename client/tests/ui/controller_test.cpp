@@ -1,6 +1,7 @@
 // The interface controller: the automatic login of test mode, the phase switches and the chat layer that follows
 // them, and the lines it carries from the client world to the chat log.
 #include <cstdlib>
+#include <limits>
 #include <regex>
 
 #include "protocol/server_msg.h"
@@ -62,6 +63,35 @@ TEST(UiController, TestModeLogsInByItselfAndWaitsInTheConnectingPhase) {
         EXPECT_EQ(stage.count_prints("[UI] Leaving connecting phase"), 1);
         EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
         EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
+TEST(UiController, ALoginOfAnyIdLeavesTheConnectingPhaseAndTheMenu) {
+    // Ids of 2^63 and above are negative in the engine's signed form, and 2^64 - 1 is -1.
+    const std::int64_t ids[] = {7, std::numeric_limits<std::int64_t>::min() + 7, -2};
+    for (const std::int64_t id : ids) {
+        SCOPED_TRACE(id);
+        {
+            Stage stage({.main_scene = "-"});
+            ASSERT_TRUE(stage.host.started());
+            add_test_controller(stage, "pilot", "pw", 300);
+            stage.frames();
+            stage.host.call("/root/World", "set_local_player", {id});
+            stage.frames(3);
+            EXPECT_EQ(stage.count_prints("[UI] Leaving connecting phase"), 1);
+            EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
+            EXPECT_EQ(stage.finish(), 0);
+        }
+        {
+            Stage stage;
+            ASSERT_TRUE(stage.host.started());
+            stage.frames();
+            stage.host.call("/root/World", "set_local_player", {id});
+            stage.frames(3);
+            EXPECT_EQ(stage.count_prints("[UI] Leaving main menu phase"), 1);
+            EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
+            EXPECT_EQ(stage.finish(), 0);
+        }
     }
 }
 

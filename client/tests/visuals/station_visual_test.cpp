@@ -1,5 +1,7 @@
 // The station visual in the host, on the game's station scenes: hit points, shield flashes, turrets, team colours,
 // destruction, ruin and capture.
+#include <limits>
+
 #include "def/teams.h"
 #include "stage.h"
 
@@ -120,6 +122,12 @@ TEST(StationVisual, RecoloursEveryTenthStepInItsTeamColourWithLabelsOfItsOwn) {
     EXPECT_EQ(blue.label_colour("TopLabel"), colour_of(1));
     stage.frames(1);
     EXPECT_EQ(blue.label_colour("TopLabel"), colour_of(2));
+
+    // A pilot id of 2^63 and above is negative in the engine's form, and still names the pilot.
+    const std::int64_t high = std::numeric_limits<std::int64_t>::min() + 5;
+    stage.set(blue.node, "local_player_id", high);
+    stage.call(blue.node, "update_kill_on_sight", {h::PackedInt64(std::vector<std::int64_t>{77, high})});
+    EXPECT_TRUE(stage.get(blue.node, "_is_kos").as_bool());
 
     stage.set(blue.node, "local_player_id", std::int64_t{-1});
     stage.call(blue.node, "update_kill_on_sight", {h::PackedInt64(std::vector<std::int64_t>{-1, 77})});

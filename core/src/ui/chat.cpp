@@ -50,9 +50,10 @@ ChatOutcome resolve_chat_command(const ChatCommand& command, const PlayerIdByNam
         ChatOutcome operator()(const ChatSquad& c) const { return ChatSend{ChatRoute::Squad, c.text}; }
         ChatOutcome operator()(const ChatArena& c) const { return ChatSend{ChatRoute::Arena, c.text}; }
         ChatOutcome operator()(const ChatWhisper& c) const {
-            const std::int64_t id = (c.name.empty() || !lookup) ? -1 : lookup(c.name);
-            if (id < 0) return ChatNotice{not_online_text(c.name)};
-            return ChatSend{ChatRoute::Private, c.text, id};
+            const std::optional<std::uint64_t> id = (c.name.empty() || !lookup) ? std::nullopt : lookup(c.name);
+            if (!id) return ChatNotice{not_online_text(c.name)};
+            // The sending method takes the engine's signed form, which carries every bit of the id.
+            return ChatSend{ChatRoute::Private, c.text, static_cast<std::int64_t>(*id)};
         }
         ChatOutcome operator()(const ChatUsage&) const { return ChatNotice{std::string(kWhisperUsage)}; }
     };

@@ -73,9 +73,9 @@ struct ChatIgnored {
 };
 using ChatOutcome = std::variant<ChatIgnored, ChatSend, ChatNotice>;
 
-// The world's player lookup by name (case-insensitive), -1 when nobody has that name. An empty function stands
+// The world's player lookup by name (case-insensitive), none when nobody has that name. An empty function stands
 // for an absent world.
-using PlayerIdByName = std::function<std::int64_t(std::string_view name)>;
+using PlayerIdByName = std::function<std::optional<std::uint64_t>(std::string_view name)>;
 
 inline constexpr std::string_view kWhisperUsage = "Usage: /w <player_name> <message>";
 inline constexpr Rgba kChatNoticeColor{1.0F, 0.0F, 0.0F, 1.0F};

@@ -66,7 +66,7 @@ void plan_symbols(const SectorMapScene& scene, const MapTransform& t, DrawList& 
         out.push_back(DrawDisc{t.to_canvas(s.position), 6.0F, map_team_color(s.team)});
     for (const Vec2& d : scene.debris) out.push_back(DrawDisc{t.to_canvas(d), 2.0F, kDebris});
     for (const MapShip& ship : scene.ships) {
-        if (scene.local_player_id >= 0 && ship.id == scene.local_player_id)
+        if (scene.local_player_id && ship.id == *scene.local_player_id)
             out.push_back(DrawDisc{t.to_canvas(ship.position), 5.0F, kOwnShip});
         else
             out.push_back(DrawDisc{t.to_canvas(ship.position), 3.0F, map_team_color(ship.team)});

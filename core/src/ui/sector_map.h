@@ -33,7 +33,7 @@ struct MapAsteroidField {
     float radius = 0.0F;
 };
 struct MapShip {
-    std::int64_t id = 0;
+    std::uint64_t id = 0;
     Vec2 position;
     std::int64_t team = -1;  // -1: the world knows no team for it
 };
@@ -49,8 +49,8 @@ struct SectorMapScene {
     std::vector<Vec2> warp_gates;
     std::vector<Vec2> nav_points;
     std::vector<Vec2> debris;
-    std::vector<MapShip> ships;  // every ship of the world, cloaked ones included
-    std::int64_t local_player_id = -1;
+    std::vector<MapShip> ships;                    // every ship of the world, cloaked ones included
+    std::optional<std::uint64_t> local_player_id;  // none before the zone has confirmed the login
     bool has_jump_drive = false;
     float jump_exclusion_radius = 0.0F;
     std::optional<Vec2> jump_point;

@@ -128,6 +128,22 @@ TEST(SectorMap, SymbolsInTheirColours) {
     EXPECT_EQ(discs[7].color, kTeam1);
 }
 
+TEST(SectorMap, TheOwnShipIsMarkedWhateverItsId) {
+    for (const std::uint64_t id : {std::uint64_t{5}, std::uint64_t{0x8000'0000'0000'0005ULL}, ~std::uint64_t{0}}) {
+        SCOPED_TRACE(id);
+        SectorMapScene s = zone(14000.0F);
+        s.local_player_id = id;
+        s.ships = {{id, {7000.0F, 7000.0F}, 1}, {id - 1, {7000.0F, 7000.0F}, 1}};
+        const auto discs = all_of<DrawDisc>(plan_sector_map(s));
+        ASSERT_EQ(discs.size(), 2U + 12U);
+        EXPECT_EQ(discs[0].radius, 5.0F);
+        EXPECT_EQ(discs[1].radius, 3.0F);
+    }
+    SectorMapScene s = zone(14000.0F);
+    s.ships = {{~std::uint64_t{0}, {7000.0F, 7000.0F}, 1}};
+    EXPECT_EQ(all_of<DrawDisc>(plan_sector_map(s))[0].radius, 3.0F) << "no local player, no own ship";
+}
+
 TEST(SectorMap, NoJumpShadingNeedsADriveAndARadius) {
     SectorMapScene s = zone(14000.0F);
     s.stations = {{{7000.0F, 7000.0F}, 1}};

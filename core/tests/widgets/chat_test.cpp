@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "ui/bbcode.h"
 #include "ui/unicode_text.h"
@@ -47,20 +49,26 @@ TEST(ChatCommand, BlankLinesAreNoCommand) {
 }
 
 TEST(ChatSubmission, WhispersAskTheWorldUnlessTheNameIsEmpty) {
-    std::map<std::string, std::int64_t, std::less<>> players{{"bob", 42}, {"", 7}};
+    std::map<std::string, std::uint64_t, std::less<>> players{
+        {"bob", 42}, {"", 7}, {"max", 0xFFFF'FFFF'FFFF'FFFFULL}, {"neg", 0x8000'0000'0000'0005ULL}};
     int lookups = 0;
-    const PlayerIdByName world = [&](std::string_view name) -> std::int64_t {
+    const PlayerIdByName world = [&](std::string_view name) -> std::optional<std::uint64_t> {
         ++lookups;
         const auto it = players.find(lower_unicode(name));
-        return it == players.end() ? -1 : it->second;
+        if (it == players.end()) return std::nullopt;
+        return it->second;
     };
     EXPECT_EQ(plan_chat_submission("/w Bob hello there", world),
               (ChatOutcome{ChatSend{ChatRoute::Private, "hello there", 42}}));
     EXPECT_EQ(plan_chat_submission("/w Kim hi", world), (ChatOutcome{ChatNotice{"No player named 'Kim' is online."}}));
-    EXPECT_EQ(lookups, 2);
+    // Ids of 2^63 and above are online too; the engine's signed form carries their bits.
+    EXPECT_EQ(plan_chat_submission("/w Max hi", world), (ChatOutcome{ChatSend{ChatRoute::Private, "hi", -1}}));
+    EXPECT_EQ(plan_chat_submission("/w Neg hi", world),
+              (ChatOutcome{ChatSend{ChatRoute::Private, "hi", std::numeric_limits<std::int64_t>::min() + 5}}));
+    EXPECT_EQ(lookups, 4);
     // A nameless player exists, yet an empty name never reaches the lookup.
     EXPECT_EQ(plan_chat_submission("/w  Bob hi", world), (ChatOutcome{ChatNotice{"No player named '' is online."}}));
-    EXPECT_EQ(lookups, 2);
+    EXPECT_EQ(lookups, 4);
     // Without a world every whisper is to nobody.
     EXPECT_EQ(plan_chat_submission("/w Bob hi", {}), (ChatOutcome{ChatNotice{"No player named 'Bob' is online."}}));
     EXPECT_EQ(plan_chat_submission("/w Bob", world), (ChatOutcome{ChatNotice{"Usage: /w <player_name> <message>"}}));

@@ -52,8 +52,8 @@ SectorMapScene gather(const OvWorld& world, Vec2 canvas_size, bool has_font, boo
     for (const DebrisRecord& d : world.world.debris) scene.debris.push_back({d.x, d.y});
     // Every ship of the world, cloaked or not: the map shows what the client knows.
     for (const Ship& ship : world.world.ships)
-        scene.ships.push_back({static_cast<std::int64_t>(ship.id), {ship.x, ship.y}, std::int64_t{ship.team}});
-    if (world.local.local_player_id) scene.local_player_id = static_cast<std::int64_t>(*world.local.local_player_id);
+        scene.ships.push_back({ship.id, {ship.x, ship.y}, std::int64_t{ship.team}});
+    scene.local_player_id = world.local.local_player_id;
     scene.has_jump_drive = world.local_has_jump_drive();
     scene.jump_exclusion_radius = world.local_jump_exclusion_radius();
     if (world.local_has_jump_point()) scene.jump_point = to_vec(world.local_jump_point());

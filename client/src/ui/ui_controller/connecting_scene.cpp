@@ -9,7 +9,7 @@ void ConnectingScene::enter(engine::Node, OvWorld&) { engine::print("[UI] Entere
 void ConnectingScene::exit(engine::Node) { engine::print("[UI] Leaving connecting phase"); }
 
 PhaseRequest ConnectingScene::update(OvWorld& world, float) {
-    if (world.get_local_player_id() < 0 || transitioned) return PhaseRequest::Stay;
+    if (!world.local.local_player_id || transitioned) return PhaseRequest::Stay;
     transitioned = true;
     return world.travel.docked_station_id >= 0 ? PhaseRequest::Docked : PhaseRequest::Undocked;
 }

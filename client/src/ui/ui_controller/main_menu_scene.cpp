@@ -158,7 +158,7 @@ PhaseRequest MainMenuScene::update(OvWorld& world, float dt) {
 
     const bool account_loaded = std::exchange(world.session.account_loaded, false);
     std::optional<world::UiNotice> notice = std::exchange(world.queues.pending_notice, std::nullopt);
-    if (world.get_local_player_id() >= 0)
+    if (world.local.local_player_id)
         return world.travel.docked_station_id >= 0 ? PhaseRequest::Docked : PhaseRequest::Undocked;
     if (account_loaded) world.session.auto_login = false;
 
