@@ -280,6 +280,8 @@ const std::map<std::string, Peek>& peeks() {
          [](const OvWorld& w) -> engine::Variant { return w.queues.disconnect_text.has_value(); }},
         {"net_actions",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.queues.net_actions.size()); }},
+        {"chat_queue",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.queues.chat_queue.size()); }},
         {"host_lines",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.queues.host_lines.size()); }},
         {"last_host_line",

@@ -153,16 +153,17 @@ void OvUiController::follow_local_ship(OvWorld& w) const {
 
 void OvUiController::deliver_lines(OvWorld& w) const {
     OvChatLog* log = chat_log.get();
+    // Each queue is taken whole before the chat log sees a line of it; without a chat log the lines are dropped,
+    // not kept for the whole session.
+    const auto chat = std::exchange(w.queues.chat_queue, {});
+    const auto lines = std::exchange(w.queues.host_lines, {});
     if (log != nullptr) {
-        // Each queue is taken whole before the chat log sees a line of it.
-        const auto chat = std::exchange(w.queues.chat_queue, {});
         for (const world::ChatEntry& entry : chat) {
             const ChatStyle style = chat_channel_style(entry.channel);
             const std::string sender =
                 chat_sender_label(w.player_name(static_cast<std::int64_t>(entry.sender_id)), entry.sender_id);
             log->add_message(sender, entry.text, ui::to_engine(style.color), style.bold);
         }
-        const auto lines = std::exchange(w.queues.host_lines, {});
         for (const world::ChatLine& line : lines)
             log->add_message(line.sender, line.text, ui::to_engine(kLocalLineStyle.color), kLocalLineStyle.bold);
     }

@@ -240,6 +240,19 @@ TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
         stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
         stage.frames(2);
         EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
+        // With nowhere to show them, the chat and the program's lines are dropped, not kept for the session.
+        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+        stage.drive("push_connected", {std::int64_t{-1}});
+        stage.frames();
+        for (const ServerMsg& msg : {ServerMsg{server_msg::Chat{.pilot_id = 42, .message = "hello"}},
+                                     ServerMsg{server_msg::PlayerRespawnRefused{.player_id = 7}}}) {
+            WireWriter out;
+            encode_server_msg(msg, out);
+            stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+        }
+        stage.frames(2);
+        EXPECT_EQ(stage.drive("peek", {std::string("chat_queue")}).as_int(), 0);
+        EXPECT_EQ(stage.drive("peek", {std::string("host_lines")}).as_int(), 0);
         EXPECT_EQ(stage.finish(), 1);
     }
     {
