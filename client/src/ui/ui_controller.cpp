@@ -7,6 +7,7 @@
 #include "ui/chat_log.h"
 #include "ui/news_panel.h"
 #include "ui/ui_controller/guest_account.h"
+#include "ui/ui_controller/main_menu_scene.h"
 #include "ui/widget_support.h"
 #include "world/world.h"
 
@@ -18,6 +19,22 @@ namespace {
 
 constexpr const char* kChatLogScene = "res://scenes/ui/controls/chat_log.tscn";
 constexpr const char* kLoopbackHost = "127.0.0.1";
+
+std::uint8_t phase_bit(PhaseKind kind) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind)); }
+
+const char* phase_name(PhaseKind kind) {
+    switch (kind) {
+        case PhaseKind::MainMenu:
+            return "main menu";
+        case PhaseKind::Connecting:
+            return "connecting";
+        case PhaseKind::Undocked:
+            return "undocked";
+        case PhaseKind::Docked:
+            return "docked";
+    }
+    return "unknown";
+}
 
 }  // namespace
 
@@ -61,9 +78,13 @@ void OvUiController::ready() {
     find_world();
     create_chat_layer();
     create_news_layer();
-    if (!test_mode) return set_scene(make_phase(PhaseKind::MainMenu));
-    start_test_login();
-    set_scene(make_phase(PhaseKind::Connecting));
+    if (!test_mode) return set_scene(PhaseKind::MainMenu);
+    if (start_test_login()) return set_scene(PhaseKind::Connecting);
+    // Nothing will ever log in: the menu says why rather than a connecting phase that waits for good.
+    set_scene(PhaseKind::MainMenu);
+    if (auto* menu = dynamic_cast<MainMenuScene*>(scene.get())) {
+        if (auto* shown = menu->main_menu.get()) show_guest_login_unavailable(*shown);
+    }
 }
 
 void OvUiController::point_services_at_local_machine() const {
@@ -114,14 +135,14 @@ void OvUiController::create_news_layer() {
     news_panel = engine::Handle<OvNewsPanel>(panel);
 }
 
-void OvUiController::start_test_login() {
+bool OvUiController::start_test_login() {
     const std::string username = test_username.empty() ? ui::guest_name() : test_username;
     std::optional<std::string> password = test_password;
     if (test_password.empty()) password = ui::guest_password();
     if (!password) {
         engine::error(fmt::format("[UI] The automatic login has no password: the project does not set {}",
                                   ui::kGuestPasswordSetting));
-        return;
+        return false;
     }
     if (auto* w = world.get()) {
         w->set_auth_credentials(username, *password, zone_id);
@@ -129,6 +150,7 @@ void OvUiController::start_test_login() {
         w->session.zone_from_credentials = true;  // enter zone_id, not the account's stored zone
     }
     if (auto* socket = ui::autoload_as<OvNetworkSocket>(*this, "NetworkSocket")) socket->connect_auth();
+    return true;
 }
 
 void OvUiController::process(double delta) {
@@ -189,18 +211,46 @@ void OvUiController::chat_key() const {
         log->start_input();
 }
 
-void OvUiController::set_scene(std::unique_ptr<UiScene> next) {
+void OvUiController::set_scene(PhaseKind kind) {
+    const engine::Node& owner = *this;
     std::unique_ptr<UiScene> old = std::move(scene);
     if (old) {
-        old->exit(static_cast<const engine::Node&>(*this));
+        old->exit(owner);
         old.reset();
     }
-    if (auto* w = world.get()) next->enter(static_cast<const engine::Node&>(*this), *w);
-    scene = std::move(next);
+    std::unique_ptr<UiScene> next = make_phase(kind);
+    OvWorld* w = world.get();
+    if (w == nullptr) {
+        scene = std::move(next);
+        return;
+    }
+    try {
+        next->enter(owner, *w);
+        scene = std::move(next);
+        return;
+    } catch (const std::exception& failure) {
+        engine::error(fmt::format("[UI] The {} phase could not be entered: {}", phase_name(kind), failure.what()));
+    }
+    // A menu that failed to enter is kept: without its menu it waits, and its exit runs at the next switch.
+    if (kind == PhaseKind::MainMenu) {
+        scene = std::move(next);
+        return;
+    }
+    // Any other gives way to the menu, so that there is always a phase whose rules run. Its art will not mend
+    // itself: it is not tried again, which would rebuild the menu and repeat the error every frame.
+    broken_phases |= phase_bit(kind);
+    try {
+        next->exit(owner);
+    } catch (const std::exception& failure) {
+        engine::error(fmt::format("[UI] The {} phase could not be left: {}", phase_name(kind), failure.what()));
+    }
+    next.reset();
+    set_scene(PhaseKind::MainMenu);
 }
 
 void OvUiController::switch_to(PhaseKind kind, bool in_game) {
-    set_scene(make_phase(kind));
+    if ((broken_phases & phase_bit(kind)) != 0) return;
+    set_scene(kind);
     auto layer = chat_layer.get();
     if (in_game == chat_visible || !layer) return;
     layer.set_visible(in_game);

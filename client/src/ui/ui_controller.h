@@ -24,8 +24,9 @@ public:
     void process(double delta);
     void e2e_configure(const std::string& username, const std::string& password, const std::string& ship_def,
                        std::int64_t zone);
-    // Makes `next` the current phase: the old one leaves before the new one enters.
-    void set_scene(std::unique_ptr<UiScene> next);
+    // Makes a new phase of that kind the current one: the old one leaves before the new one enters. One whose
+    // entry fails is reported and gives way to the main menu.
+    void set_scene(PhaseKind kind);
 
     bool test_mode = false;
     bool dev_mode = false;
@@ -41,13 +42,16 @@ public:
     engine::Handle<OvNewsPanel> news_panel;
     std::unique_ptr<UiScene> scene;
     bool chat_visible = false;
+    // The phase kinds whose entry failed, a bit each: the controller does not switch to them again.
+    std::uint8_t broken_phases = 0;
 
 private:
     void point_services_at_local_machine() const;
     void find_world();
     void create_chat_layer();
     void create_news_layer();
-    void start_test_login();
+    // False when there is no password to log in with.
+    bool start_test_login();
     void follow_local_ship(OvWorld& w) const;
     void deliver_lines(OvWorld& w) const;
     void chat_key() const;

@@ -154,6 +154,14 @@ TEST(UiController, TestModeWithoutAPasswordOrAGuestPasswordSaysSoAndSendsNothing
     EXPECT_EQ(stage.account_requests(), Strings{});
     EXPECT_EQ(stage.session("auth_username").text(), "");
     EXPECT_FALSE(stage.session("auto_login").as_bool());
+    // Nothing will ever log in: the menu says why and stays, rather than a connecting phase that waits for good.
+    EXPECT_EQ(stage.count_prints("[UI] Entered connecting phase"), 0);
+    EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
+    const std::string body = "/root/UiController/MainMenuLayer/MainMenu/MessageBody";
+    ASSERT_TRUE(stage.host.has_node(body));
+    EXPECT_TRUE(stage.shown(body));
+    EXPECT_EQ(stage.text(body + "/Rows/MessageTitle"), "Guest login unavailable");
+    EXPECT_EQ(stage.text(body + "/Rows/MessageText"), "Guest login is not set up for this game.");
     EXPECT_EQ(stage.finish(), 1);
 }
 
@@ -267,6 +275,30 @@ TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
         EXPECT_EQ(stage.count_prints("[UI] Leaving main menu phase"), 0);
         EXPECT_EQ(stage.finish(), 1);
     }
+}
+
+TEST(UiController, APhaseThatFailsToEnterGivesWayToTheMenuOnceAndTheMenuStillHearsTheLink) {
+    Stage stage(
+        {.replaced = {{"scenes/ui/game_ui.tscn", "[gd_scene format=3]\n\n[node name=\"GameUI\" type=\"Node\"]\n"}}});
+    ASSERT_TRUE(stage.host.started());
+    stage.frames();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(5);
+    ASSERT_EQ(stage.errors().size(), 1U) << ::testing::PrintToString(stage.errors());
+    EXPECT_NE(stage.errors()[0].find("not a CanvasLayer"), std::string::npos) << stage.errors()[0];
+    EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1) << "a broken phase is not tried every frame";
+    EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 2);
+    EXPECT_TRUE(stage.host.has_node(kMenu));
+    // The menu in its place still takes the lost link's notice.
+    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+    stage.drive("push_connected", {std::int64_t{-1}});
+    stage.frames();
+    stage.drive("push_disconnected", {std::int64_t{-1}, std::int64_t{1}, std::string()});
+    stage.frames(2);
+    EXPECT_EQ(stage.message(),
+              (std::pair<std::string, std::string>{"Connection failed", "server closed the connection"}));
+    stage.host.clear_log();
+    EXPECT_EQ(stage.finish(), 0);
 }
 
 }  // namespace

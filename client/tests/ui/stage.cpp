@@ -11,7 +11,8 @@ namespace ov::ui_test {
 
 namespace fs = std::filesystem;
 
-ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without) {
+ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without,
+                         const FileTexts& replaced) {
     static int counter = 0;
     dir = fs::temp_directory_path() / ("ov-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir);
@@ -21,6 +22,7 @@ ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit, co
         fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
     }
     for (const std::string& file : without) fs::remove(dir / file);
+    for (const auto& [file, text] : replaced) std::ofstream(dir / file, std::ios::trunc) << text;
     if (!edit) return;
     std::stringstream text;
     text << std::ifstream(dir / "project.godot").rdbuf();
@@ -48,7 +50,7 @@ std::function<std::string(std::string)> guest_password_edit(const std::optional<
 }  // namespace
 
 Stage::Stage(const StageOptions& options)
-    : project(guest_password_edit(options.guest_password), options.without),
+    : project(guest_password_edit(options.guest_password), options.without, options.replaced),
       host({.project_dir = project.dir.string(),
             .library = OV_WORLD_LIB,
             .main_scene = options.main_scene,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/runtime.h"
@@ -24,10 +25,12 @@ inline constexpr const char* kController = "/root/Main/UiController";
 inline constexpr const char* kMenu = "/root/Main/UiController/MainMenuLayer/MainMenu";
 inline constexpr std::int64_t kEnter = 4194309;
 
-// A copy of game/ in a fresh temporary folder; `edit` may change the text of its project.godot, and the files of
-// `without` (paths under game/) are left out.
+// A copy of game/ in a fresh temporary folder; `edit` may change the text of its project.godot, the files of
+// `without` (paths under game/) are left out, and those of `replaced` get the text given with them.
+using FileTexts = std::vector<std::pair<std::string, std::string>>;
 struct ProjectCopy {
-    ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without);
+    ProjectCopy(const std::function<std::string(std::string)>& edit, const std::vector<std::string>& without,
+                const FileTexts& replaced = {});
     ~ProjectCopy();
     std::filesystem::path dir;
 };
@@ -37,6 +40,7 @@ struct StageOptions {
     std::optional<std::string> guest_password;
     std::string main_scene;            // empty: the project's own; "-": none
     std::vector<std::string> without;  // files of game/ the copy leaves out ("scenes/ui/main_menu.tscn")
+    FileTexts replaced;                // files of game/ the copy holds with another text
 };
 
 class Stage {

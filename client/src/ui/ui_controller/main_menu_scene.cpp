@@ -20,6 +20,10 @@ constexpr float kConnectTimeout = 25.0F;
 
 }  // namespace
 
+void show_guest_login_unavailable(OvMainMenu& menu) {
+    menu.show_message("Guest login unavailable", "Guest login is not set up for this game.");
+}
+
 // ---- MenuSignalHandler ----
 
 void MenuSignalHandler::bind(engine::Class<MenuSignalHandler>& c) {
@@ -80,8 +84,7 @@ void MenuSignalHandler::_on_guest_login_requested() {
     const std::optional<std::string> password = ui::guest_password();
     if (!password) {
         // Without the project's guest password there is no guest account to create: say so and send nothing.
-        if (auto* menu = main_menu.get())
-            menu->show_message("Guest login unavailable", "Guest login is not set up for this game.");
+        if (auto* menu = main_menu.get()) show_guest_login_unavailable(*menu);
         return;
     }
     const std::string username = ui::guest_name();
@@ -147,7 +150,12 @@ void MainMenuScene::enter(engine::Node owner, OvWorld& world) {
 void MainMenuScene::exit(engine::Node) {
     main_menu.reset();
     signal_handler.reset();
-    if (auto canvas = layer.get()) canvas.queue_free();  // the menu and the handler go with it
+    if (auto canvas = layer.get()) {
+        // Taken out at once, so that a menu entered again in this frame gets the layer's name; the menu and the
+        // handler go with it.
+        if (auto parent = canvas.get_parent()) parent.remove_child(canvas);
+        canvas.queue_free();
+    }
     layer.reset();
     engine::print("[UI] Leaving main menu phase");
 }

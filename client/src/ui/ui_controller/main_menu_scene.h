@@ -14,6 +14,9 @@ namespace ov {
 
 class OvNetworkSocket;
 
+// What the menu says when there is no guest account to log in with.
+void show_guest_login_unavailable(OvMainMenu& menu);
+
 class MenuSignalHandler : public engine::Extension<engine::Node> {
 public:
     static void bind(engine::Class<MenuSignalHandler>& c);
