@@ -145,10 +145,18 @@ TEST(NewsPanel, RowsAgeFadeAndLeaveAfterTenAndAHalfSeconds) {
     EXPECT_TRUE(stage.visible(kNews));
     ASSERT_EQ(stage.rows().size(), 1U);
     h::Object* row = stage.rows()[0];
-    // Without the base art the row has its text only, in the colour of a base line.
-    ASSERT_EQ(row->node->children.size(), 1U);
+    // A base line shows the base art, then its text in the colour of a base line.
+    ASSERT_EQ(row->node->children.size(), 2U);
+    h::Object* icon = row->node->children[0];
+    EXPECT_TRUE(icon->is("TextureRect"));
+    {
+        h::Variant art;
+        h::get_property(stage.rt(), icon, h::StringName("texture"), art);
+        ASSERT_NE(art.object(), nullptr) << "the base art does not load";
+        EXPECT_TRUE(art.object()->is("Texture2D"));
+    }
     h::Variant colour;
-    h::get_property(stage.rt(), row->node->children[0], h::StringName("theme_override_colors/font_color"), colour);
+    h::get_property(stage.rt(), row->node->children[1], h::StringName("theme_override_colors/font_color"), colour);
     EXPECT_EQ(colour.as_color(), (h::Color{0.55F, 0.85F, 1.0F, 1.0F}));
 
     for (int frame = 0; frame < 36; ++frame) stage.call(kNews, "tick", {0.25});  // 9.0 s
