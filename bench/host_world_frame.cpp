@@ -7,8 +7,6 @@
 
 #include "host/runtime.h"
 #include "ov_host/host.h"
-#include "protocol/server_msg.h"
-#include "protocol/wire.h"
 
 namespace {
 
@@ -33,17 +31,7 @@ void BM_WorldFrame(benchmark::State& state) {
     host.step(1.0 / 60, 3);  // the nodes of the zone are made in the first frames, not measured here
 
     // Every ship's position report, once a frame, as a busy zone sends them.
-    std::vector<h::Variant> frames;
-    for (std::int64_t i = 0; i < ships; ++i) {
-        ov::WireWriter out;
-        ov::encode_server_msg(ov::server_msg::PlayerPosition{.pilot_id = static_cast<std::uint64_t>(100'000 + i),
-                                                             .x = static_cast<float>(i),
-                                                             .y = 0,
-                                                             .velocity = 80,
-                                                             .keys = "SU"},
-                              out);
-        frames.emplace_back(h::Packed<std::uint8_t>(std::move(out).take()));
-    }
+    const std::vector<h::Variant> frames = host.call("/root/Probe", "position_reports", {ships}).as_array().items();
     for (auto _ : state) {
         for (const auto& frame : frames) host.call("/root/Driver", "push_frame", {std::int64_t{-1}, frame});
         host.step();

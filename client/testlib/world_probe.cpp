@@ -22,6 +22,8 @@
 //   populate(ships, projectiles)             a crowded zone around a local ship 5 at the origin: remote ships
 //                                            from id 100000 and gun shots, all moving, within 1400 units
 //   wrap_ships(range)                         ships beyond +-range come back on the other side
+//   position_reports(ships) -> Array          the encoded frames of one position report for each ship populate
+//                                            made, as a busy zone sends them every frame
 //   physics_frame(delta)                      one physics frame of the world with this delta, outside the engine's
 //                                            fixed rate
 //   add_shot(seq, pilot, team, x, y, rotation, velocity)   a pilot's laser shot in flight
@@ -36,6 +38,8 @@
 #include "def/loadout.h"
 #include "def/ship_build.h"
 #include "engine/engine.h"
+#include "protocol/server_msg.h"
+#include "protocol/wire.h"
 #include "world/world.h"
 
 namespace ov::testlib {
@@ -82,6 +86,7 @@ public:
     }
     void set_warp_spinup(std::int64_t gate) { world().travel.warp_spinup = static_cast<std::uint32_t>(gate); }
     void wrap_ships(float range);
+    engine::Array position_reports(std::int64_t ships);
     void physics_frame(double delta) { world().physics_process(delta); }
     void add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
                   float velocity);
@@ -135,6 +140,7 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::ship_target>("ship_target", "id");
     c.method<&WorldProbe::set_warp_spinup>("set_warp_spinup", "gate");
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
+    c.method<&WorldProbe::position_reports>("position_reports", "ships");
     c.method<&WorldProbe::physics_frame>("physics_frame", "delta");
     c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
     c.method<&WorldProbe::missile_banks>("missile_banks", "id");
@@ -350,6 +356,22 @@ void WorldProbe::wrap_ships(float range) {
         if (s.y > range) s.y -= 2 * range;
         if (s.y < -range) s.y += 2 * range;
     }
+}
+
+engine::Array WorldProbe::position_reports(std::int64_t ships) {
+    engine::Array frames;
+    for (std::int64_t i = 0; i < ships; ++i) {
+        WireWriter out;
+        encode_server_msg(server_msg::PlayerPosition{.pilot_id = static_cast<std::uint64_t>(100'000 + i),
+                                                     .x = static_cast<float>(i),
+                                                     .y = 0,
+                                                     .velocity = 80,
+                                                     .keys = "SU"},
+                          out);
+        const auto bytes = std::move(out).take();
+        frames.push_back(engine::PackedByteArray(std::span(bytes)));
+    }
+    return frames;
 }
 
 }  // namespace ov::testlib
