@@ -5,6 +5,9 @@
 // corked, nothing goes out until `async_flush`; when not corked, each write is passed on straight away (as the TLS
 // and WebSocket handshakes and the automatic pong need). One write to the next layer is in flight at a time.
 // Everything runs on the stream's strand.
+//
+// The layer shares the socket with its owner: a write that the layer passes on completes on its own, after the
+// write above it has been told it is done, so the owner (the link) may be gone by then.
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/async_result.hpp>
@@ -16,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,17 +27,15 @@ namespace ov::net {
 template <class Next>
 class CorkedStream {
 public:
-    using next_layer_type = std::remove_reference_t<Next>;
+    using next_layer_type = Next;
     using executor_type = typename next_layer_type::executor_type;
     using lowest_layer_type = typename next_layer_type::lowest_layer_type;
 
-    // Built from the next layer, never from another CorkedStream: copies and moves keep their own constructors.
-    template <class Arg, std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Arg>, CorkedStream>, int> = 0>
-    explicit CorkedStream(Arg&& next) : next_(std::forward<Arg>(next)), state_(std::make_shared<State>()) {}
+    explicit CorkedStream(std::shared_ptr<Next> next) : next_(std::move(next)), state_(std::make_shared<State>()) {}
 
-    executor_type get_executor() noexcept { return next_.get_executor(); }
-    next_layer_type& next_layer() noexcept { return next_; }
-    lowest_layer_type& lowest_layer() noexcept { return next_.lowest_layer(); }
+    executor_type get_executor() noexcept { return next_->get_executor(); }
+    next_layer_type& next_layer() noexcept { return *next_; }
+    lowest_layer_type& lowest_layer() noexcept { return next_->lowest_layer(); }
 
     // Holds every following write back until the next flush.
     void cork() { state_->corked = true; }
@@ -59,7 +59,7 @@ public:
 
     template <class MutableBuffers, class Token>
     auto async_read_some(const MutableBuffers& buffers, Token&& token) {
-        return next_.async_read_some(buffers, std::forward<Token>(token));
+        return next_->async_read_some(buffers, std::forward<Token>(token));
     }
 
     template <class ConstBuffers, class Token>
@@ -97,16 +97,16 @@ private:
         boost::asio::post(ex, [h = std::forward<Handler>(handler), ec]() mutable { std::move(h)(ec); });
     }
 
-    // The completion handler holds the state, not the stream: after a failure it touches nothing else, and a
-    // success can only come while the socket (and so this layer) still exists.
-    static void kick(next_layer_type& next, const std::shared_ptr<State>& state) {
+    // The completion handler holds the state and the socket, not this layer: a completion already queued when the
+    // layer goes still finds both, and a success goes on to write what is pending.
+    static void kick(const std::shared_ptr<Next>& next, const std::shared_ptr<State>& state) {
         auto& s = *state;
         if (s.in_flight || s.pending.empty() || s.error) return;
         s.in_flight = true;
         s.writing.swap(s.pending);
         s.pending.clear();
-        boost::asio::async_write(next, boost::asio::buffer(s.writing),
-                                 [&next, state](boost::system::error_code ec, std::size_t) {
+        boost::asio::async_write(*next, boost::asio::buffer(s.writing),
+                                 [next, state](boost::system::error_code ec, std::size_t) {
                                      auto& st = *state;
                                      st.in_flight = false;
                                      st.writing.clear();
@@ -123,7 +123,7 @@ private:
                                  });
     }
 
-    Next next_;
+    std::shared_ptr<Next> next_;
     std::shared_ptr<State> state_;
 };
 

@@ -138,13 +138,18 @@ bool is_websocket_error(const error_code& ec) {
 // One connection and its two loops. Everything runs on the link's strand.
 template <bool Secure>
 struct Link : std::enable_shared_from_this<Link<Secure>> {
-    using Corked = net::CorkedStream<tcp::socket&>;
+    using Corked = net::CorkedStream<tcp::socket>;
     using Layer = std::conditional_t<Secure, ssl::stream<Corked>, Corked>;
 
     Link(const asio::any_io_executor& ex, LinkEnds e, const LinkOptions& o)
-        : resolver(ex), socket(ex), watchdog(ex), ws(make_ws(socket, o)), ends(std::move(e)), options(o) {}
+        : resolver(ex),
+          socket(std::make_shared<tcp::socket>(ex)),
+          watchdog(ex),
+          ws(make_ws(socket, o)),
+          ends(std::move(e)),
+          options(o) {}
 
-    static websocket::stream<Layer> make_ws(tcp::socket& s, const LinkOptions& o) {
+    static websocket::stream<Layer> make_ws(const std::shared_ptr<tcp::socket>& s, const LinkOptions& o) {
         if constexpr (Secure)
             return websocket::stream<Layer>(Corked(s), o.tls ? *o.tls : *net::default_tls_context());
         else
@@ -161,7 +166,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     void close_socket() {
         error_code ignored;
         resolver.cancel();
-        socket.close(ignored);
+        socket->close(ignored);
     }
 
     void finish(std::optional<DisconnectReason> reason) {
@@ -214,7 +219,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
 
         auto [rec, endpoints] = co_await resolver.async_resolve(target.host, target.port, as_tuple(use_awaitable));
         if (rec || timed_out) co_return failed(rec);
-        auto [cec, endpoint] = co_await asio::async_connect(socket, endpoints, as_tuple(use_awaitable));
+        auto [cec, endpoint] = co_await asio::async_connect(*socket, endpoints, as_tuple(use_awaitable));
         if (cec || timed_out) co_return failed(cec);
         if constexpr (Secure) {
             net::expect_host(ws.next_layer().native_handle(), target.host);
@@ -302,7 +307,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
     }
 
     tcp::resolver resolver;
-    tcp::socket socket;
+    std::shared_ptr<tcp::socket> socket;  // shared with the corked layer's writes, which may outlive the link
     asio::steady_timer watchdog;
     websocket::stream<Layer> ws;
     LinkEnds ends;
