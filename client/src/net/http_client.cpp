@@ -1,4 +1,5 @@
 #include "net/http_client.h"
+#include "net/name_lookup.h"
 
 #include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
@@ -93,7 +94,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
 
     HttpTarget target;
     std::chrono::milliseconds timeout;
-    tcp::resolver resolver;
+    NameLookup resolver;
     std::optional<tcp::socket> plain;
     std::optional<ssl::stream<tcp::socket>> tls;
     asio::steady_timer watchdog;

@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include "common/log.h"
+#include "net/name_lookup.h"
 
 #include <algorithm>
 #include <mutex>
@@ -49,25 +50,17 @@ std::unique_ptr<Runtime> runtime;
 
 }  // namespace
 
-asio::io_context& shared_runtime() {
-    std::lock_guard lock(runtime_mutex);
-    if (!runtime) {
-        try {
-            runtime = std::make_unique<Runtime>();
-        } catch (const std::exception& e) {
-            throw std::runtime_error(std::string("the network runtime could not be created: ") + e.what());
-        }
-    }
-    return runtime->io;
-}
-
 void shutdown_runtime() {
     std::unique_ptr<Runtime> stopping;
     {
         std::lock_guard lock(runtime_mutex);
         stopping = std::move(runtime);
     }
-    // Joins the workers, then destroys the pending tasks (and with them their sockets and channel handles).
+    if (!stopping) return;
+    // Joins the workers, lets go of the tasks waiting for a lookup, then destroys the pending tasks (and with them
+    // their sockets and channel handles).
+    stopping->stop();
+    release_lookups(stopping->io);
     stopping.reset();
 }
 
@@ -108,7 +101,16 @@ bool TaskHandle::finished() const { return !shared_ || shared_->finished.load(st
 
 namespace detail {
 
-asio::any_io_executor new_strand() { return asio::make_strand(shared_runtime()); }
+RuntimeLock::RuntimeLock() : lock_(runtime_mutex) {
+    if (runtime) return;
+    try {
+        runtime = std::make_unique<Runtime>();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the network runtime could not be created: ") + e.what());
+    }
+}
+
+asio::any_io_executor RuntimeLock::new_strand() { return asio::make_strand(runtime->io); }
 
 void start(const std::shared_ptr<TaskControl>& control, asio::awaitable<void> task) {
     auto body = []([[maybe_unused]] TaskFinisher finisher, asio::awaitable<void> t) -> asio::awaitable<void> {

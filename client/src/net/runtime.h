@@ -2,8 +2,9 @@
 // The process-wide asynchronous runtime on which every network task runs, and the handles of those tasks.
 //
 // The runtime is made on first use, not at start-up, with one worker thread per processor. `shutdown_runtime` stops
-// and joins it: the library's unload step calls it, and it returns promptly even while a connection hangs, since
-// nothing on the runtime blocks a worker. Tasks still pending then are destroyed without running further.
+// and joins it: the library's unload step calls it, and it returns promptly even while a connection or a name lookup
+// hangs, since nothing on the runtime blocks a worker and no lookup thread is waited for (see net/name_lookup.h).
+// Tasks still pending then are destroyed without running further.
 
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
@@ -12,20 +13,29 @@
 #include <boost/asio/io_context.hpp>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace ov::net {
 
-// The runtime, made on the first call (concurrent first calls wait for one another and share it).
-boost::asio::io_context& shared_runtime();
-
 // Stops the runtime's workers, joins them and destroys every task still pending. The next network operation makes
-// a new runtime. Call it from a thread that is not one of the runtime's workers.
+// a new runtime. Call it from a thread that is not one of the runtime's workers. A task being spawned on another
+// thread meanwhile is either put on the runtime before it stops, and goes with it, or starts the next one.
 void shutdown_runtime();
 
 class TaskControl;
 
 namespace detail {
-boost::asio::any_io_executor new_strand();
+// The runtime, made on first use, kept from a shutdown for as long as this lives: a task is put on it under the
+// lock, so that the context cannot go between the making of its strand and its start.
+class RuntimeLock {
+public:
+    RuntimeLock();
+    boost::asio::any_io_executor new_strand();
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
 void start(const std::shared_ptr<TaskControl>& control, boost::asio::awaitable<void> task);
 
 // What a handle and its task share. The handle reaches the task only weakly: the task's control holds its strand and
@@ -74,10 +84,12 @@ private:
     std::shared_ptr<detail::TaskShared> shared_ = std::make_shared<detail::TaskShared>();
 };
 
-// Spawns `make_task(control)`, an awaitable<void>, on a strand of its own on the shared runtime.
+// Spawns `make_task(control)`, an awaitable<void>, on a strand of its own on the shared runtime. `make_task` runs
+// under the runtime's lock: it makes the task and starts nothing, and never spawns.
 template <class F>
 TaskHandle spawn(F&& make_task) {
-    auto control = std::make_shared<TaskControl>(detail::new_strand());
+    detail::RuntimeLock runtime;
+    auto control = std::make_shared<TaskControl>(runtime.new_strand());
     auto task = make_task(control);
     detail::start(control, std::move(task));
     return TaskHandle(control);

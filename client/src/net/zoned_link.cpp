@@ -1,6 +1,7 @@
 // The link task: connects, sends the zone handshake, then runs a reader and a writer over one connection.
 
 #include "net/corked_stream.h"
+#include "net/name_lookup.h"
 #include "net/runtime.h"
 #include "net/zoned_ws.h"
 
@@ -306,7 +307,7 @@ struct Link : std::enable_shared_from_this<Link<Secure>> {
         }
     }
 
-    tcp::resolver resolver;
+    net::NameLookup resolver;
     std::shared_ptr<tcp::socket> socket;  // shared with the corked layer's writes, which may outlive the link
     asio::steady_timer watchdog;
     websocket::stream<Layer> ws;
