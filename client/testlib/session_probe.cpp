@@ -9,9 +9,12 @@
 //   set_docked(station: int)             the station the player is docked at, -1 none
 //   notice_kind() -> int                 the pending notice's kind (its variant index), -1 none
 //   post_server_error(text: String)      the server-error notice, as the server's error message leaves it
+//   service_addresses() -> Dictionary    authd (the account service's base) and zone_300 (that zone's game link), as
+//                                       the library builds them
 #include <stdexcept>
 
 #include "engine/engine.h"
+#include "net/urls.h"
 #include "world/world.h"
 
 namespace ov::testlib {
@@ -25,6 +28,7 @@ public:
         c.method<&SessionProbe::set_docked>("set_docked", "station");
         c.method<&SessionProbe::notice_kind>("notice_kind");
         c.method<&SessionProbe::post_server_error>("post_server_error", "text");
+        c.method<&SessionProbe::service_addresses>("service_addresses");
     }
 
     engine::Dictionary session() {
@@ -53,6 +57,13 @@ public:
     }
     void post_server_error(const std::string& text) {
         world().queues.pending_notice = world::notice::ServerError{text};
+    }
+
+    engine::Dictionary service_addresses() {
+        engine::Dictionary out;
+        out.set("authd", authd_base_url());
+        out.set("zone_300", zoned_ws_url(300));
+        return out;
     }
 
 private:

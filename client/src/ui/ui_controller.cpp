@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "net/urls.h"
 #include "ui/chat.h"
 #include "ui/chat_log.h"
 #include "ui/news_panel.h"
@@ -91,9 +92,9 @@ void OvUiController::point_services_at_local_machine() const {
     const std::string auth = fmt::format("http://{}:{}", kLoopbackHost, auth_port);
     // No port: the zone address builder adds each zone's own.
     const std::string zoned = fmt::format("http://{}", kLoopbackHost);
-    const auto os = engine::OS::singleton();
-    os.set_environment("OV_AUTHD_BASE_URL", auth);
-    os.set_environment("OV_ZONED_BASE_URL", zoned);
+    // Set for this process, not in its environment, which network tasks may be reading.
+    set_address_variable(AddressVariable::AuthdBaseUrl, auth);
+    set_address_variable(AddressVariable::ZonedBaseUrl, zoned);
     engine::print("[UI] dev_mode ON — auth={}, zoned={} (per-zone ports)", auth, zoned);
 }
 

@@ -130,17 +130,27 @@ TEST(UiController, DevelopmentModePointsBothServicesAtTheLocalMachine) {
     controller->node->name = h::StringName(std::string("UiController"));
     h::set_property(rt, controller, h::StringName(std::string("dev_mode")), h::Variant(true));
     h::set_property(rt, controller, h::StringName(std::string("auth_port")), h::Variant(std::int64_t{2125}));
+    auto environment = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto authd_before = environment("OV_AUTHD_BASE_URL");
+    const auto zoned_before = environment("OV_ZONED_BASE_URL");
     h::add_child(rt, stage.host.node("/root"), controller);
-    const std::string auth = std::getenv("OV_AUTHD_BASE_URL") ? std::getenv("OV_AUTHD_BASE_URL") : "";
-    const std::string zoned = std::getenv("OV_ZONED_BASE_URL") ? std::getenv("OV_ZONED_BASE_URL") : "";
-    EXPECT_EQ(auth, "http://127.0.0.1:2125");
-    EXPECT_EQ(zoned, "http://127.0.0.1");
+    const h::Variant addresses = stage.probe("service_addresses");
+    auto address = [&](const char* key) {
+        const h::Variant* found = addresses.as_dict().find(h::Variant(h::String(std::string(key))));
+        return found ? found->as_string().str() : std::string("(none)");
+    };
+    EXPECT_EQ(address("authd"), "http://127.0.0.1:2125");
+    EXPECT_EQ(address("zone_300"), "ws://127.0.0.1:2300/ws/game");
     EXPECT_EQ(
         stage.count_prints("[UI] dev_mode ON — auth=http://127.0.0.1:2125, zoned=http://127.0.0.1 (per-zone ports)"),
         1);
     EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 1);
-    ::unsetenv("OV_AUTHD_BASE_URL");
-    ::unsetenv("OV_ZONED_BASE_URL");
+    // The process environment is left alone: network tasks read it unlocked, in name lookups and TLS.
+    EXPECT_EQ(environment("OV_AUTHD_BASE_URL"), authd_before);
+    EXPECT_EQ(environment("OV_ZONED_BASE_URL"), zoned_before);
     EXPECT_EQ(stage.finish(), 0);
 }
 

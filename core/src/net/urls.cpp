@@ -15,7 +15,13 @@
 namespace ov {
 namespace {
 
-std::mutex environment_mutex;
+// What this process set, by variable; read and written under the lock.
+std::mutex set_values_mutex;
+std::optional<std::string> set_values[2];
+
+std::optional<std::string>& set_value(AddressVariable var) {
+    return set_values[var == AddressVariable::AuthdBaseUrl ? 0 : 1];
+}
 
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
@@ -55,20 +61,26 @@ const char* address_variable_name(AddressVariable var) {
 }
 
 std::optional<std::string> address_variable(AddressVariable var) {
-    std::lock_guard lock(environment_mutex);
-    const char* value = std::getenv(address_variable_name(var));
-    if (!value || !valid_utf8(value)) return std::nullopt;
-    return std::string(value);
+    std::optional<std::string> value;
+    {
+        std::lock_guard lock(set_values_mutex);
+        value = set_value(var);
+    }
+    if (!value) {
+        // Read, never written, by the library: concurrent readers are safe.
+        const char* from_environment = std::getenv(address_variable_name(var));  // NOLINT(concurrency-mt-unsafe)
+        if (!from_environment) return std::nullopt;
+        value.emplace(from_environment);
+    }
+    if (!valid_utf8(*value)) return std::nullopt;
+    return value;
 }
 
-void set_address_variable(AddressVariable var, std::string_view value) {
-    const std::string v(value);
-    std::lock_guard lock(environment_mutex);
-#ifdef _WIN32
-    _putenv_s(address_variable_name(var), v.c_str());
-#else
-    setenv(address_variable_name(var), v.c_str(), 1);
-#endif
+void set_address_variable(AddressVariable var, std::optional<std::string_view> value) {
+    std::optional<std::string> v;
+    if (value) v.emplace(*value);
+    std::lock_guard lock(set_values_mutex);
+    set_value(var) = std::move(v);
 }
 
 std::string authd_base_url() {

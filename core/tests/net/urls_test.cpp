@@ -9,27 +9,42 @@
 namespace ov {
 namespace {
 
-// Sets or unsets both variables for one test and restores what was there.
+// Starts each test with neither variable set, in the process or in its environment, and restores the environment.
+// No network task runs here, so the test may write the environment itself.
 class Addresses : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_authd_ = address_variable(AddressVariable::AuthdBaseUrl);
-        saved_zoned_ = address_variable(AddressVariable::ZonedBaseUrl);
-        unsetenv("OV_AUTHD_BASE_URL");
-        unsetenv("OV_ZONED_BASE_URL");
+        for (auto var : kBoth) {
+            if (const char* v = std::getenv(address_variable_name(var))) saved_[index(var)] = v;
+            unsetenv(address_variable_name(var));
+            set_address_variable(var, std::nullopt);
+        }
     }
     void TearDown() override {
-        restore(AddressVariable::AuthdBaseUrl, saved_authd_);
-        restore(AddressVariable::ZonedBaseUrl, saved_zoned_);
+        for (auto var : kBoth) {
+            set_address_variable(var, std::nullopt);
+            if (const auto& v = saved_[index(var)])
+                setenv(address_variable_name(var), v->c_str(), 1);
+            else
+                unsetenv(address_variable_name(var));
+        }
     }
-    static void restore(AddressVariable var, const std::optional<std::string>& v) {
-        if (v)
-            set_address_variable(var, *v);
-        else
-            unsetenv(address_variable_name(var));
-    }
-    std::optional<std::string> saved_authd_, saved_zoned_;
+    static constexpr AddressVariable kBoth[] = {AddressVariable::AuthdBaseUrl, AddressVariable::ZonedBaseUrl};
+    static std::size_t index(AddressVariable var) { return var == AddressVariable::AuthdBaseUrl ? 0 : 1; }
+    std::optional<std::string> saved_[2];
 };
+
+// Network tasks read the process environment without a lock (name lookups, TLS), so a value set here never goes into
+// it; the environment's own value applies wherever none is set.
+TEST_F(Addresses, ASetValueStandsInForTheEnvironmentWithoutWritingIt) {
+    ::setenv("OV_AUTHD_BASE_URL", "http://from-environment", 1);
+    EXPECT_EQ(authd_base_url(), "http://from-environment");
+    set_address_variable(AddressVariable::AuthdBaseUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(authd_base_url(), "http://127.0.0.1:8080");
+    EXPECT_STREQ(std::getenv("OV_AUTHD_BASE_URL"), "http://from-environment");
+    set_address_variable(AddressVariable::AuthdBaseUrl, std::nullopt);
+    EXPECT_EQ(authd_base_url(), "http://from-environment");
+}
 
 TEST_F(Addresses, DefaultsAreTheBuiltInProductionServices) {
     const std::string authd = authd_base_url();
