@@ -144,13 +144,16 @@ TEST_F(AuthdEventsTest, AStreamThatStaysSilentBeforeItsHeadersIsCut) {
 }
 
 TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
-    // Shared with the server's handler, which outlives this body: bob's stream closes only when the client goes.
+    // Shared with the server's handler, which outlives this body: bob's stream closes only when the client goes. The
+    // count is a parameter of the handler's coroutine, kept in its frame: a capture would go with the fixture.
     auto closed = std::make_shared<std::atomic<int>>(0);
-    serve_streams([closed](HttpPeer& peer, int n) -> asio::awaitable<void> {
-        co_await peer.start_stream();
-        co_await peer.chunk(left(static_cast<std::uint64_t>(n)));
-        co_await peer.until_closed();
-        ++*closed;
+    serve_streams([closed](HttpPeer& peer, int n) {
+        return [](HttpPeer& p, int k, std::shared_ptr<std::atomic<int>> count) -> asio::awaitable<void> {
+            co_await p.start_stream();
+            co_await p.chunk(left(static_cast<std::uint64_t>(k)));
+            co_await p.until_closed();
+            ++*count;
+        }(peer, n, closed);
     });
     // A reconnect delay far beyond the test: the new subscription must not wait for it.
     AuthdHttp client(quick(1h));
