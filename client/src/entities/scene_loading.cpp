@@ -2,17 +2,21 @@
 
 #include <unordered_map>
 
+#include "engine/session_value.h"
+
 namespace ov {
 namespace {
 
 struct Held {
     std::unordered_map<std::string, engine::Ref<engine::Resource>> resources;
-    bool release_registered = false;
 };
 
+// Engine values: made at the session's first load and gone with its shutdown, never with the library's statics.
+engine::SessionValue<Held> g_held;
+
 Held& held() {
-    static Held state;
-    return state;
+    if (!g_held.made()) engine::at_shutdown("visual resources", [] { g_held.reset(); });
+    return g_held.get();
 }
 
 }  // namespace
@@ -43,13 +47,6 @@ engine::Ref<engine::Resource> load_resource(std::string_view path) {
     if (!loader.exists(path)) return {};
     auto resource = loader.load(path);
     if (!resource) return {};
-    if (!state.release_registered) {
-        state.release_registered = true;
-        engine::at_shutdown("visual resources", [] {
-            held().resources.clear();
-            held().release_registered = false;
-        });
-    }
     state.resources.emplace(key, resource);
     return resource;
 }

@@ -4,22 +4,20 @@
 #include <unordered_map>
 
 #include "engine/raw.h"
+#include "engine/session_value.h"
 #include "engine/singletons.h"
 
 namespace ov::engine {
 namespace {
 
-std::unordered_map<std::string, Ref<PackedScene>>& cache() {
-    static std::unordered_map<std::string, Ref<PackedScene>> scenes;
-    return scenes;
-}
 // The scenes are engine values: they go at shutdown, not with the library's statics.
-const detail::CacheHooks kHooks{[] { cache().clear(); }, [] {}};
+SessionValue<std::unordered_map<std::string, Ref<PackedScene>>> g_scenes;
+const detail::CacheHooks kHooks{[] { g_scenes.reset(); }, [] {}};
 
 }  // namespace
 
 Ref<PackedScene> load_scene(std::string_view path) {
-    auto& scenes = cache();
+    auto& scenes = g_scenes.get();
     std::string key(path);
     if (auto found = scenes.find(key); found != scenes.end()) return found->second;
     Ref<PackedScene> scene;

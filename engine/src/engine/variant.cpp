@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/raw.h"
+#include "engine/session_value.h"
 
 namespace ov::engine {
 namespace detail {
@@ -39,14 +40,9 @@ Hooks& hooks() {
     return instance;
 }
 
-struct Interned {
-    std::unordered_map<std::string, std::unique_ptr<RawName>> names;
-};
-Interned& interned_names() {
-    static Interned instance;
-    return instance;
-}
-const CacheHooks kInternedHooks{[] { interned_names().names.clear(); }, [] {}};
+// Engine values: they go at shutdown, not with the library's statics.
+SessionValue<std::unordered_map<std::string, std::unique_ptr<RawName>>> g_interned;
+const CacheHooks kInternedHooks{[] { g_interned.reset(); }, [] {}};
 const CacheHooks kTableHooks{[] {}, [] { g_tables = {}; }};
 
 }  // namespace
@@ -103,7 +99,7 @@ std::string utf8_of_name(const void* name) {
 }
 
 const RawName& interned(std::string_view text) {
-    auto& names = interned_names().names;
+    auto& names = g_interned.get();
     auto found = names.find(std::string(text));
     if (found != names.end()) return *found->second;
     return *names.emplace(std::string(text), std::make_unique<RawName>(text)).first->second;
