@@ -13,8 +13,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/url/parse.hpp>
 
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace ov::net {
 namespace {
@@ -28,11 +34,11 @@ using asio::as_tuple;
 using asio::use_awaitable;
 using boost::system::error_code;
 
-// One connection of one request. Everything runs on the task's strand; the watchdog's handler too.
-struct Connection : std::enable_shared_from_this<Connection> {
-    Connection(const asio::any_io_executor& ex, const HttpOptions& options, const HttpTarget& t)
-        : target(t), timeout(options.request_timeout), resolver(ex), watchdog(ex) {
-        if (t.secure)
+// A connection to one server: kept for the next request once a reply has been read whole and the server keeps it.
+// It is used by one task at a time; a task takes it from the pool, or makes it, and gives it back or drops it.
+struct Connection {
+    Connection(const asio::any_io_executor& ex, const HttpOptions& options, bool secure) {
+        if (secure)
             tls.emplace(ex, options.tls ? *options.tls : *default_tls_context());
         else
             plain.emplace(ex);
@@ -48,11 +54,153 @@ struct Connection : std::enable_shared_from_this<Connection> {
 
     void close() {
         error_code ignored;
-        resolver.cancel();
         socket().close(ignored);
     }
 
-    // The total timeout closes the socket, which ends whatever the request is waiting on.
+    // Nothing may arrive on a connection between replies: a close, or bytes of any kind, end its use.
+    bool still_open() {
+        if (!socket().is_open() || buffer.size() != 0) return false;
+        error_code ec;
+        socket().non_blocking(true, ec);
+        if (ec) return false;
+        char byte = 0;
+        socket().receive(asio::buffer(&byte, 1), tcp::socket::message_peek, ec);
+        const bool open = ec == asio::error::would_block;
+        socket().non_blocking(false, ec);
+        return open && !ec;
+    }
+
+    asio::execution_context& context() { return asio::query(socket().get_executor(), asio::execution::context); }
+
+    std::optional<tcp::socket> plain;
+    std::optional<ssl::stream<tcp::socket>> tls;
+    beast::flat_buffer buffer;  // bytes read past the reply so far
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+}  // namespace
+
+// The idle connections of one client and its copies, by scheme, host and port. A connection made on one runtime
+// is dropped when that runtime goes (see PoolRegistry), since its socket cannot outlive the runtime.
+class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
+public:
+    explicit ConnectionPool(std::shared_ptr<const HttpOptions> options) : options_(std::move(options)) {}
+
+    ConnectionPtr take(const HttpTarget& target, asio::execution_context& context);
+    void give_back(const HttpTarget& target, ConnectionPtr c);
+    void drop_all_of(asio::execution_context& context);
+
+private:
+    using Key = std::tuple<bool, std::string, std::string>;
+    struct Idle {
+        ConnectionPtr connection;
+        std::chrono::steady_clock::time_point since;
+    };
+    static Key key_of(const HttpTarget& t) { return {t.secure, t.host, t.port}; }
+
+    std::shared_ptr<const HttpOptions> options_;
+    std::mutex mutex_;
+    std::map<Key, std::deque<Idle>> idle_;
+};
+
+namespace {
+
+// Lives as long as one runtime and drops the connections kept on it before the runtime's sockets go.
+class PoolRegistry : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;  // NOLINT(readability-identifier-naming): the name Asio asks for
+    explicit PoolRegistry(asio::execution_context& context) : service(context) {}
+
+    void add(const std::shared_ptr<ConnectionPool>& pool) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(pools_, [](const auto& p) { return p.expired(); });
+        for (const auto& p : pools_)
+            if (!p.owner_before(pool) && !pool.owner_before(p)) return;
+        pools_.push_back(pool);
+    }
+
+private:
+    void shutdown() override {
+        std::vector<std::weak_ptr<ConnectionPool>> pools;
+        {
+            std::lock_guard lock(mutex_);
+            pools.swap(pools_);
+        }
+        for (const auto& p : pools)
+            if (auto pool = p.lock()) pool->drop_all_of(context());
+    }
+
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<ConnectionPool>> pools_;
+};
+
+}  // namespace
+
+ConnectionPtr ConnectionPool::take(const HttpTarget& target, asio::execution_context& context) {
+    std::vector<ConnectionPtr> stale;  // closed outside the lock
+    ConnectionPtr found;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = idle_.find(key_of(target));
+        if (it == idle_.end()) return nullptr;
+        const auto now = std::chrono::steady_clock::now();
+        auto& list = it->second;
+        // The most recently kept first: it is the likeliest to be open still.
+        while (!list.empty() && !found) {
+            Idle idle = std::move(list.back());
+            list.pop_back();
+            if (now - idle.since <= options_->max_idle_time && &idle.connection->context() == &context &&
+                idle.connection->still_open())
+                found = std::move(idle.connection);
+            else
+                stale.push_back(std::move(idle.connection));
+        }
+        if (list.empty()) idle_.erase(it);
+    }
+    return found;
+}
+
+void ConnectionPool::give_back(const HttpTarget& target, ConnectionPtr c) {
+    if (options_->max_idle_per_server == 0) return;
+    asio::use_service<PoolRegistry>(c->context()).add(shared_from_this());
+    ConnectionPtr surplus;  // closed outside the lock
+    std::lock_guard lock(mutex_);
+    auto& list = idle_[key_of(target)];
+    if (list.size() >= options_->max_idle_per_server) {
+        surplus = std::move(c);
+        return;
+    }
+    list.push_back({std::move(c), std::chrono::steady_clock::now()});
+}
+
+void ConnectionPool::drop_all_of(asio::execution_context& context) {
+    std::vector<ConnectionPtr> dropped;  // closed outside the lock
+    std::lock_guard lock(mutex_);
+    for (auto it = idle_.begin(); it != idle_.end();) {
+        std::erase_if(it->second, [&](Idle& idle) {
+            if (&idle.connection->context() != &context) return false;
+            dropped.push_back(std::move(idle.connection));
+            return true;
+        });
+        it = it->second.empty() ? idle_.erase(it) : std::next(it);
+    }
+}
+
+namespace {
+
+// One request, from its first byte to its reply, on a kept connection or on new ones. Everything runs on the
+// task's strand; the watchdog's handler too.
+struct Exchange : std::enable_shared_from_this<Exchange> {
+    Exchange(const asio::any_io_executor& ex, const HttpOptions& o, ConnectionPool& p, const HttpTarget& t)
+        : options(o), pool(p), target(t), timeout(o.request_timeout), resolver(ex), watchdog(ex) {}
+
+    void close() {
+        resolver.cancel();
+        if (connection) connection->close();
+    }
+
+    // The total timeout closes the connection, which ends whatever the request is waiting on.
     void arm() {
         armed = true;
         watchdog.expires_after(timeout);
@@ -73,32 +221,51 @@ struct Connection : std::enable_shared_from_this<Connection> {
         return fmt::format("{}: {}", step, ec.message());
     }
 
-    // Resolves, connects and, for https, verifies the server. Returns the failure, if any.
+    // A kept connection when there is one (none on a second try), else a new one. Returns the failure, if any.
+    asio::awaitable<std::optional<std::string>> acquire(bool may_reuse) {
+        const auto ex = co_await asio::this_coro::executor;
+        auto& context = asio::query(ex, asio::execution::context);
+        connection = may_reuse ? pool.take(target, context) : nullptr;
+        reused = connection != nullptr;
+        if (reused) co_return std::nullopt;
+        connection = std::make_shared<Connection>(ex, options, target.secure);
+        co_return co_await connect();
+    }
+
+    // Resolves, connects and, for https, verifies the server.
     asio::awaitable<std::optional<std::string>> connect() {
         auto [rec, endpoints] = co_await resolver.async_resolve(target.host, target.port, as_tuple(use_awaitable));
         if (rec || timed_out) co_return failure("resolve " + target.host, rec);
-        auto [cec, endpoint] = co_await asio::async_connect(socket(), endpoints, as_tuple(use_awaitable));
+        auto& c = *connection;
+        auto [cec, endpoint] = co_await asio::async_connect(c.socket(), endpoints, as_tuple(use_awaitable));
         if (cec || timed_out) co_return failure(fmt::format("connect {}:{}", target.host, target.port), cec);
         error_code ignored;
-        socket().set_option(asio::socket_base::keep_alive(true), ignored);
-        if (tls) {
-            expect_host(tls->native_handle(), target.host);
-            auto [hec] = co_await tls->async_handshake(ssl::stream_base::client, as_tuple(use_awaitable));
+        c.socket().set_option(asio::socket_base::keep_alive(true), ignored);
+        if (c.tls) {
+            expect_host(c.tls->native_handle(), target.host);
+            auto [hec] = co_await c.tls->async_handshake(ssl::stream_base::client, as_tuple(use_awaitable));
             if (timed_out) co_return failure("", hec);
             if (hec)
                 co_return fmt::format("TLS handshake with {}: {}", target.host,
-                                      describe_tls_failure(hec, tls->native_handle()));
+                                      describe_tls_failure(hec, c.tls->native_handle()));
         }
         co_return std::nullopt;
     }
 
-    HttpTarget target;
+    // A kept connection that the server had already given up on fails before any byte of the reply: no answer is
+    // lost, and the request goes again on a new connection. Only once, and never after a timeout or an abort.
+    bool try_again(const error_code& ec, bool reply_begun) const {
+        return reused && !reply_begun && !timed_out && ec != asio::error::operation_aborted;
+    }
+
+    const HttpOptions& options;
+    ConnectionPool& pool;
+    const HttpTarget& target;
     std::chrono::milliseconds timeout;
     NameLookup resolver;
-    std::optional<tcp::socket> plain;
-    std::optional<ssl::stream<tcp::socket>> tls;
     asio::steady_timer watchdog;
-    beast::flat_buffer buffer;
+    ConnectionPtr connection;
+    bool reused = false;
     bool armed = false;
     bool timed_out = false;
 };
@@ -126,7 +293,7 @@ std::string media_type(const http::fields& fields) {
 
 class BodyStream final : public HttpBodyStream {
 public:
-    BodyStream(std::shared_ptr<Connection> c, std::unique_ptr<http::response_parser<http::buffer_body>> p)
+    BodyStream(ConnectionPtr c, std::unique_ptr<http::response_parser<http::buffer_body>> p)
         : connection_(std::move(c)), parser_(std::move(p)) {}
 
     asio::awaitable<Result<std::string, std::string>> read_some() override {
@@ -141,7 +308,7 @@ public:
                 return http::async_read_some(stream, connection_->buffer, *parser_, as_tuple(use_awaitable));
             });
             if (ec == http::error::need_buffer) ec = {};
-            if (ec) co_return Failure{connection_->failure("read stream", ec)};
+            if (ec) co_return Failure{fmt::format("read stream: {}", ec.message())};
             piece.resize(piece.size() - body.size);
             if (!piece.empty()) co_return piece;
         }
@@ -150,7 +317,7 @@ public:
     void close() override { connection_->close(); }
 
 private:
-    std::shared_ptr<Connection> connection_;
+    ConnectionPtr connection_;
     std::unique_ptr<http::response_parser<http::buffer_body>> parser_;
 };
 
@@ -191,7 +358,8 @@ HttpOptions with_roots(HttpOptions options) {
 }  // namespace
 
 HttpClient::HttpClient(HttpOptions options)
-    : options_(std::make_shared<const HttpOptions>(with_roots(std::move(options)))) {}
+    : options_(std::make_shared<const HttpOptions>(with_roots(std::move(options)))),
+      pool_(std::make_shared<ConnectionPool>(options_)) {}
 
 asio::awaitable<Result<HttpReply, std::string>> HttpClient::send(HttpRequest request) const {
     auto target = parse_http_target(request.url);
@@ -199,48 +367,64 @@ asio::awaitable<Result<HttpReply, std::string>> HttpClient::send(HttpRequest req
     auto req = build_request(*target, request);
     if (!req) co_return Failure{req.error()};
 
-    auto c = std::make_shared<Connection>(co_await asio::this_coro::executor, *options_, *target);
-    c->arm();
-    if (auto failed = co_await c->connect()) co_return Failure{*failed};
-    auto [wec, written] =
-        co_await c->with_stream([&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-    if (wec || c->timed_out) co_return Failure{c->failure("send request", wec)};
+    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, *target);
+    x->arm();
+    for (bool first_try = true;; first_try = false) {
+        if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
+        auto& c = *x->connection;
+        auto [wec, written] = co_await c.with_stream(
+            [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
+        if (wec && x->try_again(wec, false)) continue;
+        if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(options_->max_body_bytes);
-    auto [rec, read] = co_await c->with_stream(
-        [&](auto& stream) { return http::async_read(stream, c->buffer, parser, as_tuple(use_awaitable)); });
-    if (rec == http::error::body_limit)
-        co_return Failure{fmt::format("reply body exceeds {} bytes", options_->max_body_bytes)};
-    if (rec || c->timed_out) co_return Failure{c->failure("read reply", rec)};
-    c->disarm();
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(options_->max_body_bytes);
+        auto [rec, read] = co_await c.with_stream(
+            [&](auto& stream) { return http::async_read(stream, c.buffer, parser, as_tuple(use_awaitable)); });
+        if (rec && x->try_again(rec, parser.got_some() || c.buffer.size() != 0)) continue;
+        if (rec == http::error::body_limit)
+            co_return Failure{fmt::format("reply body exceeds {} bytes", options_->max_body_bytes)};
+        if (rec || x->timed_out) co_return Failure{x->failure("read reply", rec)};
+        x->disarm();
 
-    auto& res = parser.get();
-    co_return HttpReply{static_cast<std::uint16_t>(res.result_int()), media_type(res), std::move(res.body())};
+        auto& res = parser.get();
+        HttpReply reply{static_cast<std::uint16_t>(res.result_int()), media_type(res), std::move(res.body())};
+        // keep_alive() is false for HTTP/1.0 without keep-alive, for "Connection: close" and for a body that ends
+        // with the connection.
+        if (parser.keep_alive()) pool_->give_back(*target, std::move(x->connection));
+        co_return reply;
+    }
 }
 
 asio::awaitable<Result<HttpStreamOpened, std::string>> HttpClient::open(HttpTarget target, HttpRequest request) const {
     auto req = build_request(target, request);
     if (!req) co_return Failure{req.error()};
 
-    auto c = std::make_shared<Connection>(co_await asio::this_coro::executor, *options_, target);
-    c->arm();
-    if (auto failed = co_await c->connect()) co_return Failure{*failed};
-    auto [wec, written] =
-        co_await c->with_stream([&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-    if (wec || c->timed_out) co_return Failure{c->failure("send request", wec)};
+    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, target);
+    x->arm();
+    for (bool first_try = true;; first_try = false) {
+        if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
+        auto& c = *x->connection;
+        auto [wec, written] = co_await c.with_stream(
+            [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
+        if (wec && x->try_again(wec, false)) continue;
+        if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
-    auto parser = std::make_unique<http::response_parser<http::buffer_body>>();
-    parser->body_limit(boost::none);  // events are bounded one by one as they are read
-    auto [rec, read] = co_await c->with_stream(
-        [&](auto& stream) { return http::async_read_header(stream, c->buffer, *parser, as_tuple(use_awaitable)); });
-    if (rec || c->timed_out) co_return Failure{c->failure("read reply", rec)};
-    // The stream is healthy for as long as the server keeps it: the timeout ends with the headers.
-    c->disarm();
+        auto parser = std::make_unique<http::response_parser<http::buffer_body>>();
+        parser->body_limit(boost::none);  // events are bounded one by one as they are read
+        auto [rec, read] = co_await c.with_stream(
+            [&](auto& stream) { return http::async_read_header(stream, c.buffer, *parser, as_tuple(use_awaitable)); });
+        if (rec && x->try_again(rec, parser->got_some() || c.buffer.size() != 0)) continue;
+        if (rec || x->timed_out) co_return Failure{x->failure("read reply", rec)};
+        // The stream is healthy for as long as the server keeps it: the timeout ends with the headers. Its
+        // connection is the stream's alone and goes with it.
+        x->disarm();
 
-    const auto& res = parser->get();
-    HttpReply head{static_cast<std::uint16_t>(res.result_int()), media_type(res), {}};
-    co_return HttpStreamOpened{std::move(head), std::make_unique<BodyStream>(std::move(c), std::move(parser))};
+        const auto& res = parser->get();
+        HttpReply head{static_cast<std::uint16_t>(res.result_int()), media_type(res), {}};
+        co_return HttpStreamOpened{std::move(head),
+                                   std::make_unique<BodyStream>(std::move(x->connection), std::move(parser))};
+    }
 }
 
 }  // namespace ov::net

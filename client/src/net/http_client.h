@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP/1.1 client of the account service: http and https, one connection per request.
+// The HTTP/1.1 client of the account service: http and https. A connection whose reply has been read whole is kept,
+// while the server keeps it, for the next request to the same server; copies of a client share the kept connections.
 //
 // A request is bounded by one total timeout, from resolving the host until the whole reply body has arrived. An
 // event stream is bounded by it only until its reply's headers: after them it may stay open as long as the server
@@ -27,6 +28,8 @@ struct HttpOptions {
     TlsContext tls;                                     // none: the built-in roots
     std::chrono::milliseconds request_timeout{10'000};  // a request, whole; a stream, until its reply's headers
     std::size_t max_body_bytes = std::size_t{64} << 20;
+    std::size_t max_idle_per_server = 4;              // connections kept for reuse, per scheme, host and port
+    std::chrono::milliseconds max_idle_time{30'000};  // a kept connection idle longer is not reused
 };
 
 // Where a request goes, taken apart from an absolute http or https address.
@@ -69,8 +72,10 @@ struct HttpStreamOpened {
     std::unique_ptr<HttpBodyStream> body;
 };
 
-// A handle on the one client configuration; copies share it. The coroutines run on the caller's executor, which
-// must be a strand (every task of the shared runtime runs on one).
+class ConnectionPool;
+
+// A handle on the one client configuration and its kept connections; copies share both. The coroutines run on the
+// caller's executor, which must be a strand (every task of the shared runtime runs on one).
 class HttpClient {
 public:
     // Throws when the built-in roots cannot be loaded: a client that verifies nothing is not built.
@@ -87,6 +92,7 @@ public:
 
 private:
     std::shared_ptr<const HttpOptions> options_;
+    std::shared_ptr<ConnectionPool> pool_;
 };
 
 }  // namespace ov::net

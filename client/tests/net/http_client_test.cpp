@@ -8,6 +8,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <atomic>
+#include <functional>
 #include <future>
 
 namespace ov::net {
@@ -40,6 +45,23 @@ protected:
         r.headers = {{"content-type", "application/json"}};
         r.body = std::move(body);
         return send(client, std::move(r));
+    }
+
+    // Sends them all at once and waits for every outcome.
+    std::vector<Outcome> send_together(const HttpClient& client, const std::string& url, std::size_t n) {
+        std::vector<std::promise<Outcome>> done(n);
+        for (auto& d : done) {
+            HttpRequest r;
+            r.url = url;
+            spawn([&](const std::shared_ptr<TaskControl>&) { return run_send(client, std::move(r), &d); });
+        }
+        std::vector<Outcome> out;
+        for (auto& d : done) {
+            auto got = d.get_future();
+            out.push_back(got.wait_for(20s) == std::future_status::ready ? got.get()
+                                                                         : Outcome(Failure{std::string("no outcome")}));
+        }
+        return out;
     }
 
     test::ServerThread server;
@@ -153,6 +175,184 @@ TEST_F(HttpClientTest, FailuresBeforeAnyAnswerSayWhere) {
         EXPECT_EQ(reply.error().substr(0, c.starts.size()), c.starts) << reply.error();
     }
     EXPECT_EQ(http.count(), 0u);
+}
+
+// Kept connections.
+
+TEST_F(HttpClientTest, CopiesOfTheClientShareOneKeptConnectionPerServer) {
+    test::TestCa ca;
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure ? "https" : "http");
+        test::HttpServer http(server.io(), answer_hi, secure ? test::server_tls(ca.issue("IP:127.0.0.1")) : nullptr,
+                              /*keep_connections=*/true);
+        HttpClient client(HttpOptions{.tls = make_tls_context(ca.root_pem())});
+        const HttpClient copy = client;
+        for (const HttpClient* c : std::vector<const HttpClient*>{&client, &copy, &client}) {
+            auto reply = post(*c, http.url() + "/v1/bounties");
+            ASSERT_TRUE(reply) << reply.error();
+            EXPECT_EQ(reply->body, "hi");
+        }
+        EXPECT_EQ(http.count(), 3u);
+        EXPECT_EQ(http.accepted(), 1u);
+        // Another server is another pool entry.
+        test::HttpServer other(server.io(), answer_hi, secure ? test::server_tls(ca.issue("IP:127.0.0.1")) : nullptr,
+                               true);
+        ASSERT_TRUE(post(copy, other.url() + "/"));
+        EXPECT_EQ(other.accepted(), 1u);
+    }
+}
+
+TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
+    struct Case {
+        const char* name;
+        std::function<asio::awaitable<void>(HttpPeer&)> answer;  // to the first request of each connection
+        std::size_t accepted;                                    // after two requests
+        std::size_t seen;                                        // requests that reached the server
+    };
+    const std::vector<Case> cases = {
+        {"kept", answer_hi, 1, 2},
+        // These two leave the connection open: only the reply's words keep the client from sending on it again.
+        {"Connection: close",
+         [](HttpPeer& p) -> asio::awaitable<void> {
+             co_await p.write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nhi");
+         },
+         2, 2},
+        {"HTTP/1.0 without keep-alive",
+         [](HttpPeer& p) -> asio::awaitable<void> {
+             co_await p.write("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nhi");
+         },
+         2, 2},
+        {"body ended by the close",
+         [](HttpPeer& p) -> asio::awaitable<void> {
+             co_await p.write("HTTP/1.1 200 OK\r\n\r\nhi");
+             p.close();
+         },
+         2, 2},
+        {"closed while idle, unannounced",
+         [](HttpPeer& p) -> asio::awaitable<void> {
+             co_await p.reply(200, "hi", "text/plain");
+             p.close();
+         },
+         2, 2},
+        // The server gave up on the connection just as the next request went out: that request is sent again, once,
+        // on a new connection.
+        {"closed as the next request arrived",
+         [](HttpPeer& p) -> asio::awaitable<void> {
+             if (p.earlier_requests == 0)
+                 co_await p.reply(200, "hi", "text/plain");
+             else
+                 p.close();
+         },
+         2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HttpServer http(server.io(), c.answer, nullptr, /*keep_connections=*/true);
+        HttpClient client;
+        for (int i = 0; i < 2; ++i) {
+            auto reply = post(client, http.url() + "/");
+            ASSERT_TRUE(reply) << i << ": " << reply.error();
+            EXPECT_EQ(reply->body, "hi");
+        }
+        EXPECT_EQ(http.accepted(), c.accepted);
+        EXPECT_EQ(http.count(), c.seen);
+    }
+}
+
+TEST_F(HttpClientTest, ARequestWhoseReplyHadBegunIsNotSentAgain) {
+    test::HttpServer http(
+        server.io(),
+        [](HttpPeer& p) -> asio::awaitable<void> {
+            if (p.earlier_requests == 0) {
+                co_await p.reply(200, "hi", "text/plain");
+            } else {
+                co_await p.write("HTTP/1.1 200 OK\r\nContent-Le");
+                p.close();
+            }
+        },
+        nullptr, /*keep_connections=*/true);
+    HttpClient client;
+    ASSERT_TRUE(post(client, http.url() + "/"));
+    EXPECT_FALSE(post(client, http.url() + "/"));
+    EXPECT_EQ(http.count(), 2u);
+    EXPECT_EQ(http.accepted(), 1u);
+}
+
+TEST_F(HttpClientTest, IdleConnectionsAreBoundedPerServer) {
+    std::atomic<std::size_t> arrived{0};
+    // Answers only once a whole round of four requests is in, so that each round holds four connections at once.
+    test::HttpServer http(
+        server.io(),
+        [&](HttpPeer& p) -> asio::awaitable<void> {
+            const std::size_t round_end = (++arrived + 3) / 4 * 4;
+            while (arrived.load() < round_end) co_await p.pause(2ms);
+            co_await p.reply(200, "hi", "text/plain");
+        },
+        nullptr, /*keep_connections=*/true);
+    HttpClient client(HttpOptions{.max_idle_per_server = 2});
+    for (int round = 0; round < 2; ++round)
+        for (const auto& reply : send_together(client, http.url() + "/", 4)) ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(http.accepted(), 6u);  // four, then the two kept and two new ones
+}
+
+// Opens a stream, reports its first piece and keeps it open until told to close it.
+asio::awaitable<void> hold_stream(HttpClient client, HttpTarget target, std::promise<std::string>* first_piece,
+                                  const std::atomic<bool>* close_stream, std::promise<void>* closed) {
+    HttpRequest r;
+    r.method = boost::beast::http::verb::get;
+    auto opened = co_await client.open(std::move(target), std::move(r));
+    if (!opened) {
+        first_piece->set_value("open failed: " + opened.error());
+        closed->set_value();
+        co_return;
+    }
+    auto piece = co_await opened->body->read_some();
+    first_piece->set_value(piece ? *piece : "read failed: " + piece.error());
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    while (!close_stream->load()) {
+        timer.expires_after(2ms);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+    opened->body->close();
+    closed->set_value();
+}
+
+TEST_F(HttpClientTest, AnOpenStreamHoldsItsConnection) {
+    test::HttpServer http(
+        server.io(),
+        [](HttpPeer& p) -> asio::awaitable<void> {
+            if (p.request.target() != "/stream") {
+                co_await p.reply(200, "hi", "text/plain");
+                co_return;
+            }
+            co_await p.start_stream();
+            co_await p.chunk("data: one\n\n");
+            co_await p.until_closed();
+        },
+        nullptr, /*keep_connections=*/true);
+    HttpClient client;
+    ASSERT_TRUE(post(client, http.url() + "/"));
+
+    std::promise<std::string> first_piece;
+    std::atomic<bool> close_stream{false};
+    std::promise<void> closed;
+    auto target = parse_http_target(http.url() + "/stream");
+    ASSERT_TRUE(target);
+    spawn([&](const std::shared_ptr<TaskControl>&) {
+        return hold_stream(client, *target, &first_piece, &close_stream, &closed);
+    });
+    auto piece = first_piece.get_future();
+    ASSERT_EQ(piece.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(piece.get(), "data: one\n\n");
+    EXPECT_EQ(http.accepted(), 1u);  // the stream took the kept connection
+
+    // It is the stream's for as long as the stream is open: the next request needs a connection of its own.
+    auto reply = post(client, http.url() + "/");
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->body, "hi");
+    EXPECT_EQ(http.accepted(), 2u);
+    close_stream = true;
+    closed.get_future().wait();
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ asio::awaitable<void> HttpPeer::until(const std::atomic<bool>& flag) {
 }
 
 asio::awaitable<void> serve_http(std::shared_ptr<HttpServerState> s, tcp::socket socket) {
+    ++s->accepted;
     HttpPeer peer(std::move(socket), s->tls);
     if (peer.tls_) {
         auto [ec] = co_await peer.tls_->async_handshake(asio::ssl::stream_base::server, as_tuple(use_awaitable));
@@ -72,32 +73,39 @@ asio::awaitable<void> serve_http(std::shared_ptr<HttpServerState> s, tcp::socket
             co_return;
         }
     }
-    auto [ec, n] = peer.tls_
-                       ? co_await http::async_read(*peer.tls_, peer.buffer_, peer.request, as_tuple(use_awaitable))
-                       : co_await http::async_read(*peer.plain_, peer.buffer_, peer.request, as_tuple(use_awaitable));
-    if (ec) co_return;
-    SeenRequest seen{
-        std::string(peer.request.method_string()), std::string(peer.request.target()), {}, peer.request.body()};
-    for (const auto& f : peer.request) seen.fields.emplace_back(f.name_string(), f.value());
-    {
-        std::lock_guard lock(s->mutex);
-        s->seen.push_back(std::move(seen));
+    for (;; ++peer.earlier_requests) {
+        peer.request = {};
+        auto [ec, n] =
+            peer.tls_ ? co_await http::async_read(*peer.tls_, peer.buffer_, peer.request, as_tuple(use_awaitable))
+                      : co_await http::async_read(*peer.plain_, peer.buffer_, peer.request, as_tuple(use_awaitable));
+        if (ec) co_return;
+        SeenRequest seen{
+            std::string(peer.request.method_string()), std::string(peer.request.target()), {}, peer.request.body()};
+        for (const auto& f : peer.request) seen.fields.emplace_back(f.name_string(), f.value());
+        {
+            std::lock_guard lock(s->mutex);
+            s->seen.push_back(std::move(seen));
+        }
+        co_await s->handler(peer);
+        if (!s->keep_connections || peer.closing) co_return;
     }
-    co_await s->handler(peer);
 }
 
 namespace {
-std::shared_ptr<HttpServerState> make_state(HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls) {
+std::shared_ptr<HttpServerState> make_state(HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls,
+                                            bool keep_connections) {
     auto s = std::make_shared<HttpServerState>();
     s->handler = std::move(handler);
     s->tls = std::move(tls);
+    s->keep_connections = keep_connections;
     return s;
 }
 }  // namespace
 
 // The state is complete before the first connection can be accepted.
-HttpServer::HttpServer(asio::io_context& io, HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls)
-    : state_(make_state(std::move(handler), std::move(tls))),
+HttpServer::HttpServer(asio::io_context& io, HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls,
+                       bool keep_connections)
+    : state_(make_state(std::move(handler), std::move(tls), keep_connections)),
       tcp_(io, [s = state_](tcp::socket socket) { return serve_http(s, std::move(socket)); }) {}
 
 std::string HttpServer::url() const { return fmt::format("{}://127.0.0.1:{}", state_->tls ? "https" : "http", port()); }

@@ -1,6 +1,8 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for the account-service tests: it reads each request, keeps it, and lets the test's
-// handler answer with whatever bytes it likes, over plain TCP or TLS.
+// handler answer with whatever bytes it likes, over plain TCP or TLS. It closes a connection after its first
+// request, unless it is made to keep connections: then it reads the next request once the handler has answered,
+// until the handler closes the connection.
 
 #include "support.h"
 
@@ -44,6 +46,11 @@ public:
     asio::awaitable<void> pause(std::chrono::milliseconds d);
     // Waits until `flag` is set by the test.
     asio::awaitable<void> until(const std::atomic<bool>& flag);
+    // Ends the connection once the handler returns, as a server does after "Connection: close".
+    void close() { closing = true; }
+    // How many requests this connection had carried before this one.
+    std::size_t earlier_requests = 0;
+    bool closing = false;
 
 private:
     friend asio::awaitable<void> serve_http(std::shared_ptr<struct HttpServerState>, tcp::socket);
@@ -59,16 +66,20 @@ struct HttpServerState {
     std::mutex mutex;
     std::vector<SeenRequest> seen;
     std::vector<std::string> handshake_failures;
+    bool keep_connections = false;
+    std::atomic<std::size_t> accepted{0};
 };
 
 class HttpServer {
 public:
-    HttpServer(asio::io_context& io, HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls = {});
+    HttpServer(asio::io_context& io, HttpServerState::Handler handler, std::shared_ptr<asio::ssl::context> tls = {},
+               bool keep_connections = false);
     std::uint16_t port() const { return tcp_.port(); }
     // "http://127.0.0.1:<port>", or https with TLS.
     std::string url() const;
     std::vector<SeenRequest> requests() const;
     std::size_t count() const { return requests().size(); }
+    std::size_t accepted() const { return state_->accepted.load(); }
 
 private:
     std::shared_ptr<HttpServerState> state_;
