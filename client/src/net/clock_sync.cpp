@@ -1,5 +1,7 @@
 #include "net/clock_sync.h"
 
+#include <cmath>
+
 namespace ov {
 
 bool ClockSync::tick(double delta) {
@@ -46,7 +48,14 @@ void ClockSync::add_sample(std::uint64_t sent, std::uint64_t server_time, std::u
 
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < sample_count; ++i) sum += rtt_samples[i];
-    mean_rtt_ms = static_cast<double>(sum) / static_cast<double>(sample_count);
+    const auto count = static_cast<double>(sample_count);
+    mean_rtt_ms = static_cast<double>(sum) / count;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < sample_count; ++i) {
+        const double deviation = static_cast<double>(rtt_samples[i]) - mean_rtt_ms;
+        squares += deviation * deviation;
+    }
+    rtt_std_dev_ms = std::sqrt(squares / count);
 }
 
 }  // namespace ov

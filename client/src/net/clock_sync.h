@@ -1,6 +1,7 @@
 #pragma once
-// The estimate of the zone server's clock from ping round trips: the median of the last 16 offsets and the mean of
-// the last 16 round-trip times. Plain state on the main thread; the clock node is a shell over it.
+// The estimate of the zone server's clock from ping round trips: the median of the last 16 offsets, and the mean
+// and standard deviation of the last 16 round-trip times. Plain state on the main thread; the clock node is a shell
+// over it.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct ClockSync {
     std::size_t next_slot = 0;
     std::int64_t offset_ms = 0;  // server time minus our time
     double mean_rtt_ms = 0.0;
+    double rtt_std_dev_ms = 0.0;  // of the same held samples as the mean
 };
 
 }  // namespace ov

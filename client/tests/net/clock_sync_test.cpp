@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -74,6 +75,24 @@ TEST(ClockSync, TheSeventeenthSampleReplacesTheFirst) {
     EXPECT_EQ(sync.rtt_samples[0], 330u);
     EXPECT_EQ(sync.offset_ms, 8);       // (8 + 9) / 2 of 1..15 and 1000
     EXPECT_EQ(sync.mean_rtt_ms, 30.0);  // (15 x 10 + 330) / 16
+}
+
+TEST(ClockSync, TheRoundTripSpreadIsTheStandardDeviationOfTheHeldSamples) {
+    EXPECT_EQ(ClockSync{}.rtt_std_dev_ms, 0.0);
+    EXPECT_EQ(after({with_offset(0, 100)}).rtt_std_dev_ms, 0.0);
+    // 90, 100, 110 and 140: mean 110, squared deviations 400 + 100 + 0 + 900 over the four held samples.
+    const auto sync = after({with_offset(0, 90), with_offset(0, 100), with_offset(0, 110), with_offset(0, 140)});
+    EXPECT_EQ(sync.mean_rtt_ms, 110.0);
+    EXPECT_DOUBLE_EQ(sync.rtt_std_dev_ms, std::sqrt(350.0));
+
+    // Once the ring is full, only the last sixteen count: fifteen of 10 ms and one of 330 ms.
+    ClockSync full;
+    for (int i = 0; i < 17; ++i) {
+        const auto r = with_offset(0, i == 16 ? 330 : 10);
+        full.add_sample(r.sent, r.server_time, r.now);
+    }
+    EXPECT_EQ(full.mean_rtt_ms, 30.0);
+    EXPECT_DOUBLE_EQ(full.rtt_std_dev_ms, std::sqrt((15 * 400.0 + 300.0 * 300.0) / 16));
 }
 
 TEST(ClockSync, AStampFromOurFutureCountsAsNoDelayButStillMovesTheOffset) {

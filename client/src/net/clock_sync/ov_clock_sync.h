@@ -21,6 +21,7 @@ public:
     // Server time minus the engine's millisecond counter.
     std::int64_t offset_ms() const { return sync.offset_ms; }
     double mean_rtt_ms() const { return sync.mean_rtt_ms; }
+    double rtt_std_dev_ms() const { return sync.rtt_std_dev_ms; }
 
     ClockSync sync;
 };
