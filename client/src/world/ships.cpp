@@ -32,10 +32,9 @@ OV_METHODS(OvWorld, ships) {
 
 namespace {
 
-// The name the kill line gives a pilot: computer pilots and pilots the zone never named are "AI".
-std::string pilot_name(const World& world, std::int64_t id) {
-    if (id < 1) return "AI";
-    const Player* p = world.player(static_cast<std::uint64_t>(id));
+// The name the kill line gives a pilot: one the zone never named is "AI".
+std::string pilot_name(const World& world, std::uint64_t id) {
+    const Player* p = world.player(id);
     return p == nullptr || p->name.empty() ? "AI" : p->name;
 }
 
@@ -197,8 +196,10 @@ void OvWorld::mark_ship_destroyed(std::int64_t id, std::int64_t killer_id, std::
     if (const Ship* ship = world.ship(ship_id)) wreck.emplace(ship->x, ship->y, ship->ship_def_id);
 
     const std::int64_t funds = saturating_mul<std::int64_t>(bounty, 10);
-    queues.host_line(fmt::format("{} ({} BTY, {} Funds) killed by {}", pilot_name(world, id), bounty, funds,
-                                 pilot_name(world, killer_id)));
+    // A killer id below 1 is a computer pilot's, whatever the registry holds under it.
+    const std::string killer_name = killer_id < 1 ? "AI" : pilot_name(world, static_cast<std::uint64_t>(killer_id));
+    queues.host_line(
+        fmt::format("{} ({} BTY, {} Funds) killed by {}", pilot_name(world, ship_id), bounty, funds, killer_name));
     if (Player* victim = world.player(ship_id)) victim->deaths = plus_one(victim->deaths);
     if (killer_id > 0 && killer_id != id) {
         if (Player* killer = world.player(static_cast<std::uint64_t>(killer_id)))

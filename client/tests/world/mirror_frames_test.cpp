@@ -88,6 +88,33 @@ TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(MirrorFrames, TheKillLineNamesEachPilotByTheRegistryAndOnlyTheKillerByItsId) {
+    struct Case {
+        const char* name;
+        std::uint64_t victim, killer;
+        const char* line;
+    };
+    // Pilot 0 has an entry here: a victim is "AI" only without one, a killer below 1 always.
+    const Case cases[] = {
+        {"a named victim of id 0", 0, 0, "Zero (2 BTY, 20 Funds) killed by AI"},
+        {"a killer of id 0, named or not", 5, 0, "Ace (2 BTY, 20 Funds) killed by AI"},
+        {"a named killer", 0, 5, "Zero (2 BTY, 20 Funds) killed by Ace"},
+        {"no entry", 9, 5, "AI (2 BTY, 20 Funds) killed by Ace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        stage.connect();
+        const ShipLoadout scout{.ship_def_id = "human_scout"};
+        stage.frame(s::PlayerJoined{.player_id = 0, .name = "Zero", .loadout = scout});
+        stage.frame(s::PlayerJoined{.player_id = 5, .name = "Ace", .loadout = scout});
+        stage.frame(s::TrackerShipDestroyed{.player_id = c.victim, .killer_id = c.killer, .bounty = 2});
+        stage.frames();
+        EXPECT_EQ(stage.peek("last_host_line").text(), c.line);
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(MirrorFrames, AShipNamingAnUnknownHullCostsOnlyItselfAndTheBatchGoesOn) {
     Stage stage;
     stage.connect();
