@@ -33,7 +33,7 @@ engine::Ref<engine::PackedScene> one_shot_scene(const engine::Node& wrapper, con
         throw;
     }
     if (!scene) {
-        engine::warn(shot.not_loadable);
+        engine::warn(shot.not_loadable, shot.raised_by);
         wrapper.queue_free();
     }
     return scene;
@@ -43,7 +43,7 @@ void play_one_shot_node(const engine::Node& wrapper, const OneShot& shot, const 
     if (auto sprite = instance.find<engine::AnimatedSprite2D>(shot.sprite)) {
         sprite.connect("animation_finished", engine::Callable(wrapper, "_on_animation_finished"));
     } else if (!shot.missing_sprite.empty()) {
-        engine::warn(shot.missing_sprite);
+        engine::warn(shot.missing_sprite, shot.raised_by);
     }
     wrapper.add_child(instance);
 }

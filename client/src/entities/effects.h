@@ -26,7 +26,8 @@ struct OneShot {
     std::string sprite;        // its AnimatedSprite2D whose end frees the wrapper
     std::string not_loadable;  // warnings
     std::string not_instanced;
-    std::string missing_sprite;  // empty: say nothing
+    std::string missing_sprite;        // empty: say nothing
+    engine::SourceLocation raised_by;  // the effect's own setup, which the warnings name
 };
 
 // Instances the scene under `wrapper`, lets `configure` set the instance up, and connects the sprite's
@@ -50,7 +51,7 @@ void play_one_shot(const engine::Node& wrapper, const OneShot& shot, Configure c
     if (!scene) return;
     engine::Node root = scene->instantiate();
     if (!root) {
-        engine::warn(shot.not_instanced);
+        engine::warn(shot.not_instanced, shot.raised_by);
         wrapper.queue_free();
         return;
     }

@@ -19,6 +19,7 @@ void OvExplosionVfx::bind(engine::Class<OvExplosionVfx>& c) {
 
 void OvExplosionVfx::setup(const std::string& ship_def_id) {
     OneShot shot;
+    shot.raised_by = engine::SourceLocation::current();
     shot.path = "res://scenes/vfx/ship_explosion.tscn";
     shot.sprite = "Explosion";
     shot.not_loadable = "OvExplosionVfx: ship_explosion.tscn not loadable";

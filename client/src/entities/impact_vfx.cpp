@@ -20,6 +20,7 @@ void OvImpactVfx::bind(engine::Class<OvImpactVfx>& c) {
 
 void OvImpactVfx::setup(bool is_missile) {
     OneShot shot;
+    shot.raised_by = engine::SourceLocation::current();
     shot.path = is_missile ? "res://scenes/vfx/missile_impact.tscn" : "res://scenes/vfx/gun_impact.tscn";
     shot.sprite = "Impact";
     shot.not_loadable = "OvImpactVfx: " + shot.path + " not loadable";

@@ -56,13 +56,15 @@ T instance_scene(std::string_view path) {
 void add_art(const engine::Node& owner, std::string_view folder, std::string_view id);
 
 // Runs `work`; a fault of the game project it throws ends only that work, reported as an error under `what`, so
-// that one broken art scene does not abort the caller's whole frame.
+// that one broken art scene does not abort the caller's whole frame. False when the work was ended so.
 template <class F>
-void contained(std::string_view what, F&& work) {
+bool contained(std::string_view what, F&& work) {
     try {
         work();
+        return true;
     } catch (const std::exception& fault) {
         engine::error(std::string(what) + ": " + fault.what());
+        return false;
     }
 }
 

@@ -37,7 +37,8 @@ void OvZoneObject::setup(const std::string& id, const std::string& p_name, const
     radius = p_radius;
     set_position({x, y});
     if (obj_type == "WarpGate" && !gate.alive()) {
-        contained("OvZoneObject.setup", [&] {
+        // A gate scene that breaks the project's rules ends the setup here, before the redraw.
+        const bool shown = contained("OvZoneObject.setup", [&] {
             auto scene = load_packed_scene(kGateScene);
             if (!scene) {
                 engine::warn("OvZoneObject: jump_gate.tscn not loadable; falling back to ring-only visual");
@@ -59,6 +60,7 @@ void OvZoneObject::setup(const std::string& id, const std::string& p_name, const
             add_child(root);
             gate = root;
         });
+        if (!shown) return;
     }
     queue_redraw();
 }

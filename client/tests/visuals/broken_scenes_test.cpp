@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "stage.h"
 
@@ -35,9 +37,10 @@ public:
     }
     ~BrokenProject() { fs::remove_all(dir_); }
     std::string dir() const { return dir_.string(); }
+    void write(const char* relative, const char* text) { std::ofstream(dir_ / relative) << text; }
+    void remove(const char* relative) { fs::remove(dir_ / relative); }
 
 private:
-    void write(const char* relative, const char* text) { std::ofstream(dir_ / relative) << text; }
     fs::path dir_;
 };
 
@@ -113,6 +116,46 @@ TEST(BrokenScenes, ATurretThatCannotAimAndAPingWithoutItsBulletAreReportedOnceAn
     for (const std::string& error : stage.host.errors_text())
         EXPECT_NE(error.find(".tscn"), std::string::npos) << error;
     EXPECT_EQ(stage.finish(), 2);
+}
+
+TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
+    BrokenProject project;
+    project.write("scenes/vfx/missile_impact.tscn", "[gd_scene format=3]\n\n[node name=\"Spark\" type=\"Node2D\"]\n");
+    project.remove("scenes/vfx/ship_explosion.tscn");
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+    stage.call(stage.add("OvImpactVfx"), "setup", {true});
+    stage.call(stage.add("OvExplosionVfx"), "setup", {"human_scout"});
+
+    std::map<std::string, std::string> raised_by;  // warning text to the function that raised it
+    for (const h::LogEntry& entry : stage.host.log())
+        if (entry.kind == h::LogEntry::WARNING) raised_by[entry.text] = entry.where.substr(0, entry.where.find(' '));
+    EXPECT_EQ(raised_by["OvImpactVfx: scene res://scenes/vfx/missile_impact.tscn has no `Impact` AnimatedSprite2D "
+                        "child; the wrapper will leak (no signal to free it)"],
+              "ov::OvImpactVfx::setup");
+    EXPECT_EQ(raised_by["OvExplosionVfx: ship_explosion.tscn not loadable"], "ov::OvExplosionVfx::setup");
+    stage.finish();
+}
+
+TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedAsksForNoRedraw) {
+    BrokenProject project;
+    project.write("scenes/stations/jump_gate.tscn", "[gd_scene format=3]\n\n[node name=\"Gate\" type=\"Node\"]\n");
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+    h::Object* gate = stage.add("OvZoneObject");
+    stage.frames(1);
+    ASSERT_FALSE(gate->node->redraw_queued);
+    stage.call(gate, "setup", {"1234", "Sol Gate", "WarpGate", 10.0, 20.0, std::int64_t{2}, "Zone 200", 0.0});
+    EXPECT_EQ(stage.host.errors(), 1);
+    EXPECT_EQ(stage.get(gate, "object_type").text(), "WarpGate") << "the fields are already set";
+    EXPECT_TRUE(stage.kids(gate).empty());
+    EXPECT_FALSE(gate->node->redraw_queued);
+    // A gate that loads asks for one as usual.
+    h::Object* nav = stage.add("OvZoneObject");
+    stage.frames(1);
+    stage.call(nav, "setup", {"9", "Buoy", "PlainNavPoint", 0.0, 0.0, std::int64_t{0}, "", 0.0});
+    EXPECT_TRUE(nav->node->redraw_queued);
+    EXPECT_EQ(stage.finish(), 1);
 }
 
 }  // namespace

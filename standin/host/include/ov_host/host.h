@@ -49,6 +49,7 @@ struct Options {
 struct LogEntry {
     enum Kind { PRINT, PRINT_ERR, WARNING, ERROR } kind;
     std::string text;
+    std::string where;  // warnings and errors: "function (file:line)" as the caller gave them
 };
 
 // One draw_* call a canvas item made in its last _draw: the method name and its arguments (with defaults).

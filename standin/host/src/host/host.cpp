@@ -66,7 +66,7 @@ Host::Host(Options options) : options_(std::move(options)), rt_(std::make_unique
     set_runtime(rt_.get());
     Runtime& r = *rt_;
     r.echo = options_.echo;
-    r.sink = [this](const LogLine& l) { log_.push_back(LogEntry{LogEntry::Kind(l.kind), l.text}); };
+    r.sink = [this](const LogLine& l) { log_.push_back(LogEntry{LogEntry::Kind(l.kind), l.text, l.where}); };
     r.version_major = options_.version_major;
     r.version_minor = options_.version_minor;
     r.version_patch = options_.version_patch;

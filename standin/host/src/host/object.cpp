@@ -36,7 +36,7 @@ void Runtime::printerr(std::string_view text) {
 }
 void Runtime::error(std::string_view text, std::string_view where) {
     ++errors;
-    LogLine l{LogLine::ERROR, std::string(text)};
+    LogLine l{LogLine::ERROR, std::string(text), std::string(where)};
     if (echo) {
         std::fflush(stdout);
         std::fprintf(stderr, "ERROR: %.*s\n", int(text.size()), text.data());
@@ -47,7 +47,7 @@ void Runtime::error(std::string_view text, std::string_view where) {
 }
 void Runtime::warning(std::string_view text, std::string_view where) {
     ++warnings;
-    LogLine l{LogLine::WARNING, std::string(text)};
+    LogLine l{LogLine::WARNING, std::string(text), std::string(where)};
     if (echo) {
         std::fflush(stdout);
         std::fprintf(stderr, "WARNING: %.*s\n", int(text.size()), text.data());

@@ -282,6 +282,7 @@ void object_unref(Object* o);
 struct LogLine {
     enum Kind { PRINT, PRINT_ERR, WARNING, ERROR } kind;
     std::string text;
+    std::string where;  // warnings and errors: "function (file:line)" as the caller gave them
 };
 
 // ---- The host ----
