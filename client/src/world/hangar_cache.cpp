@@ -73,6 +73,8 @@ std::optional<ShipLoadout> HangarCache::loadout(std::size_t slot, const Registry
     if (slot >= kHangarSlots || !hangar_ships[slot]) return std::nullopt;
     ShipLoadout out;
     out.ship_def_id = *hangar_ships[slot];
+    // The module lists are fixed arrays of all four slots and every reply writes whole records, so no slot's module
+    // data can be missing here: an id the server left out is the empty string it sent.
     out.shield_id = hangar_shields[slot];
     out.capacitor_id = hangar_capacitors[slot];
     out.generator_id = hangar_generators[slot];
