@@ -4,6 +4,7 @@
 
 #include "entities/ship_visual.h"
 #include "entities/station_visual.h"
+#include "ui/news_panel.h"
 
 namespace ov::testlib {
 
@@ -23,6 +24,12 @@ OvStationVisual& station_of(const engine::Node& node) {
     return *station;
 }
 
+OvNewsPanel& news_of(const engine::Node& node) {
+    auto* panel = engine::cast<OvNewsPanel>(node);
+    if (panel == nullptr) throw std::invalid_argument("not a news panel");
+    return *panel;
+}
+
 }  // namespace
 
 void VisualsDriver::bind(engine::Class<VisualsDriver>& c) {
@@ -37,6 +44,8 @@ void VisualsDriver::bind(engine::Class<VisualsDriver>& c) {
     c.method<&VisualsDriver::station_captured>("station_captured", "station", "team");
     c.method<&VisualsDriver::station_synced>("station_synced", "station", "team", "down");
     c.method<&VisualsDriver::recolour>("recolour", "station");
+    c.method<&VisualsDriver::news_push>("news_push", "panel", "text", "with_icon");
+    c.method<&VisualsDriver::news_tick>("news_tick", "panel", "dt");
 }
 
 void VisualsDriver::update_cloak(const engine::Node& ship) { ship_of(ship).update_cloak_visual(); }
@@ -100,5 +109,11 @@ void VisualsDriver::station_synced(const engine::Node& station, std::int64_t tea
 }
 
 void VisualsDriver::recolour(const engine::Node& station) { station_of(station).update_relationship_color(); }
+
+void VisualsDriver::news_push(const engine::Node& panel, const std::string& text, bool with_icon) {
+    news_of(panel).push_item(text, with_icon);
+}
+
+void VisualsDriver::news_tick(const engine::Node& panel, double dt) { news_of(panel).tick(static_cast<float>(dt)); }
 
 }  // namespace ov::testlib

@@ -26,6 +26,10 @@ public:
     void station_captured(const engine::Node& station, std::int64_t team);
     void station_synced(const engine::Node& station, std::int64_t team, bool down);
     void recolour(const engine::Node& station);
+
+    // The news box, as the interface controller feeds it each frame.
+    void news_push(const engine::Node& panel, const std::string& text, bool with_icon);
+    void news_tick(const engine::Node& panel, double dt);
 };
 
 }  // namespace ov::testlib

@@ -175,6 +175,12 @@ void Driver::failures() {
     auto throwing = engine::Callable::from(
         *this, "Driver.thrower", [](std::int64_t) -> std::int64_t { throw std::runtime_error("callable refused"); });
     engine::print("callable result nil {}", throwing.call(1).is_nil());
+    engine::print("look_up: {}", error_text(script_call(s, "look_up", "Laser").error));
+    try {
+        engine::make<Unmakeable>();
+    } catch (const std::exception& refused) {
+        engine::print("unmakeable: {}", refused.what());
+    }
 }
 
 void Driver::handles_begin() {

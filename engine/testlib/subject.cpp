@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "def/registry.h"
+
 namespace ov::testlib {
 
 OV_CLASS(Subject);
 OV_CLASS(Quiet);
+OV_CLASS(Unmakeable);
 
 void Subject::bind(engine::Class<Subject>& c) {
     c.describe("A test subject.[br]It has one member of each kind.");
@@ -21,6 +24,7 @@ void Subject::bind(engine::Class<Subject>& c) {
     c.method<&Subject::identity>("identity", "value");
     c.method<&Subject::narrow>("narrow", "value");
     c.method<&Subject::fail>("fail", "why");
+    c.method<&Subject::look_up>("look_up", "gun");
     c.method<&Subject::ping>("ping", "value");
     c.method<&Subject::befriend>("befriend", "node");
     c.method<&Subject::has_friend>("has_friend");
@@ -49,6 +53,11 @@ void Subject::bind(engine::Class<Subject>& c) {
     c.callback<&Subject::physics_process>("_physics_process");
     c.callback<&Subject::unhandled_input>("_unhandled_input");
     c.callback<&Subject::draw>("_draw");
+}
+
+void Subject::look_up(const std::string& gun) const {
+    static const Registry registry;
+    (void)registry.gun(gun);
 }
 
 engine::Array Subject::tally(const engine::Array& items) const {

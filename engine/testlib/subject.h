@@ -26,6 +26,7 @@ public:
     engine::Variant identity(const engine::Variant& value) const { return value; }
     std::int32_t narrow(std::int32_t value) const { return value; }
     void fail(const std::string& why) { throw std::runtime_error(why); }
+    void look_up(const std::string& gun) const;  // a must-succeed lookup in the game's registry
     void ping(double value) const { emit_signal("pinged", value); }
     void befriend(const engine::Node& node) { friend_ = node; }
     bool has_friend() const { return friend_.alive(); }
@@ -51,6 +52,12 @@ public:
     std::int64_t readies = 0, processed = 0, physics = 0, inputs = 0, draws = 0, last_key = 0;
     double last_delta = 0.0;
     bool explode = false;
+};
+
+// A class on a base that the engine cannot make: BaseButton is abstract, so constructing one fails.
+class Unmakeable : public engine::Extension<engine::BaseButton> {
+public:
+    static void bind(engine::Class<Unmakeable>&) {}
 };
 
 // A class with no callbacks and no members.

@@ -11,7 +11,12 @@ OV_CLASS(OvCurrentInfo);
 
 void OvCurrentInfo::bind(engine::Class<OvCurrentInfo>& c) {
     c.describe("Current player info panel — displays name, funds, team, bounty, score.");
-    c.method<&OvCurrentInfo::update_display>("update_display");
+    c.method<&OvCurrentInfo::set_player_name>("set_player_name", "value");
+    c.method<&OvCurrentInfo::set_funds>("set_funds", "value");
+    c.method<&OvCurrentInfo::set_team>("set_team", "value");
+    c.method<&OvCurrentInfo::set_bounty>("set_bounty", "value");
+    c.method<&OvCurrentInfo::set_score>("set_score", "value");
+    c.method<&OvCurrentInfo::update_display, engine::not_const>("update_display");
     c.exported<&OvCurrentInfo::player_name, &OvCurrentInfo::set_player_name>("player_name", "value");
     c.exported<&OvCurrentInfo::funds, &OvCurrentInfo::set_funds>("funds", "value");
     c.exported<&OvCurrentInfo::team, &OvCurrentInfo::set_team>("team", "value");

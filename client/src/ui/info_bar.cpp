@@ -9,8 +9,11 @@ OV_CLASS(OvInfoBar);
 
 void OvInfoBar::bind(engine::Class<OvInfoBar>& c) {
     c.describe("Latency / FPS info bar at screen edge.");
-    c.method<&OvInfoBar::update_color>("update_color");
-    c.method<&OvInfoBar::update_display>("update_display");
+    c.method<&OvInfoBar::set_latency>("set_latency", "value");
+    c.method<&OvInfoBar::set_frame_rate>("set_frame_rate", "value");
+    c.method<&OvInfoBar::set_text_color>("set_text_color", "value");
+    c.method<&OvInfoBar::update_color, engine::not_const>("update_color");
+    c.method<&OvInfoBar::update_display, engine::not_const>("update_display");
     c.exported<&OvInfoBar::latency, &OvInfoBar::set_latency>("latency", "value");
     c.exported<&OvInfoBar::frame_rate, &OvInfoBar::set_frame_rate>("frame_rate", "value");
     c.exported<&OvInfoBar::text_color, &OvInfoBar::set_text_color>("text_color", "value");

@@ -8,6 +8,9 @@ OV_CLASS(OvMenuButton);
 
 void OvMenuButton::bind(engine::Class<OvMenuButton>& c) {
     c.describe("Custom menu button with hover/click texture and color changes.");
+    c.method<&OvMenuButton::set_background_texture>("set_background_texture", "value");
+    c.method<&OvMenuButton::set_texture_normal>("set_texture_normal", "value");
+    c.method<&OvMenuButton::set_button_label>("set_button_label", "value");
     c.method<&OvMenuButton::_on_mouse_entered>("_on_mouse_entered");
     c.method<&OvMenuButton::_on_mouse_exited>("_on_mouse_exited");
     c.method<&OvMenuButton::update_color>("update_color");

@@ -11,7 +11,8 @@ OV_CLASS(OvMessagePanel);
 
 void OvMessagePanel::bind(engine::Class<OvMessagePanel>& c) {
     c.describe("Panel that swaps its StyleBoxTexture based on message type.");
-    c.method<&OvMessagePanel::apply_style>("apply_style");
+    c.method<&OvMessagePanel::set_message_type>("set_message_type", "value");
+    c.method<&OvMessagePanel::apply_style, engine::not_const>("apply_style");
     c.exported<&OvMessagePanel::message_type, &OvMessagePanel::set_message_type>("message_type", "value");
     c.callback<&OvMessagePanel::ready>("_ready");
 }

@@ -11,9 +11,7 @@ namespace ov {
 OV_CLASS(OvNewsPanel);
 
 void OvNewsPanel::bind(engine::Class<OvNewsPanel>& c) {
-    // The interface controller calls these directly each frame; they are open to scripts as well.
-    c.method<&OvNewsPanel::push_item>("push_item", "text", "with_icon");
-    c.method<&OvNewsPanel::tick>("tick", "dt");
+    // push_item and tick are the interface controller's, called directly each frame; scripts see neither.
     c.callback<&OvNewsPanel::ready>("_ready");
 }
 

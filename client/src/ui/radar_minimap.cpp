@@ -11,7 +11,9 @@ OV_CLASS(OvRadar);
 
 void OvRadar::bind(engine::Class<OvRadar>& c) {
     c.describe("Radar minimap — draws points and grid on a pixel image.");
+    c.method<&OvRadar::set_radar_points>("set_radar_points", "points");
     c.method<&OvRadar::set_sector_size>("set_sector_size", "width", "height");
+    c.method<&OvRadar::set_grid_color>("set_grid_color", "color");
     c.exported<&OvRadar::center_position>("center_position");
     c.exported<&OvRadar::sector_width>("sector_width");
     c.exported<&OvRadar::sector_height>("sector_height");

@@ -9,6 +9,12 @@ OV_CLASS(OvStatusBar);
 
 void OvStatusBar::bind(engine::Class<OvStatusBar>& c) {
     c.describe("Status bar — displays a labeled value with a colored progress bar.");
+    c.method<&OvStatusBar::set_field_name>("set_field_name", "value");
+    c.method<&OvStatusBar::set_max_value>("set_max_value", "value");
+    c.method<&OvStatusBar::set_current_value>("set_current_value", "value");
+    c.method<&OvStatusBar::set_bar_style>("set_bar_style", "value");
+    c.method<&OvStatusBar::set_is_na>("set_is_na", "value");
+    c.method<&OvStatusBar::set_label_color>("set_label_color", "value");
     c.method<&OvStatusBar::set_values>("set_values", "current", "max_val", "na");
     c.method<&OvStatusBar::update_display>("update_display");
     c.method<&OvStatusBar::update_color>("update_color");

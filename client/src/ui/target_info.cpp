@@ -17,6 +17,17 @@ void OvTargetInfo::bind(engine::Class<OvTargetInfo>& c) {
     c.describe(
         "Target info panel — displays target name, range, bounty, shields, structure, icon, and an offscreen "
         "direction arrow.");
+    c.method<&OvTargetInfo::set_target_name>("set_target_name", "value");
+    c.method<&OvTargetInfo::set_target_location>("set_target_location", "value");
+    c.method<&OvTargetInfo::set_current_location>("set_current_location", "value");
+    c.method<&OvTargetInfo::set_target_bounty>("set_target_bounty", "value");
+    c.method<&OvTargetInfo::set_is_hostile>("set_is_hostile", "value");
+    c.method<&OvTargetInfo::set_target_shields>("set_target_shields", "value");
+    c.method<&OvTargetInfo::set_target_structure>("set_target_structure", "value");
+    c.method<&OvTargetInfo::set_no_target>("set_no_target", "value");
+    c.method<&OvTargetInfo::set_target_icon>("set_target_icon", "value");
+    c.method<&OvTargetInfo::set_target_team>("set_target_team", "value");
+    c.method<&OvTargetInfo::set_target_heading>("set_target_heading", "value");
     c.method<&OvTargetInfo::set_info>("set_info", "name", "location", "cur_location", "bounty", "hostile", "shields",
                                       "structure", "team", "icon_path", "heading");
     c.method<&OvTargetInfo::clear_info>("clear_info");

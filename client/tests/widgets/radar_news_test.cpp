@@ -1,9 +1,8 @@
-// The radar's picture as uploaded to its texture, and the news box's rows as they age.
+// The radar's picture as uploaded to its texture.
 #include <array>
 #include <cstdint>
 
 #include "stage.h"
-#include "ui/bbcode.h"
 
 namespace ov::widgets_test {
 namespace {
@@ -120,85 +119,6 @@ TEST(Radar, APositionOfAnotherTypeFailsTheCallAndKeepsThePicture) {
     stage.call(kRadar, "set_radar_points", {h::Array::of({contact({0, 0}, {1, 0, 0, 1}), h::Variant(broken)})});
     EXPECT_EQ(stage.texture_of(kRadarTexture).pixels, before);
     EXPECT_GT(stage.finish(), 0);
-}
-
-constexpr const char* kNews = "/root/News";
-
-struct NewsStage : Stage {
-    NewsStage()
-        : Stage("res://news.tscn",
-                {{"news.tscn", "[gd_scene format=3]\n\n[node name=\"News\" type=\"OvNewsPanel\"]\n"}}) {}
-    // The rows of the column that the panel builds as its one child.
-    std::vector<h::Object*> rows() { return node(kNews)->node->children.at(0)->node->children; }
-    float alpha(h::Object* row) {
-        h::Variant out;
-        h::get_property(rt(), row, h::StringName("modulate"), out);
-        return out.as_color().a;
-    }
-};
-
-TEST(NewsPanel, RowsAgeFadeAndLeaveAfterTenAndAHalfSeconds) {
-    NewsStage stage;
-    ASSERT_TRUE(stage.host.started());
-    EXPECT_FALSE(stage.visible(kNews));
-    stage.call(kNews, "push_item", {"Station captured", true});
-    EXPECT_TRUE(stage.visible(kNews));
-    ASSERT_EQ(stage.rows().size(), 1U);
-    h::Object* row = stage.rows()[0];
-    // A base line shows the base art, then its text in the colour of a base line.
-    ASSERT_EQ(row->node->children.size(), 2U);
-    h::Object* icon = row->node->children[0];
-    EXPECT_TRUE(icon->is("TextureRect"));
-    {
-        h::Variant art;
-        h::get_property(stage.rt(), icon, h::StringName("texture"), art);
-        ASSERT_NE(art.object(), nullptr) << "the base art does not load";
-        EXPECT_TRUE(art.object()->is("Texture2D"));
-    }
-    h::Variant colour;
-    h::get_property(stage.rt(), row->node->children[1], h::StringName("theme_override_colors/font_color"), colour);
-    EXPECT_EQ(colour.as_color(), (h::Color{0.55F, 0.85F, 1.0F, 1.0F}));
-
-    for (int frame = 0; frame < 36; ++frame) stage.call(kNews, "tick", {0.25});  // 9.0 s
-    EXPECT_EQ(stage.alpha(row), 1.0F);
-    for (int frame = 0; frame < 3; ++frame) stage.call(kNews, "tick", {0.25});  // 9.75 s
-    EXPECT_EQ(stage.alpha(row), 0.5F);
-    stage.call(kNews, "tick", {0.5});  // 10.25 s
-    EXPECT_EQ(stage.rows().size(), 1U);
-    stage.call(kNews, "tick", {0.25});  // 10.5 s: gone
-    EXPECT_FALSE(stage.visible(kNews));
-    stage.frames();
-    EXPECT_TRUE(stage.rows().empty());
-    EXPECT_EQ(stage.finish(), 0);
-}
-
-TEST(NewsPanel, KeepsTheLatestFourAndStandsCentredNearTheTop) {
-    NewsStage stage;
-    ASSERT_TRUE(stage.host.started());
-    for (const char* line : {"one", "two", "three", "four", "five"}) stage.call(kNews, "push_item", {line, false});
-    stage.host.set(kNews, "size", h::Vector2{400, 100});
-    stage.call(kNews, "tick", {0.0});
-    stage.frames();
-    const auto rows = stage.rows();
-    ASSERT_EQ(rows.size(), 4U);
-    h::Variant first;
-    h::get_property(stage.rt(), rows[0]->node->children[0], h::StringName("text"), first);
-    EXPECT_EQ(first.text(), "two");
-    EXPECT_EQ(stage.get(kNews, "position").as_vector2(), (h::Vector2{440.0F, 720.0F * 0.16F}));  // 1280 by 720
-    stage.call(kNews, "tick", {11.0});
-    EXPECT_FALSE(stage.visible(kNews));
-    EXPECT_EQ(stage.finish(), 0);
-}
-
-TEST(NewsPanel, AVeryLongLineShowsItsBeginningOnly) {
-    NewsStage stage;
-    ASSERT_TRUE(stage.host.started());
-    stage.call(kNews, "push_item", {std::string(1'000'000, 'n'), false});
-    ASSERT_EQ(stage.rows().size(), 1U);
-    h::Variant text;
-    h::get_property(stage.rt(), stage.rows()[0]->node->children[0], h::StringName("text"), text);
-    EXPECT_EQ(text.text(), std::string(kShownTextLimit, 'n') + "\u2026");
-    EXPECT_EQ(stage.finish(), 0);
 }
 
 }  // namespace

@@ -126,6 +126,41 @@ TEST(Mirror, ARemoteDeathLeavesAnExplosionAndAWreckAndTheShipComesBack) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+TEST(Mirror, ACallBackIntoTheWorldFromASignalHandlerDuringAWorldMethodIsRefusedAndChangesNothing) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    m.call("add_ai_ship", ai_ship(7, "human_scout"));
+    // A script's handler on the ships' container, which the world fills while it adds a ship.
+    std::vector<h::Variant> answers;
+    h::Object* ships = m.container("Ships");
+    h::Callable handler = h::Callable::native(ships->id, [&](const h::Variant* const*, int, h::Variant&) {
+        answers.push_back(m.call("ship_count", {}));
+        answers.push_back(m.call("remove_ship", {std::int64_t{7}}));
+    });
+    h::call(m.host.runtime(), ships, "connect", {h::Variant(std::string("child_entered_tree")), h::Variant(handler)});
+    m.call("add_ai_ship", ai_ship(8, "human_scout"));
+
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_TRUE(answers[0].is_nil()) << "even a query waits for the change in progress";
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 2U) << "the nested removal changed nothing";
+    // Each refusal is ours, naming the call in progress, and the engine's own report of the failed call.
+    const std::vector<std::string> errors = m.host.errors_text();
+    ASSERT_EQ(errors.size(), 4U);
+    for (const char* refused : {"OvWorld.ship_count", "OvWorld.remove_ship"}) {
+        const bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.starts_with(refused) && e.find("OvWorld.add_ai_ship") != std::string::npos;
+        });
+        EXPECT_TRUE(found) << refused << ": " << ::testing::PrintToString(errors);
+    }
+    // Once the outer call has returned, the same calls go through.
+    h::call(m.host.runtime(), ships, "disconnect",
+            {h::Variant(std::string("child_entered_tree")), h::Variant(handler)});
+    EXPECT_EQ(m.call("ship_count", {}).as_int(), 2);
+    m.call("remove_ship", {std::int64_t{7}});
+    EXPECT_EQ(m.call("ship_count", {}).as_int(), 1);
+    EXPECT_EQ(m.host.errors(), 4);
+}
+
 TEST(Mirror, AShipTheRegistryCannotBuildIsLeftOutWithAWarning) {
     Mirror m;
     ASSERT_TRUE(m.host.started());

@@ -112,7 +112,7 @@ SourcePlace lookup_place(DefKind kind) noexcept {
 }
 
 InvalidDefinitionId::InvalidDefinitionId(DefKind kind, std::string_view id, SourcePlace where)
-    : std::logic_error("Invalid definition ID."), kind_(kind), id_(id), where_(where) {}
+    : PlacedFailure("Invalid definition ID.", where), kind_(kind), id_(id) {}
 
 std::string UnknownDefinition::message() const { return fmt::format("unknown {} '{}'", to_string(kind), id); }
 

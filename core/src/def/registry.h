@@ -9,6 +9,7 @@
 //   - find_capacitor(id), ...: the id came from a user, a script or the server. A miss returns nullptr and the
 //     caller picks its neutral answer.
 // Ids are exact byte strings: case-sensitive, never trimmed.
+#include "common/failure.h"
 #include "def/hulls.h"
 #include "def/modules.h"
 #include "def/specials.h"
@@ -41,27 +42,17 @@ enum class DefKind : std::uint8_t {
 
 std::string_view to_string(DefKind kind) noexcept;
 
-// The place a failure names: a source file, a line and a column.
-struct SourcePlace {
-    std::string_view file{};
-    std::uint32_t line = 0;
-    std::uint32_t column = 0;
-    friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
-};
-
-// A must-succeed lookup missed. what() is the game's own text, "Invalid definition ID."; the table, the id and
-// the place of the lookup that failed are there for the report.
-class InvalidDefinitionId : public std::logic_error {
+// A must-succeed lookup missed. what() is the game's own text, "Invalid definition ID."; the table and the id are
+// there for the report, and the place of the lookup that failed goes with it to the engine.
+class InvalidDefinitionId : public PlacedFailure {
 public:
     InvalidDefinitionId(DefKind kind, std::string_view id, SourcePlace where);
     DefKind kind() const noexcept { return kind_; }
     const std::string& id() const noexcept { return id_; }
-    const SourcePlace& where() const noexcept { return where_; }
 
 private:
     DefKind kind_;
     std::string id_{};
-    SourcePlace where_;
 };
 
 // Where each must-succeed lookup reports its miss. Fixed numbers, not the lines this file happens to have, so a

@@ -22,6 +22,11 @@ namespace ov::engine {
 template <class T>
 class Class;
 
+// How a method shows to the engine: const when its C++ declaration is, or not const although it is, for a method
+// that changes what the node shows (its children) and so does not count as a query.
+enum class Constness : std::uint8_t { AsDeclared, NotConst };
+inline constexpr Constness not_const = Constness::NotConst;
+
 namespace detail {
 
 void* construction_object();
@@ -76,6 +81,7 @@ public:
     void add_property(const PropertyDecl& property, std::string_view getter, std::string_view setter);
     void add_signal(std::string_view name, std::vector<PropertyDecl> arguments);
     void add_callback(std::string_view name, gd::VirtualFn function, std::string& label);
+    bool has_method(std::string_view name) const;
     void describe(std::string_view text);
     void doc(std::string_view text);
     const std::string& class_name() const;
@@ -84,12 +90,52 @@ private:
     Entry& entry_;
 };
 
+// A class whose engine entry points hold its object for the length of each call opts in with
+//   static constexpr bool kHeldPerCall = true;
+// Queries (const methods) hold it together, any other method or callback alone. A call that finds a conflicting
+// hold (a signal handler or script calling back into the object while one of its calls runs) fails as an engine
+// call error before it converts an argument or runs.
+template <class T>
+concept HeldPerCall = requires {
+    requires T::kHeldPerCall;
+};
+
+struct Holding {
+    std::uint32_t shared = 0;
+    const std::string* alone = nullptr;  // the label of the call that holds the object alone
+};
+
+// One call's hold on an object, released however the call ends. A refused hold holds nothing.
+class Hold {
+public:
+    Hold() = default;  // for classes that are not held
+    Hold(Holding& holding, bool shared, const std::string& label);
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold();
+    bool refused() const { return refused_; }
+
+private:
+    Holding* holding_ = nullptr;
+    bool shared_ = false, refused_ = false;
+};
+
 template <class T>
 struct Instance {
     explicit Instance(std::uint64_t engine_id) : id(engine_id) {}
     std::uint64_t id;
     T value;
+    Holding holding;
 };
+
+template <class T>
+Hold hold_for_call(void* instance, bool shared, const std::string& label) {
+    if constexpr (HeldPerCall<T>) {
+        return Hold(static_cast<Instance<T>*>(instance)->holding, shared, label);
+    } else {
+        return Hold();
+    }
+}
 
 template <class T>
 T& self_of(void* instance) {
@@ -212,6 +258,11 @@ struct Invoker {
             return;
         }
         try {
+            const Hold hold = hold_for_call<T>(instance, P::is_const, data.label);
+            if (hold.refused()) {
+                *error = {gd::kCallInvalidMethod, 0, 0};
+                return;
+            }
             Args values{};
             if (!take_variants(data, args, values, error, std::make_index_sequence<kCount>{})) return;
             if constexpr (std::is_void_v<Ret>) {
@@ -220,7 +271,7 @@ struct Invoker {
                 Variant::from_engine(ret) = Convert<std::decay_t<Ret>>::to(P::run(self_of<T>(instance), values));
             }
         } catch (const std::exception& failure) {
-            report_failure(data.label, failure.what());
+            engine::report_failure(data.label, failure);
             *error = {gd::kCallInvalidMethod, 0, 0};
         } catch (...) {
             report_failure(data.label, "unknown failure");
@@ -231,6 +282,8 @@ struct Invoker {
     static void ptrcall(void* userdata, void* instance, gd::Args args, void* ret) {
         const auto& data = *static_cast<const MethodData*>(userdata);
         try {
+            const Hold hold = hold_for_call<T>(instance, P::is_const, data.label);
+            if (hold.refused()) return;
             Args values{};
             if (!take_plain(data, args, values, std::make_index_sequence<kCount>{})) return;
             if constexpr (std::is_void_v<Ret>) {
@@ -239,7 +292,7 @@ struct Invoker {
                 Convert<std::decay_t<Ret>>::to_ptr(P::run(self_of<T>(instance), values), ret);
             }
         } catch (const std::exception& failure) {
-            report_failure(data.label, failure.what());
+            engine::report_failure(data.label, failure);
         } catch (...) {
             report_failure(data.label, "unknown failure");
         }
@@ -254,6 +307,8 @@ struct Callback {
         using P = MemberCall<T, F>;
         static const MethodData data{label, {}};
         try {
+            const Hold hold = hold_for_call<T>(instance, false, label);
+            if (hold.refused()) return;
             typename P::Args values{};
             if (!Invoker<T, P>::take_plain(data, args, values, std::make_index_sequence<Invoker<T, P>::kCount>{}))
                 return;
@@ -263,7 +318,7 @@ struct Callback {
                 Convert<std::decay_t<typename P::Ret>>::to_ptr(P::run(self_of<T>(instance), values), ret);
             }
         } catch (const std::exception& failure) {
-            report_failure(label, failure.what());
+            engine::report_failure(label, failure);
         } catch (...) {
             report_failure(label, "unknown failure");
         }
@@ -271,12 +326,13 @@ struct Callback {
 };
 
 template <class T, class P>
-MethodDecl method_decl(std::string_view name, std::vector<std::string_view> parameter_names) {
+MethodDecl method_decl(std::string_view name, std::vector<std::string_view> parameter_names,
+                       Constness constness = Constness::AsDeclared) {
     MethodDecl decl;
     decl.name = name;
     decl.call = &Invoker<T, P>::call;
     decl.ptrcall = &Invoker<T, P>::ptrcall;
-    decl.is_const = P::is_const;
+    decl.is_const = P::is_const && constness == Constness::AsDeclared;
     using R = typename P::Ret;
     if constexpr (!std::is_void_v<R>) {
         decl.has_return = true;
@@ -345,18 +401,20 @@ public:
     // Documents the member declared last.
     Class& doc(std::string_view text) { return builder_.doc(text), *this; }
 
-    // A method, its parameters named in order: c.method<&T::set_values>("set_values", "current", "max_val").
-    template <auto F, class... Names>
+    // A method, its parameters named in order: c.method<&T::set_values>("set_values", "current", "max_val"). It
+    // is const to the engine when it is in C++, unless registered as c.method<&T::update, engine::not_const>(...).
+    template <auto F, Constness K = Constness::AsDeclared, class... Names>
     Class& method(std::string_view name, Names... parameters) {
         using P = detail::MemberCall<T, F>;
         static_assert(sizeof...(Names) == std::tuple_size_v<typename P::Args>, "name every parameter");
-        builder_.add_method(detail::method_decl<T, P>(name, {std::string_view(parameters)...}));
+        builder_.add_method(detail::method_decl<T, P>(name, {std::string_view(parameters)...}, K));
         return *this;
     }
 
     // An exported property (stored with scenes, shown in the inspector) over a field, with a generated get_ and
     // set_ accessor; or with the class's own setter, which then stores the value and refreshes what it shows. The
-    // setter's argument is named after the property unless `argument` names it.
+    // setter's argument is named after the property unless `argument` names it. An own setter already registered
+    // with `method`, to stand in the class's own order of methods, is not registered again.
     template <auto Field>
     Class& exported(std::string_view name) {
         return property<Field, nullptr>(name, gd::kUsageDefault, {});
@@ -401,7 +459,7 @@ private:
         builder_.add_method(detail::method_decl<T, detail::FieldGet<T, Field>>(getter, {}));
         if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
             builder_.add_method(detail::method_decl<T, detail::FieldSet<T, Field>>(setter, {argument}));
-        } else {
+        } else if (!builder_.has_method(setter)) {
             builder_.add_method(detail::method_decl<T, detail::MemberCall<T, Setter>>(setter, {argument}));
         }
         detail::PropertyDecl decl = detail::decl_of<M>(name);

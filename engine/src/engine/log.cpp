@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/failure.h"
 #include "engine/interface.h"
 #include "engine/raw.h"
 #include "engine/variant.h"
@@ -52,14 +53,28 @@ void error(std::string_view message, SourceLocation where) {
     }
 }
 
-void report_failure(std::string_view function, std::string_view what) {
+namespace {
+
+void report(std::string_view function, std::string_view what, const std::string& file, std::uint32_t line) {
     // The function leads the text as well: not every engine shows the function of an error.
     std::string name(function), text = name + ": " + std::string(what);
     if (gd::on_main_thread()) {
-        gd::api().print_error(text.c_str(), name.c_str(), "", 0, 0);
+        gd::api().print_error(text.c_str(), name.c_str(), file.c_str(), static_cast<std::int32_t>(line), 0);
     } else {
         std::fprintf(stderr, "ERROR: %s\n", text.c_str());
     }
+}
+
+}  // namespace
+
+void report_failure(std::string_view function, std::string_view what) { report(function, what, {}, 0); }
+
+void report_failure(std::string_view function, const std::exception& failure) {
+    const auto* placed = dynamic_cast<const PlacedFailure*>(&failure);
+    if (placed == nullptr) return report(function, failure.what(), {}, 0);
+    const SourcePlace& at = placed->where();
+    const std::string file(at.file);
+    report(function, fmt::format("{} (at {}:{}:{})", failure.what(), file, at.line, at.column), file, at.line);
 }
 
 namespace detail {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's output: print lines, warnings and errors. Warnings and errors carry the function that raised them.
 #include <cstdint>
+#include <exception>
 #include <source_location>
 #include <string_view>
 
@@ -40,5 +41,7 @@ void print(fmt::format_string<A...> format, A&&... args) {
 // Reports a failure that ended an engine call, under the name of the function it ended: on the main thread through
 // the engine's error output, elsewhere on standard error (the engine may only be called from its main thread).
 void report_failure(std::string_view function, std::string_view what);
+// The same for a caught failure; one that names its place in the game's source is reported with that place.
+void report_failure(std::string_view function, const std::exception& failure);
 
 }  // namespace ov::engine

@@ -211,7 +211,7 @@ Variant make_custom_callable(std::uint64_t owner_id, std::string label, Callable
         try {
             callable->body({reinterpret_cast<const Variant* const*>(args), count, &Variant::from_engine(ret), error});
         } catch (const std::exception& failure) {
-            report_failure(callable->label, failure.what());
+            engine::report_failure(callable->label, failure);
             *error = {gd::kCallInvalidMethod, 0, 0};
         } catch (...) {
             report_failure(callable->label, "unknown failure");

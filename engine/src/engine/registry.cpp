@@ -77,7 +77,7 @@ void* create(void* userdata, std::uint8_t notify) {
     void* object = api.classdb_construct_object2(entry.raw_base->get());
     std::uint64_t id = object ? api.object_get_instance_id(object) : 0;
     if (object == nullptr || api.object_get_instance_from_id(id) != object) {
-        report_failure(entry.name, "Cannot construct " + entry.base + "; was object freed during initialization?");
+        report_failure(entry.name, "Cannot construct Base; was object freed during initialization?");
         return nullptr;
     }
     void* holder = nullptr;
@@ -85,7 +85,7 @@ void* create(void* userdata, std::uint8_t notify) {
         Constructing context(object);
         holder = entry.record.make(id);
     } catch (const std::exception& failure) {
-        report_failure(entry.name + " constructor", failure.what());
+        engine::report_failure(entry.name + " constructor", failure);
         api.object_destroy(object);
         return nullptr;
     }
@@ -95,7 +95,7 @@ void* create(void* userdata, std::uint8_t notify) {
         try {
             post_initialize(object);
         } catch (const std::exception& failure) {
-            report_failure(entry.name, failure.what());
+            engine::report_failure(entry.name, failure);
         }
     }
     return object;
@@ -117,7 +117,7 @@ void* recreate(void* userdata, void* object) {
         track_instance(id, entry.record.value(holder), entry.record.tag);
         return holder;
     } catch (const std::exception& failure) {
-        report_failure(entry.name + " constructor", failure.what());
+        engine::report_failure(entry.name + " constructor", failure);
         return nullptr;
     }
 }
@@ -233,9 +233,37 @@ void refuse(const MethodData& data, std::size_t index, Refusal refusal, std::str
                                    : "argument '" + parameter + "' is not a " + std::string(type));
 }
 
+Hold::Hold(Holding& holding, bool shared, const std::string& label) : shared_(shared) {
+    const bool conflict = holding.alone != nullptr || (!shared && holding.shared > 0);
+    if (conflict) {
+        refused_ = true;
+        const std::string owner = label.substr(0, label.find('.'));
+        report_failure(label, "refused: " + owner + " is still in " +
+                                  (holding.alone != nullptr ? *holding.alone : std::string("a query")) +
+                                  ", and a call back into it from a signal handler or a script must wait until that "
+                                  "call has returned");
+        return;
+    }
+    holding_ = &holding;
+    if (shared)
+        ++holding.shared;
+    else
+        holding.alone = &label;
+}
+
+Hold::~Hold() {
+    if (holding_ == nullptr) return;
+    if (shared_)
+        --holding_->shared;
+    else
+        holding_->alone = nullptr;
+}
+
 // ---- ClassBuilder ----
 
 const std::string& ClassBuilder::class_name() const { return entry_.name; }
+
+bool ClassBuilder::has_method(std::string_view name) const { return entry_.members.contains(std::string(name)); }
 
 void ClassBuilder::add_method(MethodDecl decl) {
     if (!entry_.members.insert(decl.name).second)

@@ -150,6 +150,22 @@ TEST(Binding, AFailureIsReportedUnderItsFunctionAndFailsOnlyThatCall) {
     EXPECT_THAT(run.errors_naming("Driver.thrower"), Contains(HasSubstr("callable refused"))) << run.log();
 }
 
+TEST(Binding, AFailureThatNamesItsPlaceInTheSourceIsReportedWithIt) {
+    const Played& run = scenario("failures");
+    EXPECT_THAT(run.prints, Contains("look_up: error 1 argument 0 expected 0")) << run.log();
+    EXPECT_THAT(run.errors_naming("Subject.look_up"),
+                ElementsAre(HasSubstr("Invalid definition ID. (at core/src/def/registry.cpp:108:5)")))
+        << run.log();
+}
+
+TEST(Binding, AnObjectTheEngineCannotMakeFailsItsConstructionWithTheFixedText) {
+    const Played& run = scenario("failures");
+    EXPECT_THAT(run.prints, Contains("unmakeable: the engine cannot make a Unmakeable")) << run.log();
+    EXPECT_THAT(run.errors_naming("Unmakeable"),
+                Contains("Unmakeable: Cannot construct Base; was object freed during initialization?"))
+        << run.log();
+}
+
 TEST(Binding, CallbacksRunAndTheFrameAfterAFailingOneRunsToo) {
     const Played& run = scenario("callbacks");
     ASSERT_TRUE(run.started);

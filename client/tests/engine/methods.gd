@@ -1,0 +1,86 @@
+# The methods that scripts and the class reference see of the widgets and the station visual, as the engine lists
+# them: in the order they were registered, each marked const or not as registered. The engine's own list is the
+# judge here, so an order or flag that the binding hands over wrongly fails even where the stand-in would agree.
+extends SceneTree
+
+
+static func accessors(properties: Array, setters: bool) -> Array:
+	var out := []
+	for p: String in properties:
+		out.append("get_%s const" % p)
+		if setters:
+			out.append("set_%s" % p)
+	return out
+
+
+func expected() -> Dictionary:
+	return {
+		"OvStatusBar":
+		[
+			"set_field_name", "set_max_value", "set_current_value", "set_bar_style", "set_is_na",
+			"set_label_color", "set_values", "update_display", "update_color const"
+		]
+		+ accessors(["field_name", "max_value", "current_value", "bar_style", "is_na", "label_color"], false),
+		"OvTargetInfo":
+		[
+			"set_target_name", "set_target_location", "set_current_location", "set_target_bounty",
+			"set_is_hostile", "set_target_shields", "set_target_structure", "set_no_target", "set_target_icon",
+			"set_target_team", "set_target_heading", "set_info", "clear_info", "update_display"
+		]
+		+ accessors(
+			[
+				"target_name", "target_location", "current_location", "target_bounty", "is_hostile",
+				"target_shields", "target_structure", "no_target", "target_icon", "target_team", "target_heading"
+			],
+			false
+		),
+		"OvRadar":
+		["set_radar_points", "set_sector_size", "set_grid_color"]
+		+ accessors(["center_position", "sector_width", "sector_height"], true)
+		+ accessors(["grid_color", "radar_points"], false),
+		"OvInfoBar":
+		["set_latency", "set_frame_rate", "set_text_color", "update_color", "update_display"]
+		+ accessors(["latency", "frame_rate", "text_color"], false),
+		"OvCurrentInfo":
+		["set_player_name", "set_funds", "set_team", "set_bounty", "set_score", "update_display"]
+		+ accessors(["player_name", "funds", "team", "bounty", "score"], false),
+		"OvMessagePanel": ["set_message_type", "apply_style"] + accessors(["message_type"], false),
+		"OvMenuButton":
+		[
+			"set_background_texture", "set_texture_normal", "set_button_label", "_on_mouse_entered",
+			"_on_mouse_exited", "update_color const"
+		]
+		+ accessors(["background_texture", "texture_normal"], false)
+		+ accessors(["texture_hover", "texture_pressed"], true)
+		+ accessors(["button_label"], false)
+		+ accessors(["disabled"], true),
+		"OvStationVisual":
+		[
+			"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle",
+			"hide_target_reticle", "_on_explosion_finished", "on_turret_fired"
+		]
+		+ accessors(
+			[
+				"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
+				"structure_hp", "max_structure", "is_destroyed", "local_player_id", "_is_kos"
+			],
+			true
+		),
+		"OvNewsPanel": [],
+	}
+
+
+func _initialize() -> void:
+	var faults: PackedStringArray = []
+	var want := expected()
+	for name: String in want:
+		var listed := []
+		for method: Dictionary in ClassDB.class_get_method_list(name, true):
+			listed.append(method["name"] + (" const" if method["flags"] & METHOD_FLAG_CONST else ""))
+		if listed != want[name]:
+			faults.append("%s lists %s, not %s" % [name, listed, want[name]])
+	for fault in faults:
+		printerr("TEST_FAIL: ", fault)
+	if faults.is_empty():
+		print("TEST_PASS:methods")
+	quit(0 if faults.is_empty() else 1)

@@ -1,0 +1,78 @@
+// The news box's rows as they age, fed as the interface controller feeds it.
+#include <string>
+
+#include "stage.h"
+#include "ui/bbcode.h"
+
+namespace ov::visuals_test {
+namespace {
+
+struct NewsStage : Stage {
+    NewsStage() : panel(add("OvNewsPanel")) {}
+    // The rows of the column that the panel builds as its one child.
+    std::vector<h::Object*> rows() const { return panel->node->children.at(0)->node->children; }
+    float alpha(h::Object* row) { return get(row, "modulate").as_color().a; }
+    void push(const std::string& text, bool with_icon) { drive("news_push", {panel, text, with_icon}); }
+    void tick(double dt) { drive("news_tick", {panel, dt}); }
+    h::Object* panel;
+};
+
+TEST(NewsPanel, RowsAgeFadeAndLeaveAfterTenAndAHalfSeconds) {
+    NewsStage stage;
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_FALSE(stage.visible(stage.panel));
+    stage.push("Station captured", true);
+    EXPECT_TRUE(stage.visible(stage.panel));
+    ASSERT_EQ(stage.rows().size(), 1U);
+    h::Object* row = stage.rows()[0];
+    // A base line shows the base art, then its text in the colour of a base line.
+    ASSERT_EQ(row->node->children.size(), 2U);
+    h::Object* icon = row->node->children[0];
+    EXPECT_TRUE(icon->is("TextureRect"));
+    h::Object* art = stage.get(icon, "texture").object();
+    ASSERT_NE(art, nullptr) << "the base art does not load";
+    EXPECT_TRUE(art->is("Texture2D"));
+    EXPECT_EQ(stage.get(row->node->children[1], "theme_override_colors/font_color").as_color(),
+              (h::Color{0.55F, 0.85F, 1.0F, 1.0F}));
+
+    for (int frame = 0; frame < 36; ++frame) stage.tick(0.25);  // 9.0 s
+    EXPECT_EQ(stage.alpha(row), 1.0F);
+    for (int frame = 0; frame < 3; ++frame) stage.tick(0.25);  // 9.75 s
+    EXPECT_EQ(stage.alpha(row), 0.5F);
+    stage.tick(0.5);  // 10.25 s
+    EXPECT_EQ(stage.rows().size(), 1U);
+    stage.tick(0.25);  // 10.5 s: gone
+    EXPECT_FALSE(stage.visible(stage.panel));
+    stage.frames(1);
+    EXPECT_TRUE(stage.rows().empty());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(NewsPanel, KeepsTheLatestFourAndStandsCentredNearTheTop) {
+    NewsStage stage;
+    ASSERT_TRUE(stage.host.started());
+    for (const char* line : {"one", "two", "three", "four", "five"}) stage.push(line, false);
+    stage.set(stage.panel, "size", h::Vector2{400, 100});
+    stage.tick(0.0);
+    stage.frames(1);
+    const auto rows = stage.rows();
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(stage.get(rows[0]->node->children[0], "text").text(), "two");
+    EXPECT_EQ(stage.get(stage.panel, "position").as_vector2(), (h::Vector2{440.0F, 720.0F * 0.16F}));  // 1280 by 720
+    stage.tick(11.0);
+    EXPECT_FALSE(stage.visible(stage.panel));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(NewsPanel, AVeryLongLineShowsItsBeginningOnly) {
+    NewsStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.push(std::string(1'000'000, 'n'), false);
+    ASSERT_EQ(stage.rows().size(), 1U);
+    EXPECT_EQ(stage.get(stage.rows()[0]->node->children[0], "text").text(),
+              std::string(kShownTextLimit, 'n') + "\u2026");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+}  // namespace
+}  // namespace ov::visuals_test
