@@ -176,6 +176,17 @@ void Driver::failures() {
         *this, "Driver.thrower", [](std::int64_t) -> std::int64_t { throw std::runtime_error("callable refused"); });
     engine::print("callable result nil {}", throwing.call(1).is_nil());
     engine::print("look_up: {}", error_text(script_call(s, "look_up", "Laser").error));
+    // A handler that calls back into the held object while it is being poked: the change and the query both wait.
+    auto* held = engine::make<Held>();
+    add_child(*held);
+    held->connect("poked", engine::Callable::from(*this, "Driver.nested", [held] {
+                      engine::print("nested poke: {}", error_text(script_call(*held, "poke").error));
+                      engine::print("nested count: {}", error_text(script_call(*held, "count").error));
+                  }));
+    script_call(*held, "poke");
+    engine::print("held fail: {}", error_text(script_call(*held, "fail").error));
+    script_call(*held, "poke");
+    engine::print("held pokes {}", engine::as<std::int64_t>(script_call(*held, "count").result));
     try {
         engine::make<Unmakeable>();
     } catch (const std::exception& refused) {

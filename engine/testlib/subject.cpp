@@ -9,6 +9,14 @@ namespace ov::testlib {
 OV_CLASS(Subject);
 OV_CLASS(Quiet);
 OV_CLASS(Unmakeable);
+OV_CLASS(Held);
+
+void Held::bind(engine::Class<Held>& c) {
+    c.method<&Held::poke>("poke");
+    c.method<&Held::count>("count");
+    c.method<&Held::fail>("fail");
+    c.signal<>("poked");
+}
 
 void Subject::bind(engine::Class<Subject>& c) {
     c.describe("A test subject.[br]It has one member of each kind.");

@@ -60,6 +60,20 @@ public:
     static void bind(engine::Class<Unmakeable>&) {}
 };
 
+// A class held for the length of each engine call: a change that runs signal handlers, a query and a failure.
+class Held : public engine::Extension<engine::Node> {
+public:
+    static constexpr bool kHeldPerCall = true;
+    static void bind(engine::Class<Held>& c);
+    void poke() {
+        ++pokes;
+        emit_signal("poked");
+    }
+    std::int64_t count() const { return pokes; }
+    void fail() { throw std::runtime_error("held and failed"); }
+    std::int64_t pokes = 0;
+};
+
 // A class with no callbacks and no members.
 class Quiet : public engine::Extension<engine::Node> {
 public:

@@ -158,6 +158,19 @@ TEST(Binding, AFailureThatNamesItsPlaceInTheSourceIsReportedWithIt) {
         << run.log();
 }
 
+TEST(Binding, AHeldObjectRefusesACallBackFromItsOwnSignalAndIsFreeAgainAfterAFailure) {
+    const Played& run = scenario("failures");
+    // Only the outer pokes count: the nested ones were refused before they ran, and the failure let go of the hold.
+    EXPECT_THAT(run.prints, IsSupersetOf({"nested poke: error 1 argument 0 expected 0",
+                                          "nested count: error 1 argument 0 expected 0",
+                                          "held fail: error 1 argument 0 expected 0", "held pokes 2"}))
+        << run.log();
+    EXPECT_THAT(run.errors_naming("Held.poke"), Contains(HasSubstr("refused: Held is still in Held.poke")))
+        << run.log();
+    EXPECT_THAT(run.errors_naming("Held.count"), Contains(HasSubstr("refused: Held is still in Held.poke")))
+        << run.log();
+}
+
 TEST(Binding, AnObjectTheEngineCannotMakeFailsItsConstructionWithTheFixedText) {
     const Played& run = scenario("failures");
     EXPECT_THAT(run.prints, Contains("unmakeable: the engine cannot make a Unmakeable")) << run.log();
