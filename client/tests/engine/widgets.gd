@@ -1,0 +1,197 @@
+# The flight display's widgets and the world's visual nodes in the engine, driven through their own methods as the
+# game drives them: the radar's picture, the chat log, the status bar, the target panel and the info bar (the news
+# panel shows a script no method: the controller feeds it), then a ship, a shot, a missile and a station on their
+# real scenes, each read back from what it shows.
+extends SceneTree
+
+const Stage := preload("stage.gd")
+
+var s := Stage.new(self)
+
+
+func _initialize() -> void:
+	play.call_deferred()
+
+
+func scene(path: String) -> Node:
+	var node := (load(path) as PackedScene).instantiate()
+	root.add_child(node)
+	return node
+
+
+# The child that the node made from a scene of its own: the one holding `part`.
+func scene_with(node: Node, part: String) -> Node:
+	for child in node.get_children():
+		if child.get_node_or_null(part) != null:
+			return child
+	return null
+
+
+func play() -> void:
+	await s.open()
+	await radar()
+	await chat_log()
+	await status_bar()
+	await target_info()
+	await info_bar()
+	await ship()
+	await shots()
+	await station()
+	s.finish("widgets")
+
+
+# A headless engine keeps no texture's pixels (the host's tests read those), so here the picture is read for its
+# size and the grid for its spacing.
+func radar() -> void:
+	var radar := scene("res://scenes/ui/controls/radar.tscn")
+	radar.center_position = Vector2(100.7, -50.2)
+	radar.set_radar_points([{"position": Vector2(200, -51), "color": Color(0.2, 0.95, 0.3)}])
+	await s.frames()
+	var texture := (radar.get_node("Texture") as TextureRect).texture
+	s.check("the radar shows a texture", texture != null)
+	if texture != null:
+		s.expect("the radar's picture", texture.get_size(), Vector2(512, 512))
+	radar.set_sector_size(0, -5)
+	s.expect("a sector width below one", radar.sector_width, 1)
+	s.expect("a sector height below one", radar.sector_height, 1)
+	radar.queue_free()
+
+
+func chat_log() -> void:
+	var chat := scene("res://scenes/ui/controls/chat_log.tscn")
+	await s.frames()
+	var content := chat.get_node("Rows/Content") as RichTextLabel
+	chat.add_message("[color=yellow]Staff", "[b]hi[/b]", Color(0.68, 0.35, 1.0), false)
+	chat.add_line("x", Color(1.0, 0.5, 0.0), true)
+	# The engine runs a table's cells together in the parsed text: the name's cell, then the message's.
+	s.expect("the chat's rows", content.get_parsed_text(), "[color=yellow]Staff:[b]hi[/b]HOST:x")
+	chat.clear_messages()
+	chat.add_line("again", Color.WHITE, false)
+	s.expect("the chat after clearing", content.get_parsed_text(), "HOST:again")
+	chat.queue_free()
+
+
+func status_bar() -> void:
+	var bar := scene("res://scenes/ui/controls/status_bar.tscn")
+	await s.frames()
+	const PANELS := ["Panel_Color", "Panel_Red", "Panel_Blue", "Panel_White"]
+	# current, maximum, not available, style; the panel shown (-1: none), the fill and the value's text
+	for c in [
+		[150.0, 100.0, false, 0, 3, 100.0, "150"],
+		[25.0, 200.0, false, 0, 0, 12.5, "25"],
+		[200.0, 100.0, true, 1, 1, 0.0, "N/A"],
+		[50.0, 0.0, false, 2, 2, 0.0, "50"],
+	]:
+		bar.set_bar_style(c[3])
+		bar.set_values(c[0], c[1], c[2])
+		var what := "the status bar at %s of %s%s" % [c[0], c[1], " n/a" if c[2] else ""]
+		var shown := -1
+		for i in PANELS.size():
+			if bar.get_node("Rows/Track/" + PANELS[i]).visible:
+				shown = i
+		s.expect(what + ", its panel", shown, c[4])
+		var fill := bar.get_node("Rows/Track/Panel_Color/Progress_Color") as Range
+		s.expect(what + ", its fill", fill.value, c[5])
+		s.expect(what + ", its value", (bar.get_node("Rows/Caption/Value") as Label).text, c[6])
+	bar.queue_free()
+
+
+func target_info() -> void:
+	var target := scene("res://scenes/ui/controls/target_info.tscn")
+	await s.frames()
+	var info := target.get_node("Row/Info") as RichTextLabel
+	var arrow := target.get_node("Arrow") as Control
+	s.expect("no target", info.text, "[center][b][color=gray]No Target Selected[/color][/b][/center]")
+	target.set_info("Raider", Vector2(3, 4), Vector2.ZERO, 250, true, 99.9, 80.5, 3, "", 0.0)
+	s.expect("the target's table", info.text,
+			"[center][b][color=red]Raider[/color][/b] [color=lightblue](Team 3)[/color][/center]\n"
+			+ "[table=2]\n"
+			+ "[cell][color=yellow]Range:[/color][/cell][cell][color=yellow]5[/color][/cell]\n"
+			+ "[cell][color=cyan]Bounty:[/color][/cell][cell][color=cyan]250[/color][/cell]\n"
+			+ "[cell][color=orange]Shield:[/color][/cell][cell][color=orange]99[/color][/cell]\n"
+			+ "[cell][color=green]Struct:[/color][/cell][cell][color=green]80[/color][/cell]\n"
+			+ "[/table]")
+	s.check("a near target has no arrow", not arrow.visible)
+	var own := Vector2(1000, -500)
+	target.set_info("Far", own + Vector2(0, -361), own, 250, false, 100.0, 80.5, 0, "", 0.0)
+	s.check("a target beyond the screen has the arrow", arrow.visible)
+	s.check("the arrow points up at it", is_equal_approx(arrow.rotation, -PI / 2))
+	target.set_info("[b]Boss[/b]", Vector2(10, 0), Vector2.ZERO, 250, true, 100.0, 80.5, 0, "", 0.0)
+	s.check("a name is shown as typed, not as markup",
+			info.get_parsed_text().contains("[b]Boss[/b] (Neutral)"))
+	target.clear_info()
+	s.check("clearing hides the arrow", not arrow.visible)
+	target.queue_free()
+
+
+func info_bar() -> void:
+	var bar := scene("res://scenes/ui/controls/info_bar.tscn")
+	await s.frames()
+	bar.set_latency(0.0456)
+	s.expect("the ping", (bar.get_node("Row/Left") as Label).text, "Ping: 45.6 ms Current")
+	bar.set_frame_rate(61.5)
+	s.expect("the frame rate", (bar.get_node("Row/Right") as Label).text, "FPS: 62")
+	bar.queue_free()
+
+
+func ship() -> void:
+	var ship := ClassDB.instantiate("OvShipVisual") as Node2D
+	root.add_child(ship)
+	ship.setup(42, "Ada", 3, "human_hornet", 10.0, 20.0, false, 200.0, 250.0, 12.0, 0)
+	await s.frames()
+	s.expect("the ship's structure", ship.structure_hp, 250.0)
+	s.expect("the ship's place", ship.position, Vector2(10, 20))
+	var hull := scene_with(ship, "Sprite")
+	s.check("the ship carries its hull scene", hull != null)
+	if hull != null:
+		s.check("the hull's shield starts hidden", not hull.get_node("Sprite/Shield").visible)
+		s.check("the hull has its thrusters", hull.get_node_or_null("Sprite/Thrusters") != null)
+	var reticles := 0
+	for child in ship.get_children():
+		if child.get_class() == "OvTargetReticule":
+			reticles += 1
+			s.check("another pilot's ship shows its reticle", child.visible)
+			s.check("the reticle's size follows the hull", is_equal_approx(child.diagonal, 12.0 * 2.2))
+	s.expect("the ship's reticles", reticles, 1)
+	ship.queue_free()
+
+
+func shots() -> void:
+	var shot := ClassDB.instantiate("OvGunProjectile") as Node2D
+	root.add_child(shot)
+	shot.setup(1, "laser", 30.0, 40.0, 0.0)
+	await s.frames()
+	s.expect("a laser shot's art", shot.get_child_count(), 1)
+	s.expect("a laser shot's place", shot.position, Vector2(30, 40))
+	var missile := ClassDB.instantiate("OvMissileProjectile") as Node2D
+	root.add_child(missile)
+	missile.setup(2, "seek1", -1, 0.0, 0.0, 0.0)
+	await s.frames()
+	s.expect("a seeker's art", missile.get_child_count(), 1)
+	shot.queue_free()
+	missile.queue_free()
+
+
+func station() -> void:
+	var station := ClassDB.instantiate("OvStationVisual") as Node2D
+	root.add_child(station)
+	station.setup(1 << 20, "Vega Prime", "Starbase", 100.0, -50.0, 1, "res://scenes/stations/generic_base1.tscn",
+			50.0, 300000.0)
+	station.team = 1
+	station.local_player_id = 77
+	await s.frames()
+	var art := scene_with(station, "TopLabel")
+	s.check("the station carries its scene", art != null)
+	if art == null:
+		return
+	s.expect("the station's name", art.get_node("TopLabel").text, "Vega Prime")
+	station.structure_hp = 37500.0
+	await s.frames()
+	s.expect("the station's hit points", art.get_node("BottomLabel").text, "HP: 13%")
+	var turrets := art.get_node("Turrets").get_children()
+	s.expect("the station's turrets", turrets.size(), 4)
+	if turrets.size() == 4:
+		station.on_turret_fired(2.0)
+		s.check("a shot shows the first turret", turrets[0].visible)
+		s.check("the turret aims along the shot", is_equal_approx(turrets[0].global_rotation, 2.0))
+	station.queue_free()
