@@ -90,7 +90,8 @@ private:
     bool valid_ = false;
 };
 
-bool has_debug_sections(const Elf& elf) {
+// Debug builds keep their debug information, and skip the one test that asks.
+[[maybe_unused]] bool has_debug_sections(const Elf& elf) {
     for (const std::string& name : elf.section_names())
         if (name.starts_with(".debug_") || name.starts_with(".zdebug_")) return true;
     return false;
