@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -50,9 +51,11 @@ struct Lookups {
     std::vector<LookupThread> threads;
 };
 
-// Made once and never destroyed: a thread in a lookup may outlive every static of the library.
+// Made once and never destroyed: a thread in a lookup may outlive every static of the library. It lives in the
+// library's own storage, not on the heap, so that a library unloaded with no lookup running leaves nothing behind.
 Lookups& lookups() {
-    static auto* all = new Lookups;  // NOLINT(cppcoreguidelines-owning-memory)
+    alignas(Lookups) static unsigned char storage[sizeof(Lookups)];
+    static auto* all = new (storage) Lookups;
     return *all;
 }
 
@@ -152,6 +155,7 @@ void release_lookups(asio::execution_context& context) {
         }
         join_finished(all);
         running = !all.threads.empty();
+        if (!running) std::vector<LookupThread>().swap(all.threads);
     }
     if (running) keep_library_loaded();
     // Destroyed here, with no lock held: each holds a task of the runtime, which may cancel its own lookup as it goes.
