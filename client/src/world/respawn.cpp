@@ -44,6 +44,11 @@ bool OvWorld::is_respawning() const { return travel.respawning; }
 
 void OvWorld::set_local_ship_position(float x, float y, float heading) {
     if (!local.local_player_id) return;
+    if (!all_finite(x, y, heading)) {
+        engine::warn(
+            fmt::format("set_local_ship_position: ({}, {}) heading {} is not a place; ignored", x, y, heading));
+        return;
+    }
     const std::uint64_t pid = *local.local_player_id;
     if (Ship* ship = local_ship()) {
         ship->x = x;

@@ -160,7 +160,7 @@ void GodotShipSpawner::update_cloak(std::uint64_t id, const ShipVisualFrame& fra
 
     // A sample that is not a number (a broken report, a buffer read past its ends) would leave the node nowhere;
     // it keeps its last place instead.
-    const bool placed = std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.heading);
+    const bool placed = all_finite(frame.x, frame.y, frame.heading);
     if (placed && visual->is_local) {
         visual->set_position({frame.x, frame.y});
         visual->set_rotation(frame.heading);

@@ -84,6 +84,11 @@ void OvWorld::add_ai_ship(std::int64_t id, const std::string& name, float x, flo
 void OvWorld::upsert_ship(std::uint64_t id, const std::string& name, float x, float y, std::int64_t team,
                           const std::string& ship_def_id, float invuln_timer, OwnerKind owner,
                           std::optional<std::uint64_t> owner_id, std::optional<ShipLoadout> loadout_override) {
+    // A ship placed nowhere would escape every hit test, target list and drawing: it is not mirrored.
+    if (!all_finite(x, y)) {
+        engine::warn(fmt::format("upsert_ship: pid={} placed at ({}, {}); not mirrored", id, x, y));
+        return;
+    }
     // Everything the ship needs from the registry is checked before the mirror changes: a ship the registry cannot
     // build is left out, and the rest of the server's batch goes on.
     std::optional<ShipLoadout> loadout = std::move(loadout_override);
@@ -166,7 +171,7 @@ void OvWorld::update_position(std::int64_t id, float x, float y, float heading, 
     if (local.local_player_id && *local.local_player_id == ship_id) return;
     // A report that is not a number would take the ship out of every hit test, target list and drawing, and its
     // history would read as nowhere for the whole delay: it is dropped, and the last good report stands.
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(heading) || !std::isfinite(velocity)) return;
+    if (!all_finite(x, y, heading, velocity)) return;
     auto [buffer, fresh] = world.position_buffers.try_emplace(ship_id, PositionBuffer{});
     if (fresh) buffer->second = PositionBuffer::create();
     buffer->second.push(PositionSample{
@@ -217,7 +222,9 @@ void OvWorld::refresh_undocked_ship(std::uint64_t player_id, const std::string& 
                                     float invuln_timer) {
     if (Ship* ship = world.ship(player_id)) {
         if (ship->ship_def_id == loadout.ship_def_id && ship->alive()) {
-            if (!(local.local_player_id && *local.local_player_id == player_id)) {
+            // A place that is no number is dropped whole; the rest of the word on the ship still holds.
+            if (!(local.local_player_id && *local.local_player_id == player_id) &&
+                all_finite(x, y, heading, velocity)) {
                 ship->x = x;
                 ship->y = y;
                 ship->heading = heading;
@@ -226,6 +233,11 @@ void OvWorld::refresh_undocked_ship(std::uint64_t player_id, const std::string& 
             ship->invuln_timer = invuln_timer;
             ship->team = team;
             ship->name = name;
+            return;
+        }
+        // The ship is only rebuilt where it can stand; a broken place leaves the old one as it was.
+        if (!all_finite(x, y)) {
+            engine::warn(fmt::format("refresh_undocked_ship: pid={} placed at ({}, {}); ignored", player_id, x, y));
             return;
         }
         despawn_ship_client(player_id);
@@ -407,6 +419,11 @@ void OvWorld::on_special_refired(const std::string& special_type) {
 void OvWorld::on_jump_drive(const EntityRef& shooter, float origin_x, float origin_y, float dest_x, float dest_y) {
     const auto kind = shooter.index();
     if (kind != 0 && kind != 1 && kind != 3) return;
+    if (!all_finite(dest_x, dest_y)) {
+        engine::warn(
+            fmt::format("on_jump_drive: ship {} jumped to ({}, {}); ignored", shooter.to_packed(), dest_x, dest_y));
+        return;
+    }
     const std::uint64_t id = shooter.to_packed();
     const bool is_local = local.local_player_id && *local.local_player_id == id;
     Ship* ship = world.ship(id);

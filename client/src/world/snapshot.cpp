@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "common/num.h"
 #include "protocol/snapshot.h"
 #include "protocol/wire.h"
 #include "world/world.h"
@@ -74,6 +75,19 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
         engine::warn(
             fmt::format("snapshot: projectile {} names unknown special '{}'; left out", pack_id(p.fire_id), p.def_id));
         return true;
+    });
+
+    // A ship placed nowhere, or a history with a sample that is no number, would take the ship out of every hit test,
+    // target list and drawing: the ship is left out, the history dropped (the next report starts a new one).
+    std::erase_if(fresh.ships, [&](const Ship& s) {
+        if (all_finite(s.x, s.y, s.heading, s.velocity)) return false;
+        engine::warn(fmt::format("snapshot: ship {} placed at ({}, {}) heading {} speed {}; left out", s.id, s.x, s.y,
+                                 s.heading, s.velocity));
+        return true;
+    });
+    std::erase_if(fresh.position_buffers, [](const auto& entry) {
+        return std::any_of(entry.second.samples.begin(), entry.second.samples.end(),
+                           [](const PositionSample& p) { return !all_finite(p.x, p.y, p.heading, p.speed); });
     });
 
     for (Ship& s : fresh.ships) s.owner_kind = owner_for(s.id, s.owner_kind);

@@ -2,10 +2,12 @@
 // ship visuals kept near the local ship only, the zone wipe and the local player's identity.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "protocol/client_msg.h"
+#include "protocol/snapshot.h"
 #include "stage.h"
 
 namespace ov::world_test {
@@ -284,6 +286,168 @@ TEST(PhysicsFrame, APositionReportThatIsNotANumberIsDroppedWhole) {
     }
     EXPECT_EQ(report(330, 60, 0.7F, 0), (std::vector<double>{330, 60, 0.7F, 0, 0}));
     EXPECT_EQ(zone.finish(), 0);
+}
+
+// Every message that places a ship drops a place, heading or speed that is no number whole, so the record keeps its
+// last values and its history stays readable; the next good message of the same kind applies.
+TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr std::int64_t kPirate = 7;
+    const ShipLoadout scout{.ship_def_id = "human_scout",
+                            .shield_id = "shield1",
+                            .capacitor_id = "capacitor1",
+                            .generator_id = "generator1"};
+    enum Carries { Place = 0, Heading = 1, Speed = 2 };
+    using Send = std::function<void(Zone&, float x, float y, float heading, float velocity)>;
+    const struct Case {
+        const char* name;
+        std::int64_t id;
+        Owner owner;
+        int carries;
+        Send send;
+        std::vector<double> applied;  // x, y, heading, velocity, broken samples after the good message
+    } cases[] = {
+        {"PlayerJoined",
+         kRemote,
+         Remote,
+         Place,
+         [&](Zone& z, float x, float y, float, float) {
+             z.frame(server_msg::PlayerJoined{
+                 .player_id = kRemote, .name = "Ace", .x = x, .y = y, .team = 1, .loadout = scout});
+         },
+         {330, 60, 0, 0, 0}},
+        {"HostCreatedAi",
+         kPirate,
+         Ai,
+         Place,
+         [&](Zone& z, float x, float y, float, float) {
+             z.frame(server_msg::HostCreatedAi{
+                 .ai_id = kPirate, .name = "Pirate", .ship_def_id = "human_scout", .team = 2, .x = x, .y = y});
+         },
+         {330, 60, 0, 0, 0}},
+        {"AiSpawnNear",
+         kPirate,
+         Ai,
+         Place,
+         [&](Zone& z, float x, float y, float, float) {
+             z.frame(server_msg::AiSpawnNear{
+                 .ai_id = kPirate, .name = "Pirate", .ship_def_id = "human_scout", .team = 2, .x = x, .y = y});
+         },
+         {330, 60, 0, 0, 0}},
+        {"TrackerUndocked",
+         kRemote,
+         Remote,
+         Place | Heading | Speed,
+         [&](Zone& z, float x, float y, float heading, float velocity) {
+             z.frame(server_msg::TrackerUndocked{.player_id = kRemote,
+                                                 .x = x,
+                                                 .y = y,
+                                                 .heading = heading,
+                                                 .velocity = velocity,
+                                                 .name = "Ace",
+                                                 .team = 1,
+                                                 .loadout = scout});
+         },
+         {330, 60, 0.7F, 0, 0}},
+        {"TrackerUndocked, another hull",
+         kRemote,
+         Remote,
+         Place,
+         [&](Zone& z, float x, float y, float, float) {
+             ShipLoadout frigate = scout;
+             frigate.ship_def_id = "human_frigate";
+             z.frame(server_msg::TrackerUndocked{
+                 .player_id = kRemote, .x = x, .y = y, .name = "Ace", .team = 1, .loadout = frigate});
+         },
+         {330, 60, 0, 0, 0}},
+        {"JumpDrive",
+         kRemote,
+         Remote,
+         Place,
+         [&](Zone& z, float x, float y, float, float) {
+             z.frame(server_msg::JumpDrive{
+                 .shooter = entity::Player{kRemote}, .origin_x = 300, .origin_y = 40, .dest_x = x, .dest_y = y});
+         },
+         {330, 60, 0, 0, 0}},
+        {"set_local_ship_position",
+         kLocal,
+         Local,
+         Place | Heading,
+         [&](Zone& z, float x, float y, float heading, float) {
+             z.world("set_local_ship_position", {x, y, heading});
+         },
+         {330, 60, 0.7F, 0, 0}},
+    };
+    const struct {
+        float x, y, heading, velocity;
+        int needs;
+    } bad[] = {{kNaN, 60, 0.7F, 0, Place},   {330, kInf, 0.7F, 0, Place},  {-kInf, 60, 0.7F, 0, Place},
+               {330, kNaN, 0.7F, 0, Place},  {330, 60, kNaN, 0, Heading},  {330, 60, kInf, 0, Heading},
+               {330, 60, 0.7F, kNaN, Speed}, {330, 60, 0.7F, -kInf, Speed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        if (c.id != kLocal) zone.ship(kLocal, 0, 0, 1, Local);
+        // Standing still, so that the frames between messages do not move it.
+        zone.ship(c.id, 300, 40, 1, c.owner);
+        zone.frames();
+        const auto motion = [&] {
+            const h::Variant state = zone.probe("ship_motion", {c.id});
+            std::vector<double> out;
+            for (const auto& v : state.as_array().items()) out.push_back(v.num());
+            return out;
+        };
+        const std::vector<double> before = motion();
+        ASSERT_EQ(before, (std::vector<double>{300, 40, 0, 0, 0}));
+        for (const auto& b : bad) {
+            if (b.needs != Place && (c.carries & b.needs) == 0) continue;
+            SCOPED_TRACE(::testing::Message() << b.x << ", " << b.y << ", " << b.heading << ", " << b.velocity);
+            c.send(zone, b.x, b.y, b.heading, b.velocity);
+            zone.frames();
+            EXPECT_EQ(motion(), before);
+        }
+        c.send(zone, 330, 60, 0.7F, 0);
+        zone.frames();
+        EXPECT_EQ(motion(), c.applied);
+        EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+    }
+}
+
+// A snapshot is the server's word on the whole zone: a ship in it that stands nowhere is left out, and a history
+// holding a sample that is no number is dropped (the ship reads its record until the next report).
+TEST(PhysicsFrame, ASnapshotLeavesOutShipsAndHistoriesThatAreNotNumbers) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    Zone zone;
+    World next;
+    for (std::uint64_t id : {7U, 8U, 9U, 10U}) {
+        Ship ship;
+        ship.id = id;
+        ship.owner_kind = OwnerKind::Ai;
+        ship.ship_def_id = "human_scout";
+        ship.x = 100.0F * static_cast<float>(id);
+        next.ships.push_back(ship);
+    }
+    next.ships[1].y = kNaN;
+    next.ships[2].heading = std::numeric_limits<float>::infinity();
+    PositionBuffer history = PositionBuffer::create();
+    history.push(PositionSample{.x = 1000, .y = 0, .time_ms = 1});
+    history.push(PositionSample{.x = kNaN, .y = 0, .time_ms = 2});
+    next.position_buffers.emplace(10, history);
+    PositionBuffer good = PositionBuffer::create();
+    good.push(PositionSample{.x = 700, .y = 0, .time_ms = 1});
+    next.position_buffers.emplace(7, good);
+    zone.frame(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(next)});
+    zone.frames();
+    EXPECT_EQ(zone.world("ship_count").as_int(), 2);
+    EXPECT_EQ(zone.world("ship_exists", {std::int64_t{8}}), h::Variant(false));
+    EXPECT_EQ(zone.world("ship_exists", {std::int64_t{9}}), h::Variant(false));
+    for (std::int64_t id : {7, 10}) {
+        const h::Variant state = zone.probe("ship_motion", {id});
+        EXPECT_EQ(state.as_array().items().back().num(), 0) << "ship " << id << " has no sample that is not a number";
+    }
+    EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
 }
 
 TEST(PhysicsFrame, ARemoteHeadingTurnsTheShortWayThroughPi) {

@@ -59,6 +59,12 @@ constexpr float fmax(float a, float b) noexcept {
     return a < b ? b : a;
 }
 
+// True when every value is a number: neither NaN nor infinite.
+template <std::floating_point... F>
+bool all_finite(F... values) noexcept {
+    return (std::isfinite(values) && ...);
+}
+
 inline constexpr float kPi = 3.1415927F;
 inline constexpr float kTwoPi = 6.2831855F;
 
