@@ -125,7 +125,8 @@ void GodotShipSpawner::sync_visuals(const std::vector<Ship>& ships, const Regist
 
     std::vector<std::pair<const Ship*, ShipVisualRecord>> fresh;
     for (const auto& ship : ships) {
-        if (!ship.alive() || visuals.nodes.contains(ship.id)) continue;
+        // A visual freed behind the spawner's back counts as none, and the ship gets a new one.
+        if (!ship.alive() || visuals.find(ship.id).alive()) continue;
         const float dx = ship.x - lx;
         const float dy = ship.y - ly;
         if (!(dx * dx + dy * dy <= kSpawnRadiusSq)) continue;
@@ -148,7 +149,11 @@ void GodotShipSpawner::sync_visuals(const std::vector<Ship>& ships, const Regist
     std::vector<std::uint64_t> far;
     for (const auto& [id, handle] : visuals.nodes) {
         auto* visual = handle.get();
-        if (visual == nullptr || visual->is_local || visual->is_docked) continue;
+        if (visual == nullptr) {
+            far.push_back(id);  // freed elsewhere: only the entry is left to forget
+            continue;
+        }
+        if (visual->is_local || visual->is_docked) continue;
         if (distance_sq(visual->get_position(), lx, ly) > kDespawnRadiusSq) far.push_back(id);
     }
     for (auto id : far) visuals.remove(id);

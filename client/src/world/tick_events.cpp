@@ -228,7 +228,9 @@ void OvWorld::despawn_projectile_visual(std::int64_t fire_id) {
     const auto handle = it->second;
     projectile_visuals.nodes.erase(it);
     auto node = handle.get();
-    if (!node) throw std::logic_error("a projectile node was freed while the world still held it");
+    // Freed behind the registry's back (by a script, or with a branch it was moved into): there is nothing left to
+    // free, and forgetting it is all that is owed.
+    if (!node) return;
     // A mine plays its burst and frees itself; a mine that never got a parent has nowhere to play it.
     if (node.has_method("detonate") && node.get_parent()) {
         node.call("detonate");

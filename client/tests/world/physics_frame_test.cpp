@@ -239,6 +239,67 @@ TEST(PhysicsFrame, AShotNodeFreedElsewhereIsForgottenAndTheFrameGoesOn) {
     EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
 }
 
+// A shot whose node was freed behind the world's back may still hit: the hit forgets the dead node, and the frame
+// runs to its end.
+TEST(PhysicsFrame, AShotWhoseNodeWasFreedElsewhereStillHitsAndTheFrameGoesOn) {
+    constexpr std::int64_t kPirate = 7;
+    const struct {
+        const char* name;
+        std::int64_t pilot, team;
+    } shots[] = {{"our shot on a computer pilot", kLocal, 1}, {"another pilot's shot on us", kRemote, 2}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.probe("add_shot", {std::int64_t{1}, shot.pilot, shot.team, 100.0, 300.0, 0.0, 10.0});
+        zone.frames();
+        const std::vector<std::string> nodes = zone.host.children("/root/World/Projectiles");
+        ASSERT_EQ(nodes.size(), 1U);
+        zone.host.call("/root/World/Projectiles/" + nodes[0], "queue_free");
+        zone.frames();
+        // The target comes to the shot only now, so that the hit is the first step to meet the dead node.
+        if (shot.pilot == kLocal) {
+            zone.ship(kPirate, 100, 300, 2, Ai);
+        } else {
+            zone.move(kLocal, 100, 300);
+        }
+        zone.clear_sent();
+        zone.frames(6);
+        EXPECT_EQ(zone.probe("projectile_count").as_int(), 0) << "the shot hit";
+        EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 0);
+        EXPECT_FALSE(zone.sent_of<c::Position>().empty()) << "the frame runs to its end";
+        EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+    }
+}
+
+// A ship's node freed behind the spawner's back is made again while the ship is near, and forgotten once it is far.
+TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 100, 0, 1, Remote);
+    zone.frames();
+    const auto free_remote_node = [&] {
+        for (const std::string& name : zone.host.children("/root/World/Ships")) {
+            const std::string path = "/root/World/Ships/" + name;
+            if (zone.host.get(path, "position").as_vector2().x == 100.0F) zone.host.call(path, "queue_free");
+        }
+        zone.frames();
+    };
+    free_remote_node();
+    zone.frames();
+    ASSERT_TRUE(zone.has_visual(kRemote));
+    const h::Variant at = zone.probe("visual_position", {kRemote});
+    EXPECT_EQ(at.as_vector2().x, 100.0F) << "made again";
+
+    free_remote_node();
+    zone.move(kRemote, 5000, 0);
+    zone.frames();
+    EXPECT_FALSE(zone.has_visual(kRemote)) << "forgotten when far";
+    EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+}
+
 TEST(PhysicsFrame, ARemoteVisualKeepsItsPlaceWhenItsPositionIsNotANumber) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
