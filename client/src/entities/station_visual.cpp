@@ -37,16 +37,6 @@ void OvStationVisual::bind(engine::Class<OvStationVisual>& c) {
     c.describe(
         "Station visual node — handles scene loading, shield flash, turret rotation, relationship coloring, reticle, "
         "and explosion. Zero game logic.");
-    c.method<&OvStationVisual::setup>("setup", "p_id", "p_name", "p_type", "x", "y", "p_level", "visual_scene_path",
-                                      "p_collider_radius", "p_max_structure");
-    c.method<&OvStationVisual::update_kill_on_sight>("update_kill_on_sight", "ids");
-    c.method<&OvStationVisual::flash_shield>("flash_shield");
-    c.method<&OvStationVisual::destroy>("destroy");
-    c.method<&OvStationVisual::show_target_reticle>("show_target_reticle", "color");
-    c.method<&OvStationVisual::hide_target_reticle>("hide_target_reticle");
-    c.method<&OvStationVisual::_on_explosion_finished>("_on_explosion_finished");
-    c.method<&OvStationVisual::on_turret_fired>("on_turret_fired", "fire_rotation");
-
     c.script_only<&OvStationVisual::station_id>("station_id");
     c.script_only<&OvStationVisual::station_name>("station_name");
     c.script_only<&OvStationVisual::object_type>("object_type");
@@ -59,6 +49,16 @@ void OvStationVisual::bind(engine::Class<OvStationVisual>& c) {
     c.script_only<&OvStationVisual::is_destroyed>("is_destroyed");
     c.script_only<&OvStationVisual::local_player_id>("local_player_id");
     c.script_only<&OvStationVisual::_is_kos>("_is_kos");
+
+    c.method<&OvStationVisual::setup>("setup", "p_id", "p_name", "p_type", "x", "y", "p_level", "visual_scene_path",
+                                      "p_collider_radius", "p_max_structure");
+    c.method<&OvStationVisual::update_kill_on_sight>("update_kill_on_sight", "ids");
+    c.method<&OvStationVisual::flash_shield>("flash_shield");
+    c.method<&OvStationVisual::destroy>("destroy");
+    c.method<&OvStationVisual::show_target_reticle>("show_target_reticle", "color");
+    c.method<&OvStationVisual::hide_target_reticle>("hide_target_reticle");
+    c.method<&OvStationVisual::_on_explosion_finished>("_on_explosion_finished");
+    c.method<&OvStationVisual::on_turret_fired>("on_turret_fired", "fire_rotation");
 
     c.callback<&OvStationVisual::process>("_process");
     c.callback<&OvStationVisual::ready>("_ready");

@@ -55,16 +55,18 @@ func expected() -> Dictionary:
 		+ accessors(["button_label"], false)
 		+ accessors(["disabled"], true),
 		"OvStationVisual":
-		[
-			"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle",
-			"hide_target_reticle", "_on_explosion_finished", "on_turret_fired"
-		]
-		+ accessors(
-			[
-				"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
-				"structure_hp", "max_structure", "is_destroyed", "local_player_id", "_is_kos"
-			],
-			true
+		(
+			accessors(
+				[
+					"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
+					"structure_hp", "max_structure", "is_destroyed", "local_player_id", "_is_kos"
+				],
+				true
+			)
+			+ [
+				"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle",
+				"hide_target_reticle", "_on_explosion_finished", "on_turret_fired"
+			]
 		),
 		"OvNewsPanel": [],
 	}

@@ -44,9 +44,10 @@ TEST(WidgetRegistration, OwnSettersNameTheirArgument) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-// The engine lists a class's methods in the order they were registered: the class's own methods first, own setters
-// among them, then the property accessors that the class does not write itself. Getters are const; of the other
-// methods only those that change nothing of the node's own, not even what it shows, are.
+// The engine lists a class's methods in the order they were registered: a widget's own methods first, own setters
+// among them, then the property accessors that the class does not write itself; the station visual's accessors come
+// before its methods. Getters are const; of the other methods only those that change nothing of the node's own, not
+// even what it shows, are.
 TEST(WidgetRegistration, MethodsComeInTheirOrderWithTheirConstFlags) {
     Stage stage("res://scenes/ui/controls/status_bar.tscn");
     ASSERT_TRUE(stage.host.started());
@@ -91,11 +92,11 @@ TEST(WidgetRegistration, MethodsComeInTheirOrderWithTheirConstFlags) {
               join(join(accessors({"texture_hover", "texture_pressed"}, true), accessors({"button_label"}, false)),
                    accessors({"disabled"}, true)))},
         {"OvStationVisual",
-         join({"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle", "hide_target_reticle",
-               "_on_explosion_finished", "on_turret_fired"},
-              accessors({"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
+         join(accessors({"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
                          "structure_hp", "max_structure", "is_destroyed", "local_player_id", "_is_kos"},
-                        true))},
+                        true),
+              {"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle", "hide_target_reticle",
+               "_on_explosion_finished", "on_turret_fired"})},
         {"OvNewsPanel", {}},
     };
     for (const auto& [name, methods] : expected) {
