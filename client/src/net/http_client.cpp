@@ -192,8 +192,31 @@ namespace {
 // One request, from its first byte to its reply, on a kept connection or on new ones. Everything runs on the
 // task's strand; the watchdog's handler too.
 struct Exchange : std::enable_shared_from_this<Exchange> {
-    Exchange(const asio::any_io_executor& ex, const HttpOptions& o, ConnectionPool& p, const HttpTarget& t)
-        : options(o), pool(p), target(t), timeout(o.request_timeout), resolver(ex), watchdog(ex) {}
+    Exchange(const asio::any_io_executor& ex, const HttpOptions& o, ConnectionPool& p, const HttpTarget& t,
+             http::verb method)
+        : options(o),
+          pool(p),
+          target(t),
+          repeatable(safe_to_repeat(method)),
+          timeout(o.request_timeout),
+          resolver(ex),
+          watchdog(ex) {}
+
+    // The methods whose effect is the same however often a request is carried out (RFC 9110, 9.2.2). Any other, such
+    // as POST, is never sent twice on its own: the server may have carried it out and then lost the connection.
+    static bool safe_to_repeat(http::verb method) {
+        switch (method) {
+            case http::verb::get:
+            case http::verb::head:
+            case http::verb::options:
+            case http::verb::trace:
+            case http::verb::put:
+            case http::verb::delete_:
+                return true;
+            default:
+                return false;
+        }
+    }
 
     void close() {
         resolver.cancel();
@@ -253,14 +276,17 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
     }
 
     // A kept connection that the server had already given up on fails before any byte of the reply: no answer is
-    // lost, and the request goes again on a new connection. Only once, and never after a timeout or an abort.
-    bool try_again(const error_code& ec, bool reply_begun) const {
-        return reused && !reply_begun && !timed_out && ec != asio::error::operation_aborted;
+    // lost, and the request goes again on a new connection, when it is safe to repeat or none of it went out (the
+    // server then cannot have seen it). Only once, and never after a timeout or an abort.
+    bool try_again(const error_code& ec, bool request_out, bool reply_begun) const {
+        return reused && (repeatable || !request_out) && !reply_begun && !timed_out &&
+               ec != asio::error::operation_aborted;
     }
 
     const HttpOptions& options;
     ConnectionPool& pool;
     const HttpTarget& target;
+    bool repeatable;
     std::chrono::milliseconds timeout;
     NameLookup resolver;
     asio::steady_timer watchdog;
@@ -367,21 +393,21 @@ asio::awaitable<Result<HttpReply, std::string>> HttpClient::send(HttpRequest req
     auto req = build_request(*target, request);
     if (!req) co_return Failure{req.error()};
 
-    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, *target);
+    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, *target, req->method());
     x->arm();
     for (bool first_try = true;; first_try = false) {
         if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
         auto& c = *x->connection;
         auto [wec, written] = co_await c.with_stream(
             [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-        if (wec && x->try_again(wec, false)) continue;
+        if (wec && x->try_again(wec, written != 0, false)) continue;
         if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
         http::response_parser<http::string_body> parser;
         parser.body_limit(options_->max_body_bytes);
         auto [rec, read] = co_await c.with_stream(
             [&](auto& stream) { return http::async_read(stream, c.buffer, parser, as_tuple(use_awaitable)); });
-        if (rec && x->try_again(rec, parser.got_some() || c.buffer.size() != 0)) continue;
+        if (rec && x->try_again(rec, true, parser.got_some() || c.buffer.size() != 0)) continue;
         if (rec == http::error::body_limit)
             co_return Failure{fmt::format("reply body exceeds {} bytes", options_->max_body_bytes)};
         if (rec || x->timed_out) co_return Failure{x->failure("read reply", rec)};
@@ -400,21 +426,21 @@ asio::awaitable<Result<HttpStreamOpened, std::string>> HttpClient::open(HttpTarg
     auto req = build_request(target, request);
     if (!req) co_return Failure{req.error()};
 
-    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, target);
+    auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, target, req->method());
     x->arm();
     for (bool first_try = true;; first_try = false) {
         if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
         auto& c = *x->connection;
         auto [wec, written] = co_await c.with_stream(
             [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-        if (wec && x->try_again(wec, false)) continue;
+        if (wec && x->try_again(wec, written != 0, false)) continue;
         if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
         auto parser = std::make_unique<http::response_parser<http::buffer_body>>();
         parser->body_limit(boost::none);  // events are bounded one by one as they are read
         auto [rec, read] = co_await c.with_stream(
             [&](auto& stream) { return http::async_read_header(stream, c.buffer, *parser, as_tuple(use_awaitable)); });
-        if (rec && x->try_again(rec, parser->got_some() || c.buffer.size() != 0)) continue;
+        if (rec && x->try_again(rec, true, parser->got_some() || c.buffer.size() != 0)) continue;
         if (rec || x->timed_out) co_return Failure{x->failure("read reply", rec)};
         // The stream is healthy for as long as the server keeps it: the timeout ends with the headers. Its
         // connection is the stream's alone and goes with it.

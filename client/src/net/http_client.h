@@ -1,6 +1,9 @@
 #pragma once
 // The HTTP/1.1 client of the account service: http and https. A connection whose reply has been read whole is kept,
 // while the server keeps it, for the next request to the same server; copies of a client share the kept connections.
+// A request that a kept connection drops before any byte of its reply goes again, once, on a new connection, only
+// when its method is safe to repeat (GET, HEAD, OPTIONS, TRACE, PUT, DELETE) or none of it had gone out: a POST the
+// server may have carried out fails rather than being carried out twice.
 //
 // A request is bounded by one total timeout, from resolving the host until the whole reply body has arrived. An
 // event stream is bounded by it only until its reply's headers: after them it may stay open as long as the server

@@ -234,16 +234,6 @@ TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
              p.close();
          },
          2, 2},
-        // The server gave up on the connection just as the next request went out: that request is sent again, once,
-        // on a new connection.
-        {"closed as the next request arrived",
-         [](HttpPeer& p) -> asio::awaitable<void> {
-             if (p.earlier_requests == 0)
-                 co_await p.reply(200, "hi", "text/plain");
-             else
-                 p.close();
-         },
-         2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,6 +246,50 @@ TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
         }
         EXPECT_EQ(http.accepted(), c.accepted);
         EXPECT_EQ(http.count(), c.seen);
+    }
+}
+
+// The server read the next request on a kept connection and closed it without a word: the request may have been
+// carried out. One that is safe to repeat goes again, once, on a new connection; any other fails, and is not
+// carried out twice.
+TEST_F(HttpClientTest, OnlyARequestSafeToRepeatGoesAgainAfterAKeptConnectionDroppedIt) {
+    using boost::beast::http::verb;
+    struct Case {
+        verb method;
+        bool again;
+    };
+    const std::vector<Case> cases = {
+        {verb::get, true},     {verb::head, true},  {verb::options, true}, {verb::put, true},
+        {verb::delete_, true}, {verb::post, false}, {verb::patch, false},
+    };
+    for (const auto& c : cases) {
+        const std::string method(boost::beast::http::to_string(c.method));
+        SCOPED_TRACE(method);
+        test::HttpServer http(
+            server.io(),
+            [](HttpPeer& p) -> asio::awaitable<void> {
+                if (p.earlier_requests == 0)
+                    co_await p.reply(200, "", "text/plain");
+                else
+                    p.close();
+            },
+            nullptr, /*keep_connections=*/true);
+        HttpClient client;
+        HttpRequest r;
+        r.method = c.method;
+        r.url = http.url() + "/";
+        ASSERT_TRUE(send(client, r));
+        auto reply = send(client, r);
+        if (c.again) {
+            EXPECT_TRUE(reply) << reply.error();
+        } else {
+            ASSERT_FALSE(reply);
+            EXPECT_EQ(reply.error(), "read reply: end of stream");
+        }
+        const auto seen = http.requests();
+        ASSERT_EQ(seen.size(), c.again ? 3u : 2u);
+        for (const auto& s : seen) EXPECT_EQ(s.method, method);
+        EXPECT_EQ(http.accepted(), c.again ? 2u : 1u);
     }
 }
 
