@@ -283,6 +283,20 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
                ec != asio::error::operation_aborted;
     }
 
+    // Writes the request on a kept connection when there is one and `may_reuse`, else on a new one; a kept one that
+    // fails the write is given up for a new one when `try_again` allows it. Returns the failure, if any.
+    template <class Request>
+    asio::awaitable<std::optional<std::string>> write_request(Request& req, bool may_reuse) {
+        for (;; may_reuse = false) {
+            if (auto failed = co_await acquire(may_reuse)) co_return failed;
+            auto [ec, written] = co_await connection->with_stream(
+                [&](auto& stream) { return http::async_write(stream, req, as_tuple(use_awaitable)); });
+            if (ec && try_again(ec, written != 0, false)) continue;
+            if (ec || timed_out) co_return failure("send request", ec);
+            co_return std::nullopt;
+        }
+    }
+
     const HttpOptions& options;
     ConnectionPool& pool;
     const HttpTarget& target;
@@ -396,12 +410,8 @@ asio::awaitable<Result<HttpReply, std::string>> HttpClient::send(HttpRequest req
     auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, *target, req->method());
     x->arm();
     for (bool first_try = true;; first_try = false) {
-        if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
+        if (auto failed = co_await x->write_request(*req, first_try)) co_return Failure{*failed};
         auto& c = *x->connection;
-        auto [wec, written] = co_await c.with_stream(
-            [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-        if (wec && x->try_again(wec, written != 0, false)) continue;
-        if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
         http::response_parser<http::string_body> parser;
         parser.body_limit(options_->max_body_bytes);
@@ -429,12 +439,8 @@ asio::awaitable<Result<HttpStreamOpened, std::string>> HttpClient::open(HttpTarg
     auto x = std::make_shared<Exchange>(co_await asio::this_coro::executor, *options_, *pool_, target, req->method());
     x->arm();
     for (bool first_try = true;; first_try = false) {
-        if (auto failed = co_await x->acquire(first_try)) co_return Failure{*failed};
+        if (auto failed = co_await x->write_request(*req, first_try)) co_return Failure{*failed};
         auto& c = *x->connection;
-        auto [wec, written] = co_await c.with_stream(
-            [&](auto& stream) { return http::async_write(stream, *req, as_tuple(use_awaitable)); });
-        if (wec && x->try_again(wec, written != 0, false)) continue;
-        if (wec || x->timed_out) co_return Failure{x->failure("send request", wec)};
 
         auto parser = std::make_unique<http::response_parser<http::buffer_body>>();
         parser->body_limit(boost::none);  // events are bounded one by one as they are read
