@@ -410,6 +410,9 @@ void Service::accept_zones() {
                 auto link = std::make_shared<WsLink>(websocket::stream<beast::tcp_stream>(std::move(stream)));
                 auto& ws = link->ws;
                 ws.binary(true);
+                // A zone server writes each message as one frame, however long; left on, the stream would split
+                // one over 4 KiB into fragments.
+                ws.auto_fragment(false);
                 ws.read_message_max(kFrameLimit);
                 co_await ws.async_accept(req, use_awaitable);
 

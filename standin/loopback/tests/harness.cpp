@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/json.hpp>
 
 #include "protocol/wire.h"
@@ -157,6 +159,31 @@ std::optional<ServerMsg> ZoneClient::read() {
         return std::nullopt;
     }
     return std::move(*msg);
+}
+
+std::optional<RawFrame> ZoneClient::read_raw_frame() {
+    auto& socket = ws_.next_layer();
+    beast::error_code ec;
+    std::array<std::uint8_t, 8> head{};
+    asio::read(socket, asio::buffer(head.data(), 2), ec);
+    if (ec) return std::nullopt;
+    RawFrame f{.fin = (head[0] & 0x80) != 0, .opcode = head[0] & 0x0F};
+    const bool masked = (head[1] & 0x80) != 0;  // never from a server
+    std::uint64_t len = head[1] & 0x7F;
+    if (const std::size_t extended = len == 126 ? 2 : len == 127 ? 8 : 0; extended != 0) {
+        asio::read(socket, asio::buffer(head.data(), extended), ec);
+        len = 0;
+        for (std::size_t i = 0; i < extended; ++i) len = (len << 8) | head[i];
+    }
+    std::array<std::uint8_t, 4> mask{};
+    if (!ec && masked) asio::read(socket, asio::buffer(mask), ec);
+    if (ec) return std::nullopt;
+    f.payload.resize(len);
+    asio::read(socket, asio::buffer(f.payload), ec);
+    if (ec) return std::nullopt;
+    if (masked)
+        for (std::size_t i = 0; i < f.payload.size(); ++i) f.payload[i] ^= mask[i % 4];
+    return f;
 }
 
 Session enter(const Running& service, const std::string& name, std::uint64_t zone) {

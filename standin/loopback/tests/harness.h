@@ -88,6 +88,13 @@ private:
     unsigned status_ = 0;
 };
 
+// One WebSocket frame as it crossed the wire.
+struct RawFrame {
+    bool fin = false;
+    int opcode = 0;
+    std::vector<std::uint8_t> payload;
+};
+
 // One zone link, opened with a token.
 class ZoneClient {
 public:
@@ -95,6 +102,9 @@ public:
     void send(const ClientMsg& msg);
     // The next message, or none when the link closed or the deadline passed.
     std::optional<ServerMsg> read();
+    // The next frame straight off the socket, to see the framing itself; a link read this way is not read with
+    // read(). None when the link closed or the deadline passed.
+    std::optional<RawFrame> read_raw_frame();
     // The next message of type M, passing over others; fails the test when none comes.
     template <class M>
     M next() {

@@ -63,6 +63,27 @@ TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
     EXPECT_EQ(std::get<TrackerDocked>(seen.back()).player_id, id);
 }
 
+// Each message, the entry sequence's and a long chat line's alike, is one final binary frame, however long.
+TEST(ZoneEntry, EveryMessageLeavesAsOneFrame) {
+    Running service;
+    const Pilot p = sign_up(service.account_port(), "ann");
+    ZoneClient link(service.zone_port(), zone_token(service.account_port(), p, 200));
+    const std::string text(10'000, 'a');
+    link.send(client_msg::Chat{.channel = chat_channel::Global{}, .message = text});
+    for (;;) {
+        auto f = link.read_raw_frame();
+        ASSERT_TRUE(f) << "the chat line did not come back";
+        ASSERT_TRUE(f->fin) << "a message left in pieces, the first of " << f->payload.size() << " bytes";
+        ASSERT_EQ(f->opcode, 2) << "binary, not a continuation";
+        auto msg = decode_server_msg(f->payload);
+        ASSERT_TRUE(msg) << describe(msg.error());
+        if (const auto* chat = std::get_if<Chat>(&*msg)) {
+            EXPECT_EQ(chat->message, text);
+            break;
+        }
+    }
+}
+
 TEST(ZoneEntry, OthersSeeArrivalsUndocksAndDocks) {
     Running service;
     Session observer = enter(service, "observer");
