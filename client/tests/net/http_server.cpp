@@ -31,8 +31,9 @@ asio::awaitable<bool> HttpPeer::write(std::string bytes) {
 }
 
 asio::awaitable<bool> HttpPeer::reply(unsigned status, std::string body, std::string content_type) {
-    co_return co_await write(fmt::format("HTTP/1.1 {} Whatever\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n{}",
-                                         status, content_type, body.size(), body));
+    co_return co_await write(fmt::format("HTTP/1.1 {} Whatever\r\nContent-Type: {}\r\nContent-Length: {}\r\n{}\r\n{}",
+                                         status, content_type, body.size(),
+                                         keeps_connection ? "" : "Connection: close\r\n", body));
 }
 
 asio::awaitable<bool> HttpPeer::start_stream(std::string content_type) {
@@ -65,6 +66,7 @@ asio::awaitable<void> HttpPeer::until(const std::atomic<bool>& flag) {
 asio::awaitable<void> serve_http(std::shared_ptr<HttpServerState> s, tcp::socket socket) {
     ++s->accepted;
     HttpPeer peer(std::move(socket), s->tls);
+    peer.keeps_connection = s->keep_connections;
     if (peer.tls_) {
         auto [ec] = co_await peer.tls_->async_handshake(asio::ssl::stream_base::server, as_tuple(use_awaitable));
         if (ec) {

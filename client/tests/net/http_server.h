@@ -1,8 +1,9 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for the account-service tests: it reads each request, keeps it, and lets the test's
 // handler answer with whatever bytes it likes, over plain TCP or TLS. It closes a connection after its first
-// request, unless it is made to keep connections: then it reads the next request once the handler has answered,
-// until the handler closes the connection.
+// request, and its whole replies say so, as HTTP/1.1 asks of a server that does; unless it is made to keep
+// connections: then it reads the next request once the handler has answered, until the handler closes the
+// connection.
 
 #include "support.h"
 
@@ -35,7 +36,7 @@ public:
 
     // Writes the bytes as they are; false once the connection has failed.
     asio::awaitable<bool> write(std::string bytes);
-    // A whole reply with its length.
+    // A whole reply with its length, and "Connection: close" when the server keeps no connections.
     asio::awaitable<bool> reply(unsigned status, std::string body, std::string content_type = "application/json");
     // The head of an event stream whose body comes in chunks.
     asio::awaitable<bool> start_stream(std::string content_type = "text/event-stream");
@@ -51,6 +52,7 @@ public:
     // How many requests this connection had carried before this one.
     std::size_t earlier_requests = 0;
     bool closing = false;
+    bool keeps_connection = false;  // whether the server reads another request on this connection
 
 private:
     friend asio::awaitable<void> serve_http(std::shared_ptr<struct HttpServerState>, tcp::socket);
