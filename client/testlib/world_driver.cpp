@@ -292,6 +292,13 @@ const std::map<std::string, Peek>& peeks() {
          [](const OvWorld& w) -> engine::Variant {
              return w.local.local_player_id ? static_cast<std::int64_t>(*w.local.local_player_id) : std::int64_t{-1};
          }},
+        // The kills of every known pilot, summed.
+        {"kills",
+         [](const OvWorld& w) -> engine::Variant {
+             std::int64_t total = 0;
+             for (const auto& [id, player] : w.world.players) total += player.kills;
+             return total;
+         }},
         {"ship_count",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.ships.size()); }},
         {"security_zone_id",

@@ -201,14 +201,15 @@ void OvWorld::mark_ship_destroyed(std::int64_t id, std::int64_t killer_id, std::
     if (const Ship* ship = world.ship(ship_id)) wreck.emplace(ship->x, ship->y, ship->ship_def_id);
 
     const std::int64_t funds = saturating_mul<std::int64_t>(bounty, 10);
-    // A killer id below 1 is a computer pilot's, whatever the registry holds under it.
-    const std::string killer_name = killer_id < 1 ? "AI" : pilot_name(world, static_cast<std::uint64_t>(killer_id));
+    // Pilot ids are unsigned on the wire: one of 2^63 and above, negative in the engine's form, is a pilot like any
+    // other. Only id 0, no pilot's, is a computer pilot's, whatever the registry holds under it.
+    const auto killer_pilot = static_cast<std::uint64_t>(killer_id);
+    const std::string killer_name = killer_pilot == 0 ? "AI" : pilot_name(world, killer_pilot);
     queues.host_line(
         fmt::format("{} ({} BTY, {} Funds) killed by {}", pilot_name(world, ship_id), bounty, funds, killer_name));
     if (Player* victim = world.player(ship_id)) victim->deaths = plus_one(victim->deaths);
-    if (killer_id > 0 && killer_id != id) {
-        if (Player* killer = world.player(static_cast<std::uint64_t>(killer_id)))
-            killer->kills = plus_one(killer->kills);
+    if (killer_pilot != 0 && killer_pilot != ship_id) {
+        if (Player* killer = world.player(killer_pilot)) killer->kills = plus_one(killer->kills);
     }
     // The explosion is a node of its own, made before the ship's visual goes, and outlives it.
     if (wreck) spawn_death_vfx(std::get<0>(*wreck), std::get<1>(*wreck), std::get<2>(*wreck));

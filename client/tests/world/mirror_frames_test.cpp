@@ -89,28 +89,36 @@ TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
 }
 
 TEST(MirrorFrames, TheKillLineNamesEachPilotByTheRegistryAndOnlyTheKillerByItsId) {
+    // Ids of 2^63 and above are pilots like any other, though the engine's signed form reads them as negative.
+    constexpr std::uint64_t kVega = (std::uint64_t{1} << 63) + 5;
+    constexpr std::uint64_t kOrion = ~std::uint64_t{0};
     struct Case {
         const char* name;
         std::uint64_t victim, killer;
         const char* line;
+        std::int64_t kills;
     };
-    // Pilot 0 has an entry here: a victim is "AI" only without one, a killer below 1 always.
+    // Pilot 0 has an entry here: a victim is "AI" only without one, a killer of id 0 always.
     const Case cases[] = {
-        {"a named victim of id 0", 0, 0, "Zero (2 BTY, 20 Funds) killed by AI"},
-        {"a killer of id 0, named or not", 5, 0, "Ace (2 BTY, 20 Funds) killed by AI"},
-        {"a named killer", 0, 5, "Zero (2 BTY, 20 Funds) killed by Ace"},
-        {"no entry", 9, 5, "AI (2 BTY, 20 Funds) killed by Ace"},
+        {"a named victim of id 0", 0, 0, "Zero (2 BTY, 20 Funds) killed by AI", 0},
+        {"a killer of id 0, named or not", 5, 0, "Ace (2 BTY, 20 Funds) killed by AI", 0},
+        {"a named killer", 0, 5, "Zero (2 BTY, 20 Funds) killed by Ace", 1},
+        {"no entry", 9, 5, "AI (2 BTY, 20 Funds) killed by Ace", 1},
+        {"pilots in the upper half", kVega, kOrion, "Vega (2 BTY, 20 Funds) killed by Orion", 1},
+        {"an upper-half pilot by its own hand", kOrion, kOrion, "Orion (2 BTY, 20 Funds) killed by Orion", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stage stage;
         stage.connect();
         const ShipLoadout scout{.ship_def_id = "human_scout"};
-        stage.frame(s::PlayerJoined{.player_id = 0, .name = "Zero", .loadout = scout});
-        stage.frame(s::PlayerJoined{.player_id = 5, .name = "Ace", .loadout = scout});
+        for (const auto& [id, name] :
+             {std::pair<std::uint64_t, const char*>{0, "Zero"}, {5, "Ace"}, {kVega, "Vega"}, {kOrion, "Orion"}})
+            stage.frame(s::PlayerJoined{.player_id = id, .name = name, .loadout = scout});
         stage.frame(s::TrackerShipDestroyed{.player_id = c.victim, .killer_id = c.killer, .bounty = 2});
         stage.frames();
         EXPECT_EQ(stage.peek("last_host_line").text(), c.line);
+        EXPECT_EQ(stage.peek("kills").as_int(), c.kills);
         EXPECT_EQ(stage.finish(), 0);
     }
 }
