@@ -105,14 +105,12 @@ TEST(SocketAccount, AnEventThatFailsCostsOnlyItself) {
     stage.drive("auth_event", {"PasswordChanged", "", std::int64_t{0}});
     stage.drive("auth_event", {"LoginFailed", "second", std::int64_t{0}});
     stage.frames();
+    // The queued actions cannot be taken from a world that is gone: the action step says so once and fails no frame.
     const auto warned = stage.warnings();
-    ASSERT_EQ(warned.size(), 2U);
-    EXPECT_NE(warned[0].find("account event 5 dropped"), std::string::npos) << warned[0];
-    EXPECT_NE(warned[1].find("account event 1 dropped"), std::string::npos) << warned[1];
-    // The queued actions cannot be taken from a world that is gone: that fails the rest of the socket's frame.
-    for (const std::string& error : stage.host.errors_text())
-        EXPECT_NE(error.find("the client world was freed"), std::string::npos) << error;
-    stage.host.clear_log();
+    ASSERT_EQ(warned.size(), 3U) << ::testing::PrintToString(warned);
+    EXPECT_NE(warned[0].find("no actions taken: the client world was freed"), std::string::npos) << warned[0];
+    EXPECT_NE(warned[1].find("account event 5 dropped"), std::string::npos) << warned[1];
+    EXPECT_NE(warned[2].find("account event 1 dropped"), std::string::npos) << warned[2];
     EXPECT_EQ(stage.finish(), 0) << ::testing::PrintToString(stage.host.errors_text());
 }
 

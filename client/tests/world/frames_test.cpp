@@ -1,5 +1,7 @@
 // The socket's frame: status events before frames, frames only after their link's Connected, a link's last frames
 // before its close, and one bad frame costing only itself.
+#include <algorithm>
+
 #include "stage.h"
 
 namespace ov::world_test {
@@ -76,15 +78,19 @@ TEST(SocketFrames, AClosedLinkIsDroppedEvenWhenTheWorldFailsToHearOfIt) {
     stage.connect();
     // The world goes while the socket still knows it: telling it of the close fails.
     h::queue_free(stage.rt(), stage.host.node("/root/World"));
-    stage.frames();
+    stage.frames(3);
     stage.closed(Close::ServerClosed);
-    stage.frames();
+    stage.frames(2);
     EXPECT_FALSE(stage.link_open()) << "a dead link must not stay installed";
-    bool reported = false;
-    for (const std::string& warning : stage.warnings())
-        reported = reported || warning.find("game link event Disconnected failed") != std::string::npos;
-    EXPECT_TRUE(reported) << ::testing::PrintToString(stage.warnings());
-    stage.host.clear_log();
+    // No frame fails for it: the action step tells of the lost world once, the close's handling once.
+    EXPECT_EQ(stage.host.errors(), 0) << ::testing::PrintToString(stage.host.errors_text());
+    const auto told = [&](std::string_view what) {
+        const auto warned = stage.warnings();
+        return std::count_if(warned.begin(), warned.end(),
+                             [&](const std::string& w) { return w.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(told("no actions taken: the client world was freed"), 1) << ::testing::PrintToString(stage.warnings());
+    EXPECT_EQ(told("game link event Disconnected failed"), 1) << ::testing::PrintToString(stage.warnings());
     EXPECT_EQ(stage.finish(), 0);
 }
 

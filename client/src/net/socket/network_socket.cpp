@@ -69,6 +69,7 @@ void OvNetworkSocket::find_world() {
     auto* found = engine::cast<OvWorld>(root.get_node_or_null("World"));
     if (found == nullptr) throw std::runtime_error("the node \"World\" is not an OvWorld");
     world_node_ = engine::Handle<engine::Node>(root.get_node_or_null("World"));
+    world_loss_told_ = false;
 }
 
 void OvNetworkSocket::connect_auth() {
@@ -141,7 +142,13 @@ void OvNetworkSocket::take_frames() {
 
 void OvNetworkSocket::perform_actions() {
     std::vector<world::NetAction> actions;
-    if (auto* w = world()) actions = std::exchange(w->queues.net_actions, {});
+    // A world freed under us has no queue to take: that is told once, and the frame goes on to the link's frames.
+    try {
+        if (auto* w = world()) actions = std::exchange(w->queues.net_actions, {});
+    } catch (const std::exception& failure) {
+        if (!std::exchange(world_loss_told_, true)) engine::warn(fmt::format("no actions taken: {}", failure.what()));
+        return;
+    }
     // One action that cannot be performed costs that action only, never the rest of the frame's batch.
     for (world::NetAction& action : actions) {
         try {

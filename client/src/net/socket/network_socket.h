@@ -147,6 +147,8 @@ private:
 
     // Kept as a plain node handle: the world's class is not complete here, and is cast to when used.
     std::optional<engine::Handle<engine::Node>> world_node_;
+    // The action step has said that the world it knew was freed; a world found again clears it.
+    bool world_loss_told_ = false;
     FlushCount flush_counter_;
     std::unique_ptr<Transport> game_transport_;
     // Frames of a link count only once its Connected has wiped the world they fill; position reports likewise
