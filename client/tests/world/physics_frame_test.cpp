@@ -113,6 +113,9 @@ TEST(PhysicsFrame, AZoneTransferSendsTheNewZoneNoPositionOfTheOldOne) {
     zone.action("SendPosition",
                 {kLocal, 12000.0, 7000.0, 0.0, 0.0, "", "", std::int64_t{1}, 0.0, 0.0, std::int64_t{0}});
     zone.frames(6);
+    // One queued in the frame the new link's Connected arrives in is performed after that Connected: still old.
+    zone.action("SendPosition",
+                {kLocal, 12000.0, 7000.0, 0.0, 0.0, "", "", std::int64_t{1}, 0.0, 0.0, std::int64_t{0}});
     zone.connected();
     zone.frame(server_msg::LoginOk{.player_id = static_cast<std::uint64_t>(kLocal)});
     zone.frames();

@@ -158,19 +158,28 @@ TEST(SocketSending, QueuedActionsBecomeTheirMessagesInOrderNextFrame) {
 TEST(SocketSending, ConnectActionsOpenLinksAndAMessageQueuedAfterThemGoesOnTheNewOne) {
     Stage stage;
     stage.socket("connect_auth");
+    const std::vector<h::Variant> position{I(5), 0.0, 0.0, 0.0, 0.0, "", "", I(1), 0.0, 0.0, I(2)};
     stage.action("ConnectGame", {"t1", I(200)});
     stage.action("SendSwapShip", {I(1)});
+    stage.action("SendPosition", position);  // the first login's link takes a position while it connects
     stage.frames();
     ASSERT_EQ(stage.link_count(), 1);
     EXPECT_EQ(stage.link_token(), "t1");
-    EXPECT_EQ(stage.sent(), (std::vector<Bytes>{{0x1A, 0x01}}));
-    // A transfer uses the address it carries, whatever its zone.
+    const auto first = stage.sent();
+    ASSERT_EQ(first.size(), 2U);
+    EXPECT_EQ(first[0], (Bytes{0x1A, 0x01}));
+    EXPECT_EQ(first[1].front(), 0x00) << "a Position";
+    // A transfer uses the address it carries, whatever its zone; the other messages queued after it go on the new
+    // link, but a position, taken in the zone being left, does not.
     stage.action("ReconnectForZoneTransfer", {"ws://elsewhere:9/x", "t2", I(300)});
+    stage.action("SendSwapShip", {I(2)});
+    stage.action("SendPosition", position);
     stage.frames();
     ASSERT_EQ(stage.link_count(), 2);
     EXPECT_FALSE(stage.link_open(0));
     EXPECT_EQ(stage.link_url(), "ws://elsewhere:9/x");
     EXPECT_EQ(stage.link_token(), "t2");
+    EXPECT_EQ(stage.sent(), (std::vector<Bytes>{{0x1A, 0x02}}));
     EXPECT_EQ(stage.finish(), 0);
 }
 

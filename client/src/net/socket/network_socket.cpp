@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "common/log.h"
 #include "net/socket/conversions.h"
@@ -81,6 +83,7 @@ void OvNetworkSocket::disconnect_game() {
     // Dropping the link drops its event channel too: the world hears of this end from here, and only from here.
     game_transport_.reset();
     link_connected_ = false;
+    transfer_pending_ = false;
     if (auto* w = world()) w->on_game_disconnected(DisconnectReason::local_shutdown());
 }
 
@@ -107,8 +110,14 @@ void OvNetworkSocket::drain_link_events() {
         if (std::holds_alternative<transport_event::Connected>(event)) {
             engine::print("[net] game transport: Connected");
             link_connected_ = true;
+            const bool transfer = std::exchange(transfer_pending_, false);
             guarded("Connected", [&] {
                 if (auto* w = world()) {
+                    // A transfer's positions still queued were taken in the zone being left.
+                    if (transfer)
+                        std::erase_if(w->queues.net_actions, [](const world::NetAction& queued) {
+                            return std::holds_alternative<world::action::SendPosition>(queued);
+                        });
                     w->clear_world();
                     w->session.game_link_up = true;
                     w->queues.disconnect_text.reset();
@@ -128,6 +137,7 @@ void OvNetworkSocket::drain_link_events() {
     if (ended) {
         game_transport_.reset();
         link_connected_ = false;
+        transfer_pending_ = false;
     }
 }
 
@@ -184,11 +194,15 @@ void OvNetworkSocket::perform(world::NetAction& action) {
     namespace m = client_msg;
     std::visit(
         Arms{
-            [&](a::ConnectGame& x) { connect_game_link(zoned_ws_url(x.zone_id), x.token); },
+            [&](a::ConnectGame& x) {
+                transfer_pending_ = false;
+                connect_game_link(zoned_ws_url(x.zone_id), x.token);
+            },
             [&](a::ReconnectForZoneTransfer& x) {
                 engine::print("[warp] dropping source game socket; opening dest zone={} url='{}'", x.zone_id, x.ws_url);
                 game_transport_.reset();
                 link_connected_ = false;
+                transfer_pending_ = true;
                 connect_game_link(x.ws_url, x.token);
             },
             [&](a::SendUseWarpGate& x) { send_client_msg(m::UseWarpGate{.gate_id = x.gate_id}); },
@@ -256,9 +270,9 @@ void OvNetworkSocket::perform(world::NetAction& action) {
 
 void OvNetworkSocket::send_client_msg(const ClientMsg& msg) {
     if (!game_transport_) return;
-    // Until a link's Connected has wiped the world, the world still shows the zone before it (a transfer's source):
+    // Until a transfer's link has its Connected, which wipes the world, the world still shows the zone being left:
     // a position from there would put the pilot back at the old zone's spot in the new one.
-    if (!link_connected_ && std::holds_alternative<client_msg::Position>(msg)) return;
+    if (transfer_pending_ && std::holds_alternative<client_msg::Position>(msg)) return;
     WireWriter out;
     if (auto encoded = encode_client_msg(msg, out); !encoded) {
         log_warn("serialize ClientMsg failed: {}", encoded.error());

@@ -42,7 +42,7 @@ public:
 
     // ---- sending (outbound_client.cpp) ----
     // Every client message leaves through here; without a game link it is dropped without a trace, and so is a
-    // position report before the link's Connected.
+    // position report while a zone transfer's link is still connecting.
     void send_client_msg(const ClientMsg& msg);
 
     void send_position(std::int64_t player_id, double x, double y, double heading, double velocity,
@@ -151,9 +151,10 @@ private:
     bool world_loss_told_ = false;
     FlushCount flush_counter_;
     std::unique_ptr<Transport> game_transport_;
-    // Frames of a link count only once its Connected has wiped the world they fill; position reports likewise
-    // leave only then.
+    // Frames of a link count only once its Connected has wiped the world they fill.
     bool link_connected_ = false;
+    // From a zone transfer's start to its link's Connected: position reports, of the zone being left, are dropped.
+    bool transfer_pending_ = false;
     LinkOpener open_link_;
     std::unique_ptr<AccountService> account_;
     bool event_stream_started_ = false;
