@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -129,107 +130,87 @@ std::int64_t account_id(const lb::Running& service, const std::string& name, con
     return login ? static_cast<std::int64_t>(login->player_id) : -1;
 }
 
-bool docked_in_home_zone(Game& game, std::int64_t id) {
-    return game.world("get_local_player_id").as_int() == id && game.world("is_docked").as_bool() &&
-           game.world("connected_zone_id").as_int() == 200;
-}
+// Fresh services and the game pointed at them, at its main menu once the intro is over. Each test ends with no
+// error raised in the game and a clean shutdown.
+class MenuSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        point_at(service);
+        game.emplace(project.dir);
+        ASSERT_TRUE(game->host.started());
+        game->host.step(1.0 / 60, 160);  // the intro, until the menu's buttons are up
+    }
+    void TearDown() override {
+        if (!game || !game->host.started()) return;
+        EXPECT_EQ(game->host.errors_text(), std::vector<std::string>{});
+        EXPECT_EQ(game->host.shutdown(), 0);
+    }
 
-TEST(MenuSession, ANewPilotSignsUpFromTheMenuAndEntersTheHomeZoneDocked) {
+    // Frames until the pilot `id` (whoever is logged in, when none) is docked in the home zone, zone 200.
+    ::testing::AssertionResult docks_in_home_zone(std::optional<std::int64_t> id, double seconds) {
+        const bool docked = game->frames_until(
+            [&] {
+                const std::int64_t local = game->world("get_local_player_id").as_int();
+                return local > 0 && local == id.value_or(local) && game->world("is_docked").as_bool() &&
+                       game->world("connected_zone_id").as_int() == 200;
+            },
+            seconds);
+        if (docked) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not docked in the home zone; the menu shows: " << game->message_text();
+    }
+
     lb::Running service;
-    point_at(service);
     ProjectCopy project;
-    Game game(project.dir);
-    ASSERT_TRUE(game.host.started());
-    game.host.step(1.0 / 60, 160);
-    game.click(kMenu + "Column/SignUpButton");
-    game.type_into(kMenu + "SignupBody/Rows/SignupUser", "newpilot");
-    game.type_into(kMenu + "SignupBody/Rows/SignupPassword", "first-flight");
-    game.type_into(kMenu + "SignupBody/Rows/SignupEmail", "newpilot@example.org");
-    game.click(kMenu + "SignupBody/Rows/Buttons/SignupOk");
+    std::optional<Game> game;
+};
+
+TEST_F(MenuSession, ANewPilotSignsUpFromTheMenuAndEntersTheHomeZoneDocked) {
+    game->click(kMenu + "Column/SignUpButton");
+    game->type_into(kMenu + "SignupBody/Rows/SignupUser", "newpilot");
+    game->type_into(kMenu + "SignupBody/Rows/SignupPassword", "first-flight");
+    game->type_into(kMenu + "SignupBody/Rows/SignupEmail", "newpilot@example.org");
+    game->click(kMenu + "SignupBody/Rows/Buttons/SignupOk");
 
     // The client logs in by itself once the account is made, with the name in capitals.
-    ASSERT_TRUE(game.frames_until([&] { return game.world("get_local_player_id").as_int() > 0; }, 15))
-        << "the menu shows: " << game.message_text();
-    const std::int64_t id = account_id(service, "newpilot", "first-flight");
-    EXPECT_TRUE(game.frames_until([&] { return docked_in_home_zone(game, id); }, 5));
-
-    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
-    EXPECT_EQ(game.host.shutdown(), 0);
+    ASSERT_TRUE(game->frames_until([&] { return game->world("get_local_player_id").as_int() > 0; }, 15))
+        << "the menu shows: " << game->message_text();
+    EXPECT_TRUE(docks_in_home_zone(account_id(service, "newpilot", "first-flight"), 5));
 }
 
-TEST(MenuSession, AGuestEntersTheHomeZoneDockedUnderANewAccount) {
-    lb::Running service;
-    point_at(service);
-    ProjectCopy project;
-    Game game(project.dir);
-    ASSERT_TRUE(game.host.started());
-    game.host.step(1.0 / 60, 160);
-    game.click(kMenu + "Column/GuestButton");
-
-    EXPECT_TRUE(game.frames_until(
-        [&] {
-            const std::int64_t id = game.world("get_local_player_id").as_int();
-            return id > 0 && docked_in_home_zone(game, id);
-        },
-        15))
-        << "the menu shows: " << game.message_text();
-    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
-    EXPECT_EQ(game.host.shutdown(), 0);
+TEST_F(MenuSession, AGuestEntersTheHomeZoneDockedUnderANewAccount) {
+    game->click(kMenu + "Column/GuestButton");
+    EXPECT_TRUE(docks_in_home_zone(std::nullopt, 15));
 }
 
 // A member types the name in lower case, whatever case it was registered in.
-TEST(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
-    lb::Running service;
+TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "Old_Hand", "hand-secret");
-    point_at(service);
-    ProjectCopy project;
-    Game game(project.dir);
-    ASSERT_TRUE(game.host.started());
-    game.host.step(1.0 / 60, 160);
-    game.click(kMenu + "Column/MembersButton");
-    game.type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
-    game.type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
-    game.click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
-
-    const auto id = static_cast<std::int64_t>(pilot.login.player_id);
-    EXPECT_TRUE(game.frames_until([&] { return docked_in_home_zone(game, id); }, 15))
-        << "the menu shows: " << game.message_text();
-    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
-    EXPECT_EQ(game.host.shutdown(), 0);
+    game->click(kMenu + "Column/MembersButton");
+    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
+    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
+    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    EXPECT_TRUE(docks_in_home_zone(static_cast<std::int64_t>(pilot.login.player_id), 15));
 }
 
-TEST(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
-    lb::Running service;
+TEST_F(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "menu_pilot", "menu-secret");
-    point_at(service);
-
-    ProjectCopy project;
-    Game game(project.dir);
-    ASSERT_TRUE(game.host.started());
-    game.host.step(1.0 / 60, 160);  // the intro, until the menu's buttons are up
-    game.click(kMenu + "Column/MembersButton");
-    game.type_into(kMenu + "LoginBody/Rows/LoginUser", "menu_pilot");
-    game.type_into(kMenu + "LoginBody/Rows/LoginPassword", "menu-secret");
-    game.click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    game->click(kMenu + "Column/MembersButton");
+    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "menu_pilot");
+    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "menu-secret");
+    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
 
     const auto id = static_cast<std::int64_t>(pilot.login.player_id);
-    ASSERT_TRUE(game.frames_until(
-        [&] { return game.world("get_local_player_id").as_int() == id && game.world("is_docked").as_bool(); }, 15))
-        << "the pilot enters its home zone docked";
-    EXPECT_EQ(game.world("connected_zone_id").as_int(), 200);
+    ASSERT_TRUE(docks_in_home_zone(id, 15));
 
-    game.world("undock");
-    ASSERT_TRUE(game.frames_until([&] { return game.world("ship_exists", {id}).as_bool(); }, 5)) << "undocked";
-    EXPECT_FALSE(game.world("is_docked").as_bool());
+    game->world("undock");
+    ASSERT_TRUE(game->frames_until([&] { return game->world("ship_exists", {id}).as_bool(); }, 5)) << "undocked";
+    EXPECT_FALSE(game->world("is_docked").as_bool());
 
     lb::Session hub = lb::enter(service, "hub_pilot", 300);
     hub.link->send(client_msg::Chat{.channel = chat_channel::Global{}, .message = "greetings from the hub"});
     EXPECT_TRUE(
-        game.frames_until([&] { return game.chat_text().find("greetings from the hub") != std::string::npos; }, 10))
-        << "the chat log shows: " << game.chat_text();
-
-    EXPECT_EQ(game.host.errors_text(), std::vector<std::string>{});
-    EXPECT_EQ(game.host.shutdown(), 0);
+        game->frames_until([&] { return game->chat_text().find("greetings from the hub") != std::string::npos; }, 10))
+        << "the chat log shows: " << game->chat_text();
 }
 
 }  // namespace
