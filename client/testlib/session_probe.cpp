@@ -11,13 +11,38 @@
 //   post_server_error(text: String)      the server-error notice, as the server's error message leaves it
 //   service_addresses() -> Dictionary    authd (the account service's base) and zone_300 (that zone's game link), as
 //                                       the library builds them
+//   break_phase_exit(controller: String) the current phase of the OvUiController at that path (under the root) fails
+//                                       its exit, after its own exit has run
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/engine.h"
 #include "net/urls.h"
+#include "ui/ui_controller.h"
 #include "world/world.h"
 
 namespace ov::testlib {
+
+namespace {
+
+// A phase whose exit takes its nodes down and then fails, as one whose art is broken would.
+class FailingExit : public UiScene {
+public:
+    explicit FailingExit(std::unique_ptr<UiScene> inner) : inner_(std::move(inner)) {}
+    void enter(engine::Node owner, OvWorld& world) override { inner_->enter(owner, world); }
+    void exit(engine::Node owner) override {
+        inner_->exit(owner);
+        throw std::runtime_error("the phase's nodes could not be taken down");
+    }
+    PhaseRequest update(OvWorld& world, float dt) override { return inner_->update(world, dt); }
+    bool is_in_game() const override { return inner_->is_in_game(); }
+
+private:
+    std::unique_ptr<UiScene> inner_;
+};
+
+}  // namespace
 
 class SessionProbe : public engine::Extension<engine::Node> {
 public:
@@ -29,6 +54,7 @@ public:
         c.method<&SessionProbe::notice_kind>("notice_kind");
         c.method<&SessionProbe::post_server_error>("post_server_error", "text");
         c.method<&SessionProbe::service_addresses>("service_addresses");
+        c.method<&SessionProbe::break_phase_exit>("break_phase_exit", "controller");
     }
 
     engine::Dictionary session() {
@@ -64,6 +90,12 @@ public:
         out.set("authd", authd_base_url());
         out.set("zone_300", zoned_ws_url(300));
         return out;
+    }
+
+    void break_phase_exit(const std::string& controller) {
+        auto* ui = engine::cast<OvUiController>(get_tree().get_root().get_node_or_null(controller));
+        if (ui == nullptr || !ui->scene) throw std::logic_error("no OvUiController with a phase at " + controller);
+        ui->scene = std::make_unique<FailingExit>(std::move(ui->scene));
     }
 
 private:

@@ -216,7 +216,13 @@ void OvUiController::set_scene(PhaseKind kind) {
     const engine::Node& owner = *this;
     std::unique_ptr<UiScene> old = std::move(scene);
     if (old) {
-        old->exit(owner);
+        // A phase that cannot be left cleanly is still gone: the next one is entered all the same.
+        try {
+            old->exit(owner);
+        } catch (const std::exception& failure) {
+            engine::error(
+                fmt::format("[UI] The phase before {} could not be left: {}", phase_name(kind), failure.what()));
+        }
         old.reset();
     }
     std::unique_ptr<UiScene> next = make_phase(kind);
@@ -249,9 +255,11 @@ void OvUiController::set_scene(PhaseKind kind) {
     set_scene(PhaseKind::MainMenu);
 }
 
-void OvUiController::switch_to(PhaseKind kind, bool in_game) {
+void OvUiController::switch_to(PhaseKind kind) {
     if ((broken_phases & phase_bit(kind)) != 0) return;
     set_scene(kind);
+    // The phase installed, not the one asked for, says whether the chat shows: one that failed gave way to the menu.
+    const bool in_game = scene && scene->is_in_game();
     auto layer = chat_layer.get();
     if (in_game == chat_visible || !layer) return;
     layer.set_visible(in_game);
@@ -262,15 +270,15 @@ void OvUiController::phase_step(float dt) {
     OvWorld* w = world.get();
     if (!scene || w == nullptr) return;
     if (scene->is_in_game() && !w->session.game_link_up && w->queues.disconnect_text)
-        return switch_to(PhaseKind::MainMenu, false);  // the menu takes the text when it enters
+        return switch_to(PhaseKind::MainMenu);  // the menu takes the text when it enters
     // The request is acted on after update has returned: a phase is never destroyed inside its own update.
     switch (scene->update(*w, dt)) {
         case PhaseRequest::MainMenu:
-            return switch_to(PhaseKind::MainMenu, false);
+            return switch_to(PhaseKind::MainMenu);
         case PhaseRequest::Undocked:
-            return switch_to(PhaseKind::Undocked, true);
+            return switch_to(PhaseKind::Undocked);
         case PhaseRequest::Docked:
-            return switch_to(PhaseKind::Docked, true);
+            return switch_to(PhaseKind::Docked);
         default:
             return;
     }

@@ -56,7 +56,7 @@ private:
     void deliver_lines(OvWorld& w) const;
     void chat_key() const;
     void phase_step(float dt);
-    void switch_to(PhaseKind kind, bool in_game);
+    void switch_to(PhaseKind kind);
 };
 
 }  // namespace ov

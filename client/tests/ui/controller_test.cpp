@@ -31,6 +31,12 @@ h::Object* add_test_controller(Stage& stage, const std::string& user, const std:
     return controller;
 }
 
+// Whether the controller's chat layer, its first child after the camera, is shown.
+bool chat_layer_shown(Stage& stage) {
+    const std::string layer = std::string(kController) + "/" + stage.host.children(kController).at(1);
+    return stage.host.call(layer, "is_visible").as_bool();
+}
+
 TEST(UiController, TestModeLogsInByItselfAndWaitsInTheConnectingPhase) {
     struct Case {
         std::string user, password;
@@ -287,6 +293,26 @@ TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
     }
 }
 
+TEST(UiController, APhaseWhoseExitFailsIsStillLeftAndTheNextOneEntered) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.frames();
+    stage.probe("break_phase_exit", {std::string("Main/UiController")});
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    EXPECT_EQ(stage.errors(),
+              Strings{"[UI] The phase before undocked could not be left: the phase's nodes could not be taken down"});
+    EXPECT_EQ(stage.count_prints("[UI] Leaving main menu phase"), 1);
+    EXPECT_FALSE(stage.host.has_node(kMenu));
+    EXPECT_TRUE(stage.host.has_node(std::string(kController) + "/GameUI")) << "the flight display is up";
+    EXPECT_TRUE(chat_layer_shown(stage));
+    // The phase in place runs its rules: a lost link brings the menu back.
+    stage.probe("link_lost", {std::string("server closed")});
+    stage.frames(2);
+    EXPECT_TRUE(stage.host.has_node(kMenu));
+    EXPECT_EQ(stage.finish(), 1);
+}
+
 TEST(UiController, APhaseThatFailsToEnterGivesWayToTheMenuOnceAndTheMenuStillHearsTheLink) {
     Stage stage(
         {.replaced = {{"scenes/ui/game_ui.tscn", "[gd_scene format=3]\n\n[node name=\"GameUI\" type=\"Node\"]\n"}}});
@@ -299,6 +325,7 @@ TEST(UiController, APhaseThatFailsToEnterGivesWayToTheMenuOnceAndTheMenuStillHea
     EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1) << "a broken phase is not tried every frame";
     EXPECT_EQ(stage.count_prints("[UI] Entered main menu phase"), 2);
     EXPECT_TRUE(stage.host.has_node(kMenu));
+    EXPECT_FALSE(chat_layer_shown(stage)) << "the menu in the flight display's place shows no chat";
     // The menu in its place still takes the lost link's notice.
     stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
     stage.drive("push_connected", {std::int64_t{-1}});
