@@ -240,10 +240,15 @@ void OvWorld::despawn_projectile_visual(std::int64_t fire_id) {
 }
 
 void OvWorld::sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team) {
-    auto handle = projectile_visuals.find(static_cast<std::uint64_t>(fire_id));
-    if (!projectile_visuals.nodes.contains(static_cast<std::uint64_t>(fire_id))) return;
+    const auto key = static_cast<std::uint64_t>(fire_id);
+    auto handle = projectile_visuals.find(key);
+    if (!projectile_visuals.nodes.contains(key)) return;
     auto node = handle.get();
-    if (!node) throw std::logic_error("a mine node was freed while the world still held it");
+    // Freed behind the registry's back: forgetting it is all that is owed, and the caller goes on.
+    if (!node) {
+        projectile_visuals.nodes.erase(key);
+        return;
+    }
     node.call("set_teams", static_cast<std::int64_t>(mine_team), static_cast<std::int64_t>(viewer_team));
 }
 

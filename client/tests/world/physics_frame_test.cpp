@@ -277,6 +277,30 @@ TEST(PhysicsFrame, AShotWhoseNodeWasFreedElsewhereStillHitsAndTheFrameGoesOn) {
 }
 
 // A ship's node freed behind the spawner's back is made again while the ship is near, and forgotten once it is far.
+// A mine's node freed behind the world's back, and the mine heard of again in a frame with no physics step (the
+// display's rate above the physics rate): its team sync forgets the dead node and the message is applied to its end.
+TEST(PhysicsFrame, AMineNodeFreedElsewhereIsForgottenWhenTheMineIsHeardOfAgain) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    const server_msg::Special mine{.shooter = EntityRef{entity::Player{kRemote}},
+                                   .special_type = "mine1",
+                                   .fire_id = FireId{.owner = id_owner::Player{kRemote}, .seq = 1},
+                                   .x = 100.0F,
+                                   .y = 0.0F};
+    zone.frame(mine);
+    zone.frames();
+    const std::vector<std::string> nodes = zone.host.children("/root/World/Projectiles");
+    ASSERT_EQ(nodes.size(), 1U);
+    zone.host.call("/root/World/Projectiles/" + nodes[0], "queue_free");
+    zone.frames();
+    zone.frame(mine);
+    zone.frames(1, 0.001);
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 0) << "the dead node is forgotten";
+    EXPECT_TRUE(zone.warnings().empty()) << ::testing::PrintToString(zone.warnings());
+    EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+}
+
 TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
