@@ -61,9 +61,8 @@ public:
 };
 
 // A class held for the length of each engine call: a change that runs signal handlers, a query and a failure.
-class Held : public engine::Extension<engine::Node> {
+class Held : public engine::Extension<engine::Node>, public engine::Held {
 public:
-    static constexpr bool kHeldPerCall = true;
     static void bind(engine::Class<Held>& c);
     void poke() {
         ++pokes;

@@ -1,6 +1,7 @@
 #include "ui/ui_controller.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "net/urls.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr const char* kChatLogScene = "res://scenes/ui/controls/chat_log.tscn";
 constexpr const char* kLoopbackHost = "127.0.0.1";
+// The controller's calls into the world and the socket, as their refusals of other calls name them.
+const std::string kReady = "OvUiController._ready";
+const std::string kProcess = "OvUiController._process";
 
 std::uint8_t phase_bit(PhaseKind kind) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind)); }
 
@@ -146,18 +150,23 @@ bool OvUiController::start_test_login() {
         return false;
     }
     if (auto* w = world.get()) {
+        const auto held = engine::hold(*w, engine::Access::Alone, kReady);
         w->set_auth_credentials(username, *password, zone_id);
         w->session.auto_login = true;
         w->session.zone_from_credentials = true;  // enter zone_id, not the account's stored zone
     }
-    if (auto* socket = ui::autoload_as<OvNetworkSocket>(*this, "NetworkSocket")) socket->connect_auth();
+    // The world is let go first: the socket calls into it.
+    if (auto* socket = ui::autoload_as<OvNetworkSocket>(*this, "NetworkSocket")) {
+        const auto held = engine::hold(*socket, engine::Access::Alone, kReady);
+        socket->connect_auth();
+    }
     return true;
 }
 
 void OvUiController::process(double delta) {
     find_world();
-    OvWorld* w = world.get();
-    if (w != nullptr) {
+    if (OvWorld* w = world.get()) {
+        const auto held = engine::hold(*w, engine::Access::Alone, kProcess);
         follow_local_ship(*w);
         deliver_lines(*w);
     }
@@ -269,10 +278,18 @@ void OvUiController::switch_to(PhaseKind kind) {
 void OvUiController::phase_step(float dt) {
     OvWorld* w = world.get();
     if (!scene || w == nullptr) return;
-    if (scene->is_in_game() && !w->session.game_link_up && w->queues.disconnect_text)
-        return switch_to(PhaseKind::MainMenu);  // the menu takes the text when it enters
+    PhaseRequest request = PhaseRequest::Stay;
+    {
+        // The phase's rules read and change the world under one hold; the switch, which may enter a phase that
+        // calls the socket, comes after it.
+        const auto held = engine::hold(*w, engine::Access::Alone, kProcess);
+        if (scene->is_in_game() && !w->session.game_link_up && w->queues.disconnect_text)
+            request = PhaseRequest::MainMenu;  // the menu takes the text when it enters
+        else
+            request = scene->update(*w, dt);
+    }
     // The request is acted on after update has returned: a phase is never destroyed inside its own update.
-    switch (scene->update(*w, dt)) {
+    switch (request) {
         case PhaseRequest::MainMenu:
             return switch_to(PhaseKind::MainMenu);
         case PhaseRequest::Undocked:

@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <string>
 
 #include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
@@ -11,6 +12,8 @@ void OvWorld::send_via_socket(const ClientMsg& msg) {
     auto* socket = network_socket->get();
     // The socket is an autoload that lives as long as the world; a freed one is a torn-down tree, not a lost link.
     if (socket == nullptr) throw std::logic_error("the network socket was freed while the client world knew it");
+    static const std::string call = "OvWorld.send_via_socket";
+    const auto held = engine::hold(*socket, engine::Access::Alone, call);
     socket->send_client_msg(msg);
 }
 

@@ -42,12 +42,12 @@
 
 namespace ov {
 
-class OvWorld : public engine::Extension<engine::Node> {
+// Every engine call holds the world for its length, and so does every call of the socket node and the interface
+// into it: a script or signal handler that calls back into it while a call that may change it still runs is
+// refused, and nothing changes.
+class OvWorld : public engine::Extension<engine::Node>, public engine::Held {
 public:
     static void bind(engine::Class<OvWorld>& c);
-    // Every engine call holds the world for its length: a script or signal handler that calls back into it while
-    // a call that may change it still runs is refused, and nothing changes.
-    static constexpr bool kHeldPerCall = true;
 
     // ---- world/mod: construction, ready, the per-zone wipe and the local player ----
     void ready();

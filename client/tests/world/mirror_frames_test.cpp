@@ -241,5 +241,55 @@ TEST(MirrorFrames, ArmsWithStepsOfTheirOwn) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A script's handler on the ships' container, which the world fills while it applies a server message: the world is
+// held by that message and the socket by its frame, so every call back is refused and the message goes on.
+TEST(MirrorFrames, AHandlerCallingBackWhileAServerMessageIsAppliedIsRefusedAndChangesNothing) {
+    Stage stage;
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frames();
+    std::vector<h::Variant> answers;
+    h::Object* ships = stage.host.node("/root/World/Ships");
+    ASSERT_NE(ships, nullptr);
+    h::Callable handler = h::Callable::native(ships->id, [&](const h::Variant* const*, int, h::Variant&) {
+        answers.push_back(stage.host.call("/root/World", "ship_count", {}));
+        answers.push_back(stage.host.call("/root/World", "remove_ship", {std::int64_t{7}}));
+        answers.push_back(stage.socket("rx_kbps"));
+        answers.push_back(stage.socket("disconnect_game"));
+    });
+    const h::Variant entered(std::string("child_entered_tree"));
+    h::call(stage.rt(), ships, "connect", {entered, h::Variant(handler)});
+    stage.frame(pirate(8, 300));
+    stage.frames();
+
+    ASSERT_EQ(answers.size(), 4U);
+    for (const h::Variant& answer : answers) EXPECT_TRUE(answer.is_nil());
+    EXPECT_EQ(count(stage, "Ships", "OvShipVisual"), 2U) << "the nested removal changed nothing";
+    EXPECT_EQ(stage.peek("ship_count").as_int(), 2);
+    EXPECT_TRUE(stage.link_open()) << "nor did the nested disconnection";
+    EXPECT_TRUE(stage.peek("game_link_up").as_bool());
+    // Each refusal names the call in progress; the engine reports each failed call once more.
+    const std::vector<std::string> errors = stage.host.errors_text();
+    EXPECT_EQ(errors.size(), 8U) << ::testing::PrintToString(errors);
+    const std::pair<const char*, const char*> refusals[] = {
+        {"OvWorld.ship_count", "HostCreatedAi"},
+        {"OvWorld.remove_ship", "HostCreatedAi"},
+        {"OvNetworkSocket.rx_kbps", "OvNetworkSocket._process"},
+        {"OvNetworkSocket.disconnect_game", "OvNetworkSocket._process"},
+    };
+    for (const auto& [refused, holder] : refusals) {
+        const bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.starts_with(refused) && e.find("refused") != std::string::npos &&
+                   e.find(holder) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << refused << ": " << ::testing::PrintToString(errors);
+    }
+    // Once the frame is over, the same calls go through.
+    h::call(stage.rt(), ships, "disconnect", {entered, h::Variant(handler)});
+    stage.host.call("/root/World", "remove_ship", {std::int64_t{7}});
+    EXPECT_EQ(stage.peek("ship_count").as_int(), 1);
+    EXPECT_EQ(stage.host.errors(), 8);
+}
+
 }  // namespace
 }  // namespace ov::world_test

@@ -90,16 +90,6 @@ private:
     Entry& entry_;
 };
 
-// A class whose engine entry points hold its object for the length of each call opts in with
-//   static constexpr bool kHeldPerCall = true;
-// Queries (const methods) hold it together, any other method or callback alone. A call that finds a conflicting
-// hold (a signal handler or script calling back into the object while one of its calls runs) fails as an engine
-// call error before it converts an argument or runs.
-template <class T>
-concept HeldPerCall = requires {
-    requires T::kHeldPerCall;
-};
-
 struct Holding {
     std::uint32_t shared = 0;
     const std::string* alone = nullptr;  // the label of the call that holds the object alone
@@ -109,29 +99,70 @@ struct Holding {
 class Hold {
 public:
     Hold() = default;  // for classes that are not held
+    // An engine call's hold: a refusal is reported under the call's label and leaves the hold refused.
     Hold(Holding& holding, bool shared, const std::string& label);
+    // A hold of the library's own code on an object of the library's class tagged `owner`: a refusal throws.
+    Hold(Holding& holding, bool shared, const void* owner, const std::string& label);
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
     ~Hold();
     bool refused() const { return refused_; }
 
 private:
+    // Takes the hold, or refuses it when it conflicts with those already taken.
+    bool take(Holding& holding, const std::string& label);
+
     Holding* holding_ = nullptr;
     bool shared_ = false, refused_ = false;
 };
+
+}  // namespace detail
+
+// A class whose engine entry points hold its object for the length of each call derives from Held beside its
+// Extension base. Queries (const methods) hold it together, any other method or callback alone. A call that finds a
+// conflicting hold (a signal handler or script calling back into the object while one of its calls runs) fails as
+// an engine call error before it converts an argument or runs.
+class Held {
+public:
+    detail::Holding& holding() noexcept { return holding_; }
+
+private:
+    detail::Holding holding_;
+};
+
+template <class T>
+concept HeldPerCall = std::is_base_of_v<Held, T>;
+
+// How a call of the library's own code into another object held per call holds it.
+enum class Access : std::uint8_t { Shared, Alone };
+
+// Holds `object` for one call of the library's own code into it, as an engine call would: a call from one node into
+// another takes the other for that call. A conflicting hold throws the refusal, which fails the engine call in
+// progress. `call` names this call in the refusals it causes in turn, and outlives the hold.
+template <HeldPerCall T>
+[[nodiscard]] detail::Hold hold(T& object, Access access, const std::string& call) {
+    return detail::Hold(static_cast<Held&>(object).holding(), access == Access::Shared, detail::tag_of<T>(), call);
+}
+// The same for an object that may be absent, which holds nothing.
+template <HeldPerCall T>
+[[nodiscard]] detail::Hold hold(T* object, Access access, const std::string& call) {
+    if (object == nullptr) return detail::Hold();
+    return hold(*object, access, call);
+}
+
+namespace detail {
 
 template <class T>
 struct Instance {
     explicit Instance(std::uint64_t engine_id) : id(engine_id) {}
     std::uint64_t id;
     T value;
-    Holding holding;
 };
 
 template <class T>
 Hold hold_for_call(void* instance, bool shared, const std::string& label) {
     if constexpr (HeldPerCall<T>) {
-        return Hold(static_cast<Instance<T>*>(instance)->holding, shared, label);
+        return Hold(static_cast<engine::Held&>(static_cast<Instance<T>*>(instance)->value).holding(), shared, label);
     } else {
         return Hold();
     }

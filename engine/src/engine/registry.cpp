@@ -233,22 +233,35 @@ void refuse(const MethodData& data, std::size_t index, Refusal refusal, std::str
                                    : "argument '" + parameter + "' is not a " + std::string(type));
 }
 
-Hold::Hold(Holding& holding, bool shared, const std::string& label) : shared_(shared) {
-    const bool conflict = holding.alone != nullptr || (!shared && holding.shared > 0);
-    if (conflict) {
+namespace {
+
+std::string refusal(std::string_view owner, const Holding& holding) {
+    return "refused: " + std::string(owner) + " is still in " +
+           (holding.alone != nullptr ? *holding.alone : std::string("a query")) +
+           ", and a call back into it from a signal handler or a script must wait until that call has returned";
+}
+
+}  // namespace
+
+bool Hold::take(Holding& holding, const std::string& label) {
+    if (holding.alone != nullptr || (!shared_ && holding.shared > 0)) {
         refused_ = true;
-        const std::string owner = label.substr(0, label.find('.'));
-        report_failure(label, "refused: " + owner + " is still in " +
-                                  (holding.alone != nullptr ? *holding.alone : std::string("a query")) +
-                                  ", and a call back into it from a signal handler or a script must wait until that "
-                                  "call has returned");
-        return;
+        return false;
     }
     holding_ = &holding;
-    if (shared)
+    if (shared_)
         ++holding.shared;
     else
         holding.alone = &label;
+    return true;
+}
+
+Hold::Hold(Holding& holding, bool shared, const std::string& label) : shared_(shared) {
+    if (!take(holding, label)) report_failure(label, refusal(label.substr(0, label.find('.')), holding));
+}
+
+Hold::Hold(Holding& holding, bool shared, const void* owner, const std::string& label) : shared_(shared) {
+    if (!take(holding, label)) throw std::logic_error(refusal(registered_name(owner), holding));
 }
 
 Hold::~Hold() {

@@ -19,8 +19,11 @@ void OvClockSync::process(double delta) {
     auto root = get_tree().get_root();
     if (!root) return;
     // No socket node: no ping this period. The socket drops it while no game link is open.
-    if (auto* socket = root.find<OvNetworkSocket>("NetworkSocket"))
+    if (auto* socket = root.find<OvNetworkSocket>("NetworkSocket")) {
+        static const std::string call = "OvClockSync._process";
+        const auto held = engine::hold(*socket, engine::Access::Alone, call);
         socket->send_client_msg(client_msg::Ping{.timestamp = timestamp});
+    }
 }
 
 void OvClockSync::add_sample(std::uint64_t sent, std::uint64_t server_time) {

@@ -466,7 +466,16 @@ std::optional<ServerMsg> OvNetworkSocket::decode_frame(const Bytes& frame) {
 void OvNetworkSocket::dispatch_server_msg(ServerMsg msg) {
     // One message that cannot be applied costs that message only, never the rest of the batch.
     try {
-        std::visit(Inbound{*this, world()}, static_cast<variant_base_t<ServerMsg>&>(msg));
+        OvWorld* w = world();
+        std::visit(
+            [&](auto& m) {
+                // One message is one call into the world, which holds it alone until the message is applied.
+                static const std::string call =
+                    "the server message " + std::string(shown_name<std::decay_t<decltype(m)>>);
+                const auto held = engine::hold(w, engine::Access::Alone, call);
+                Inbound{*this, w}(m);
+            },
+            static_cast<variant_base_t<ServerMsg>&>(msg));
     } catch (const std::exception& e) {
         engine::warn(fmt::format("server message {} dropped: {}", msg.index(), e.what()));
     }

@@ -74,12 +74,26 @@ void OvNetworkSocket::find_world() {
     world_loss_told_ = false;
 }
 
+namespace {
+
+// The calls of this node into the world, as the world's refusals of other calls name them.
+const std::string kConnectAuth = "OvNetworkSocket.connect_auth";
+const std::string kDisconnectGame = "OvNetworkSocket.disconnect_game";
+const std::string kFrame = "OvNetworkSocket._process";
+
+}  // namespace
+
 void OvNetworkSocket::connect_auth() {
     if (!world_node_) find_world();
-    if (auto* w = world()) w->request_create_account();
+    OvWorld* w = world();
+    const auto held = engine::hold(w, engine::Access::Alone, kConnectAuth);
+    if (w != nullptr) w->request_create_account();
 }
 
 void OvNetworkSocket::disconnect_game() {
+    // Taken before the link goes, so that a refusal changes nothing; a world freed under us still loses the link.
+    const auto held = engine::hold(world_node_ ? engine::cast<OvWorld>(world_node_->get()) : nullptr,
+                                   engine::Access::Alone, kDisconnectGame);
     // Dropping the link drops its event channel too: the world hears of this end from here, and only from here.
     game_transport_.reset();
     link_connected_ = false;
@@ -113,6 +127,7 @@ void OvNetworkSocket::drain_link_events() {
             const bool transfer = std::exchange(transfer_pending_, false);
             guarded("Connected", [&] {
                 if (auto* w = world()) {
+                    const auto held = engine::hold(*w, engine::Access::Alone, kFrame);
                     // A transfer's positions still queued were taken in the zone being left.
                     if (transfer)
                         std::erase_if(w->queues.net_actions, [](const world::NetAction& queued) {
@@ -131,7 +146,10 @@ void OvNetworkSocket::drain_link_events() {
         if (!ended) guarded("Disconnected", [&] { take_frames(); });
         ended = true;
         guarded("Disconnected", [&] {
-            if (auto* w = world()) w->on_game_disconnected(reason);
+            if (auto* w = world()) {
+                const auto held = engine::hold(*w, engine::Access::Alone, kFrame);
+                w->on_game_disconnected(reason);
+            }
         });
     }
     if (ended) {
@@ -154,7 +172,10 @@ void OvNetworkSocket::perform_actions() {
     std::vector<world::NetAction> actions;
     // A world freed under us has no queue to take: that is told once, and the frame goes on to the link's frames.
     try {
-        if (auto* w = world()) actions = std::exchange(w->queues.net_actions, {});
+        if (auto* w = world()) {
+            const auto held = engine::hold(*w, engine::Access::Alone, kFrame);
+            actions = std::exchange(w->queues.net_actions, {});
+        }
     } catch (const std::exception& failure) {
         if (!std::exchange(world_loss_told_, true)) engine::warn(fmt::format("no actions taken: {}", failure.what()));
         return;
@@ -185,7 +206,10 @@ void OvNetworkSocket::connect_game_link(const std::string& url, const std::strin
         // be opened as of any link that failed to connect, so that a transfer under way ends as a failed one.
         if (game_transport_) throw;
         engine::warn(fmt::format("the game link to '{}' could not be opened: {}", url, failure.what()));
-        if (auto* w = world()) w->on_game_disconnected(DisconnectReason::connect_failed(failure.what()));
+        if (auto* w = world()) {
+            const auto held = engine::hold(*w, engine::Access::Alone, kFrame);
+            w->on_game_disconnected(DisconnectReason::connect_failed(failure.what()));
+        }
     }
 }
 

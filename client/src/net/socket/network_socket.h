@@ -25,7 +25,10 @@ namespace ov {
 
 class OvWorld;
 
-class OvNetworkSocket : public engine::Extension<engine::Node> {
+// Every engine call holds the node for its length, its frame included, and so does every call of another node into
+// it; it holds the world alone for each of its own calls into it (one server message, one account event, one status
+// event). A script reached from inside one of those that calls back into either node is refused.
+class OvNetworkSocket : public engine::Extension<engine::Node>, public engine::Held {
 public:
     // Opens a game link to `url` with the zone `token`. The real one starts a WebSocket task; tests put an
     // in-memory link in its place.

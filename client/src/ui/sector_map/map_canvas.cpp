@@ -126,7 +126,9 @@ void MapCanvas::gui_input(const engine::Ref<engine::InputEvent>& event) {
 }
 
 void MapCanvas::set_jump_point(const std::optional<engine::Vector2>& point) {
+    static const std::string call = "MapCanvas.set_jump_point";
     if (OvWorld* world = world_of(*this)) {
+        const auto held = engine::hold(*world, engine::Access::Alone, call);
         if (point)
             world->set_local_jump_point(point->x, point->y);
         else
@@ -137,6 +139,7 @@ void MapCanvas::set_jump_point(const std::optional<engine::Vector2>& point) {
     if (socket == nullptr) return;
     client_msg::SetJumpPoint message;
     if (point) message.point = std::pair{point->x, point->y};
+    const auto held = engine::hold(*socket, engine::Access::Alone, call);
     socket->send_client_msg(message);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/ui_controller/main_menu_scene.h"
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "net/socket/network_socket.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kMenuScene = "res://scenes/ui/main_menu.tscn";
 constexpr float kConnectTimeout = 25.0F;
+// The handler's calls into the world and the socket, as their refusals of other calls name them.
+const std::string kMenuSignal = "MenuSignalHandler";
 
 }  // namespace
 
@@ -46,6 +49,7 @@ void MenuSignalHandler::store_credentials(const std::string& username, const std
                                           bool auto_login) const {
     OvWorld* world = find_world();
     if (world == nullptr) return;
+    const auto held = engine::hold(*world, engine::Access::Alone, kMenuSignal);
     world->session.auth_username = upper_unicode(username);
     world->session.auth_password = password;
     world->session.auto_login = auto_login;
@@ -65,8 +69,11 @@ void MenuSignalHandler::_on_login_requested(const std::string& username, const s
     store_credentials(username, password, false);
     OvNetworkSocket* socket = find_network_socket();
     if (socket == nullptr) return show_network_unavailable();
-    socket->begin_connection_attempt();
-    socket->login(username, password);
+    {
+        const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
+        socket->begin_connection_attempt();
+        socket->login(username, password);
+    }
     show_connecting();
 }
 
@@ -75,8 +82,11 @@ void MenuSignalHandler::_on_signup_requested(const std::string& username, const 
     store_credentials(username, password, true);
     OvNetworkSocket* socket = find_network_socket();
     if (socket == nullptr) return show_network_unavailable();
-    socket->begin_connection_attempt();
-    socket->create_account(username, password, email);
+    {
+        const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
+        socket->begin_connection_attempt();
+        socket->create_account(username, password, email);
+    }
     show_connecting();
 }
 
@@ -91,8 +101,11 @@ void MenuSignalHandler::_on_guest_login_requested() {
     store_credentials(username, *password, true);
     OvNetworkSocket* socket = find_network_socket();
     if (socket == nullptr) return show_network_unavailable();
-    socket->begin_connection_attempt();
-    socket->create_account(username, *password, ui::kGuestEmail);
+    {
+        const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
+        socket->begin_connection_attempt();
+        socket->create_account(username, *password, ui::kGuestEmail);
+    }
     show_connecting();
 }
 
@@ -139,7 +152,11 @@ void MainMenuScene::enter(engine::Node owner, OvWorld& world) {
     menu->start_animation();
 
     // With the automatic login just switched off, this opens the account service and queues no request.
-    if (auto* socket = ui::autoload_as<OvNetworkSocket>(owner, "NetworkSocket")) socket->connect_auth();
+    if (auto* socket = ui::autoload_as<OvNetworkSocket>(owner, "NetworkSocket")) {
+        static const std::string call = "OvUiController.set_scene";
+        const auto held = engine::hold(*socket, engine::Access::Alone, call);
+        socket->connect_auth();
+    }
 
     main_menu = engine::Handle<OvMainMenu>(menu);
     signal_handler = engine::Handle<MenuSignalHandler>(handler);

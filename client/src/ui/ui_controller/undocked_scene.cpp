@@ -388,6 +388,8 @@ void UndockedScene::refresh_hud(const OvWorld& world) const {
                 bar->update_display();
             }
             if (auto* socket = autoload<OvNetworkSocket>(world, "NetworkSocket")) {
+                static const std::string call = "OvUiController._process";
+                const auto held = engine::hold(*socket, engine::Access::Shared, call);
                 const LinkStats& stats = socket->link_stats();
                 bar->rx_kbps = stats.rx_kbps;
                 bar->tx_kbps = stats.tx_kbps;
