@@ -9,6 +9,27 @@ OV_CLASS(OvZoneObject);
 namespace {
 constexpr const char* kGateScene = "res://scenes/stations/jump_gate.tscn";
 constexpr double kFullTurn = 6.2831855;
+
+// A new instance of the jump-gate scene with its labels filled in; nothing, with a warning raised as by the caller,
+// when the project has none to give. A resource there that is no scene, or a root that is no Node2D, throws.
+engine::Node2D gate_scene(const std::string& name, const std::string& destination,
+                          engine::SourceLocation caller = engine::SourceLocation::current()) {
+    auto scene = load_packed_scene(kGateScene);
+    if (!scene) {
+        engine::warn("OvZoneObject: jump_gate.tscn not loadable; falling back to ring-only visual", caller);
+        return {};
+    }
+    engine::Node made = scene->instantiate();
+    if (!made) {
+        engine::warn("OvZoneObject: failed to instantiate jump_gate.tscn", caller);
+        return {};
+    }
+    auto root = root_as(made, kGateScene);
+    if (auto top = root.find<engine::Label>("TopLabel")) top.set_text(name);
+    if (auto bottom = root.find<engine::Label>("BottomLabel")) bottom.set_text(destination);
+    return root;
+}
+
 }  // namespace
 
 void OvZoneObject::bind(engine::Class<OvZoneObject>& c) {
@@ -37,30 +58,11 @@ void OvZoneObject::setup(const std::string& id, const std::string& p_name, const
     radius = p_radius;
     set_position({x, y});
     if (obj_type == "WarpGate" && !gate.alive()) {
-        // A gate scene that breaks the project's rules ends the setup here, before the redraw.
-        const bool shown = contained("OvZoneObject.setup", [&] {
-            auto scene = load_packed_scene(kGateScene);
-            if (!scene) {
-                engine::warn("OvZoneObject: jump_gate.tscn not loadable; falling back to ring-only visual");
-                return;
-            }
-            engine::Node made = scene->instantiate();
-            if (!made) {
-                engine::warn("OvZoneObject: failed to instantiate jump_gate.tscn");
-                return;
-            }
-            auto root = engine::cast<engine::Node2D>(made);
-            if (!root) {
-                std::string what = made.get_class();
-                engine::destroy(made);
-                throw std::runtime_error(std::string("the root of ") + kGateScene + " is a " + what);
-            }
-            if (auto top = root.find<engine::Label>("TopLabel")) top.set_text(p_name);
-            if (auto bottom = root.find<engine::Label>("BottomLabel")) bottom.set_text(dest);
+        // A gate scene that breaks the project's rules fails the call here, before the redraw.
+        if (auto root = gate_scene(p_name, dest)) {
             add_child(root);
             gate = root;
-        });
-        if (!shown) return;
+        }
     }
     queue_redraw();
 }

@@ -137,7 +137,8 @@ TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
     stage.finish();
 }
 
-TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedAsksForNoRedraw) {
+// The call fails at the engine boundary, as an error and a failed call, after the fields and the position are set.
+TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedFailsItsCallAndAsksForNoRedraw) {
     BrokenProject project;
     project.write("scenes/stations/jump_gate.tscn", "[gd_scene format=3]\n\n[node name=\"Gate\" type=\"Node\"]\n");
     Stage stage(project.dir());
@@ -146,7 +147,12 @@ TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedAsksForNoRedraw) {
     stage.frames(1);
     ASSERT_FALSE(gate->node->redraw_queued);
     stage.call(gate, "setup", {"1234", "Sol Gate", "WarpGate", 10.0, 20.0, std::int64_t{2}, "Zone 200", 0.0});
-    EXPECT_EQ(stage.host.errors(), 1);
+    const std::vector<std::string> errors = stage.host.errors_text();
+    ASSERT_EQ(errors.size(), 2U) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(errors[0].starts_with("OvZoneObject.setup: the root of res://scenes/stations/jump_gate.tscn is a Node"))
+        << errors[0];
+    EXPECT_NE(errors[1].find("'setup'"), std::string::npos) << "the engine's report of the failed call: " << errors[1];
+    EXPECT_EQ(stage.get(gate, "position").as_vector2().x, 10.0F);
     EXPECT_EQ(stage.get(gate, "object_type").text(), "WarpGate") << "the fields are already set";
     EXPECT_TRUE(stage.kids(gate).empty());
     EXPECT_FALSE(gate->node->redraw_queued);
@@ -155,7 +161,7 @@ TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedAsksForNoRedraw) {
     stage.frames(1);
     stage.call(nav, "setup", {"9", "Buoy", "PlainNavPoint", 0.0, 0.0, std::int64_t{0}, "", 0.0});
     EXPECT_TRUE(nav->node->redraw_queued);
-    EXPECT_EQ(stage.finish(), 1);
+    EXPECT_EQ(stage.finish(), 2);
 }
 
 }  // namespace

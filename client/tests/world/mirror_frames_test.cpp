@@ -137,19 +137,19 @@ TEST(MirrorFrames, AShipNamingAnUnknownHullCostsOnlyItselfAndTheBatchGoesOn) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-// A copy of the game's project whose frigate scene has a root of the wrong class.
-class BrokenFrigateProject {
+// A copy of the game's project where one scene has a root of the wrong class.
+class BrokenProject {
 public:
-    BrokenFrigateProject() : dir_(fs::temp_directory_path() / ("ov-world-broken-" + std::to_string(::getpid()))) {
+    BrokenProject(const std::string& scene, const std::string& root)
+        : dir_(fs::temp_directory_path() / ("ov-world-broken-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         fs::copy(OV_GAME_DIR, dir_, fs::copy_options::recursive);
         fs::remove_all(dir_ / "bin");
-        std::ofstream(dir_ / "scenes/ships/human_frigate.tscn")
-            << "[gd_scene format=3]\n\n[node name=\"Frigate\" type=\"Node\"]\n";
+        std::ofstream(dir_ / scene) << "[gd_scene format=3]\n\n[node name=\"" << root << "\" type=\"Node\"]\n";
     }
-    BrokenFrigateProject(const BrokenFrigateProject&) = delete;
-    BrokenFrigateProject& operator=(const BrokenFrigateProject&) = delete;
-    ~BrokenFrigateProject() { fs::remove_all(dir_); }
+    BrokenProject(const BrokenProject&) = delete;
+    BrokenProject& operator=(const BrokenProject&) = delete;
+    ~BrokenProject() { fs::remove_all(dir_); }
     std::string dir() const { return dir_.string(); }
 
 private:
@@ -159,7 +159,7 @@ private:
 // A ship that changes to a hull whose scene is broken loses only its new sprite, with an error: the rest of its
 // refresh is done, and the world's frames go on.
 TEST(MirrorFrames, AHullChangeOntoABrokenSceneCostsOnlyTheSprite) {
-    BrokenFrigateProject project;
+    BrokenProject project("scenes/ships/human_frigate.tscn", "Frigate");
     Stage stage(WithProject{project.dir()});
     ASSERT_TRUE(stage.host.started());
     stage.connect();
@@ -179,6 +179,35 @@ TEST(MirrorFrames, AHullChangeOntoABrokenSceneCostsOnlyTheSprite) {
     EXPECT_NE(stage.host.errors_text()[0].find("human_frigate.tscn"), std::string::npos);
     stage.frames(3);
     EXPECT_EQ(stage.host.errors(), 1) << ::testing::PrintToString(stage.host.errors_text());
+    EXPECT_EQ(stage.finish(), 1);
+}
+
+// Each of ZoneData's objects is one call into the world: the gate whose scene the project breaks fails alone, and
+// the objects after it come.
+TEST(MirrorFrames, AZoneObjectWhoseGateSceneIsBrokenFailsAloneAndTheZonesOtherObjectsCome) {
+    BrokenProject project("scenes/stations/jump_gate.tscn", "Gate");
+    Stage stage(WithProject{project.dir()});
+    ASSERT_TRUE(stage.host.started());
+    stage.connect();
+    const auto nav = [](std::uint32_t seq, std::string name, NavPointWire kind) {
+        return ZoneObject{.id = {.owner = id_owner::Zone{100}, .seq = seq},
+                          .name = std::move(name),
+                          .object_type = zone_object_type::NavPoint{std::move(kind)},
+                          .x = 100.0F * static_cast<float>(seq)};
+    };
+    stage.frame(s::ZoneData{
+        .zone_id = 100,
+        .max_x = 8000,
+        .max_y = 8000,
+        .objects = {nav(3, "East gate", nav_point::WarpGate{"zone300"}), nav(5, "Beacon", nav_point::Plain{})}});
+    stage.frames();
+    EXPECT_EQ(stage.host.call("/root/World", "zone_object_count", {}).as_int(), 2);
+    EXPECT_EQ(stage.host.call("/root/World", "nav_point_name", {std::int64_t{0}}).text(), "Beacon");
+    const std::vector<std::string> errors = stage.host.errors_text();
+    ASSERT_EQ(errors.size(), 1U) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(
+        errors[0].starts_with("OvWorld.add_zone_object: the root of res://scenes/stations/jump_gate.tscn is a Node"))
+        << errors[0];
     EXPECT_EQ(stage.finish(), 1);
 }
 

@@ -115,7 +115,15 @@ struct Inbound {
     void operator()(s::ZoneData& m) {
         if (w == nullptr) return;
         w->on_zone_data(m.zone_id, m.max_x, m.max_y, m.sector_width, m.sector_height, m.flags);
-        for (const ZoneObject& object : m.objects) w->add_zone_object(object);
+        // Each object is one call into the world: one that fails is reported as a failed call, and the rest come.
+        static const std::string call = "OvWorld.add_zone_object";
+        for (const ZoneObject& object : m.objects) {
+            try {
+                w->add_zone_object(object);
+            } catch (const std::exception& failure) {
+                engine::report_failure(call, failure);
+            }
+        }
     }
     void operator()(s::GunFired& m) {
         if (w != nullptr)
