@@ -5,6 +5,7 @@
 
 #include "entities/effects.h"
 #include "entities/scene_loading.h"
+#include "ui/bbcode.h"
 
 namespace ov {
 
@@ -74,7 +75,7 @@ void OvStationVisual::bind_scene(const engine::Node2D& root) {
     top_label = root.find<engine::Label>("TopLabel");
     if (auto label = top_label.get()) {
         own_settings(label);
-        label.set_text(station_name);
+        label.set_text(shown_text(station_name));
     }
     bottom_label = root.find<engine::Label>("BottomLabel");
     if (auto label = bottom_label.get()) {
@@ -149,7 +150,7 @@ void OvStationVisual::swap_to_ruined_visual() {
         top_label = root.find<engine::Label>("TopLabel");
         if (auto label = top_label.get()) {
             own_settings(label);
-            label.set_text(station_name);
+            label.set_text(shown_text(station_name));
         }
         bottom_label = root.find<engine::Label>("BottomLabel");
         if (auto label = bottom_label.get()) {

@@ -1,6 +1,7 @@
 #include "entities/zone_object.h"
 
 #include "entities/scene_loading.h"
+#include "ui/bbcode.h"
 
 namespace ov {
 
@@ -25,8 +26,8 @@ engine::Node2D gate_scene(const std::string& name, const std::string& destinatio
         return {};
     }
     auto root = root_as(made, kGateScene);
-    if (auto top = root.find<engine::Label>("TopLabel")) top.set_text(name);
-    if (auto bottom = root.find<engine::Label>("BottomLabel")) bottom.set_text(destination);
+    if (auto top = root.find<engine::Label>("TopLabel")) top.set_text(shown_text(name));
+    if (auto bottom = root.find<engine::Label>("BottomLabel")) bottom.set_text(shown_text(destination));
     return root;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/bbcode.h"
+
 namespace ov {
 
 OV_CLASS(OvMainMenu);
@@ -86,8 +88,8 @@ void OvMainMenu::start_animation() {
 }
 
 void OvMainMenu::show_overlay(const std::string& title, const std::string& text) {
-    if (auto label = find<engine::Label>("%MessageTitle")) label.set_text(title);
-    if (auto label = find<engine::Label>("%MessageText")) label.set_text(text);
+    if (auto label = find<engine::Label>("%MessageTitle")) label.set_text(shown_text(title));
+    if (auto label = find<engine::Label>("%MessageText")) label.set_text(shown_text(text));
     set_visible_of("%LoginBody", false);
     set_visible_of("%SignupBody", false);
     set_visible_of("%MessageBody", true);

@@ -21,8 +21,8 @@ void OvOnlinePlayers::bind(engine::Class<OvOnlinePlayers>& c) {
 std::string online_players_text(const std::vector<OnlinePlayerRow>& rows, bool markup) {
     std::string out = fmt::format("Online Players (Galaxy): {}\n\n", rows.size());
     for (const OnlinePlayerRow& row : rows)
-        fmt::format_to(std::back_inserter(out), "{} T: {}\n Zone: {}\n\n", markup ? escape_bbcode(row.name) : row.name,
-                       row.team, row.zone);
+        fmt::format_to(std::back_inserter(out), "{} T: {}\n Zone: {}\n\n",
+                       markup ? escape_bbcode(shown_text(row.name)) : shown_text(row.name), row.team, row.zone);
     out += '\n';
     return out;
 }

@@ -99,8 +99,9 @@ std::string OvTargetInfo::info_text() const {
         "[cell][color=orange]Shield:[/color][/cell][cell][color=orange]{}[/color][/cell]\n"
         "[cell][color=green]Struct:[/color][/cell][cell][color=green]{}[/color][/cell]\n"
         "[/table]",
-        is_hostile ? "red" : "green", escape_bbcode(target_name), team, saturating_cast<std::int32_t>(range),
-        target_bounty, format_whole(target_shields), format_whole(target_structure));
+        is_hostile ? "red" : "green", escape_bbcode(shown_text(target_name)), team,
+        saturating_cast<std::int32_t>(range), target_bounty, format_whole(target_shields),
+        format_whole(target_structure));
 }
 
 void OvTargetInfo::update_display() {

@@ -9,6 +9,7 @@
 #include "protocol/server_msg.h"
 #include "protocol/wire.h"
 #include "stage.h"
+#include "ui/bbcode.h"
 #include "ui/zone_queries.h"
 
 namespace ov::ui_test {
@@ -217,15 +218,20 @@ TEST(Flight, AfterADeathTheRespawnIsAskedForOnceWhenItsTimeRunsOut) {
 
 TEST(Flight, TheOnlineListHoldsTheGalaxysHumanPilotsThatHaveAName) {
     Flight f;
+    // A name of 10,000 characters shows its beginning and an ellipsis.
+    const std::string long_name = "Z" + std::string(9'999, 'z');
     f.stage.drive("auth_stream_event",
                   {std::string("PresenceSnapshot"),
                    std::string(R"({"type":"PresenceSnapshot","data":{"roster":[)"
                                R"({"player_id":2,"name":"Heron","team":1,"kind":"Human","zone":100},)"
                                R"({"player_id":3,"name":"Bot","team":9,"kind":"Ai","zone":100},)"
-                               R"({"player_id":4,"name":"","team":2,"kind":"Human","zone":200}]}})")});
+                               R"({"player_id":4,"name":"","team":2,"kind":"Human","zone":200},)"
+                               R"({"player_id":5,"name":")") +
+                       long_name + R"(","team":3,"kind":"Human","zone":300}]}})"});
     f.stage.frames(31);
     const std::string list = f.get("Undocked/TopUI/LeftSide/OnlinePlayers", "text").text();
-    EXPECT_EQ(list, "Online Players (Galaxy): 1\n\nHeron T: 1\n Zone: 100\n\n\n");
+    EXPECT_EQ(list, "Online Players (Galaxy): 2\n\nHeron T: 1\n Zone: 100\n\n" + long_name.substr(0, kShownTextLimit) +
+                        "\u2026 T: 3\n Zone: 300\n\n\n");
     EXPECT_EQ(f.stage.finish(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "stage.h"
+#include "ui/bbcode.h"
 
 namespace ov::ui_test {
 namespace {
@@ -155,6 +156,35 @@ TEST(MainMenu, TheServiceRefusalsAreShownWithTheirTitles) {
         stage.frames(2);
         EXPECT_EQ(stage.message(), c.shown);
         EXPECT_TRUE(stage.shown(kMessageOk));
+        EXPECT_EQ(stage.finish(), c.errors);
+    }
+}
+
+TEST(MainMenu, AVeryLongRefusalShowsItsBeginningAndAnEllipsis) {
+    // A server's reason is laid out on the main thread: a label is given only the start of one of 100 KB.
+    const std::string reason = "cheating " + std::string(100'000, 'r');
+    struct Case {
+        const char* event;
+        std::string start;
+        int errors;
+    };
+    const Case cases[] = {
+        {"LoginForbidden", "Account banned: cheating r", 0},
+        {"ZoneTokenDenied", "cheating r", 0},
+        {"Error", "cheating r", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Stage stage;
+        ASSERT_TRUE(stage.host.started());
+        stage.past_intro();
+        log_in(stage, "pilot", "pw");
+        stage.auth_event(c.event, reason);
+        stage.frames(2);
+        const std::string shown = stage.message().second;
+        EXPECT_EQ(shown.rfind(c.start, 0), 0U) << shown.substr(0, 40);
+        EXPECT_TRUE(shown.ends_with("r\u2026"));
+        EXPECT_LE(shown.size(), kShownTextLimit + 3);
         EXPECT_EQ(stage.finish(), c.errors);
     }
 }

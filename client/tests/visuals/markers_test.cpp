@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "stage.h"
+#include "ui/bbcode.h"
 
 namespace ov::visuals_test {
 namespace {
@@ -47,6 +48,21 @@ TEST(ZoneObject, WarpGatesCarryTheGateSceneOnceAndEachKindDrawsItsMarker) {
             EXPECT_TRUE(stage.kids(marker).empty()) << c.type;
         }
     }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(ZoneObject, AGatesVeryLongNamesShowTheirBeginningAndAnEllipsis) {
+    Stage stage;
+    h::Object* gate = stage.make("OvZoneObject");
+    stage.call(
+        gate, "setup",
+        {"1234", std::string(100'000, 'g'), "WarpGate", 10.0, 20.0, std::int64_t{2}, std::string(100'000, 'd'), 75.0});
+    stage.adopt(gate);
+    h::Object* art = stage.scene_with(gate, "TopLabel");
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(stage.get(stage.find(art, "TopLabel"), "text").text(), std::string(kShownTextLimit, 'g') + "\u2026");
+    EXPECT_EQ(stage.get(stage.find(art, "BottomLabel"), "text").text(), std::string(kShownTextLimit, 'd') + "\u2026");
+    EXPECT_EQ(stage.get(gate, "object_name").text().size(), 100'000U) << "the node keeps the whole name";
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "def/teams.h"
 #include "stage.h"
+#include "ui/bbcode.h"
 
 namespace ov::visuals_test {
 namespace {
@@ -177,6 +178,23 @@ TEST(StationVisual, GoesThroughRuinAndCaptureAndBackToItsOwnScene) {
     for (const std::string& line : stage.host.prints())
         if (line == "[station_visual] swap_to_ruined_visual for 'Vega Prime'") ++swaps;
     EXPECT_EQ(swaps, 2);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(StationVisual, AVeryLongNameShowsItsBeginningAndAnEllipsisWholeOrRuined) {
+    Stage stage;
+    h::Object* node = stage.add("OvStationVisual");
+    stage.call(node, "setup",
+               {std::int64_t{1 << 20}, std::string(100'000, 'v'), "Starbase", 100.0, -50.0, std::int64_t{1},
+                std::string("res://scenes/stations/generic_base1.tscn"), 50.0, 300000.0});
+    Station base{stage, node};
+    const std::string shown = std::string(kShownTextLimit, 'v') + "\u2026";
+    EXPECT_EQ(stage.get(base.part("TopLabel"), "text").text(), shown);
+    stage.frames(1);
+    stage.drive("station_destroyed", {node});
+    stage.frames(1);
+    EXPECT_EQ(base.bottom_text(), "(Ruined)");
+    EXPECT_EQ(stage.get(base.part("TopLabel"), "text").text(), shown) << "the ruin's label likewise";
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -74,6 +74,18 @@ TEST(TargetInfo, AHostileNameIsShownLiterally) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(TargetInfo, AVeryLongNameShowsItsBeginningAndAnEllipsis) {
+    Stage stage("res://scenes/ui/controls/target_info.tscn");
+    ASSERT_TRUE(stage.host.started());
+    // Cut before it is escaped: the bracket in front still shows as one.
+    show_target(stage, "[" + std::string(100'000, 'n'), {10, 0}, {0, 0});
+    const std::string text = stage.text(kInfo);
+    EXPECT_NE(text.find("[color=green][lb]" + std::string(kShownTextLimit - 1, 'n') + "\u2026[/color]"),
+              std::string::npos);
+    EXPECT_LT(text.size(), kShownTextLimit + 1000);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TargetInfo, TheArrowPointsAtATargetBeyondTheVisibleArea) {
     struct Case {
         h::Vector2 offset;  // target minus own position

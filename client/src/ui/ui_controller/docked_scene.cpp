@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/bbcode.h"
 #include "ui/ui_controller/cargo_scene.h"
 #include "ui/ui_controller/docked_controls.h"
 #include "ui/ui_controller/equipment_scene.h"
@@ -115,7 +116,7 @@ PhaseRequest DockedScene::update(OvWorld& world, float dt) {
     const std::string error = world.take_last_server_error();
     if (!error.empty()) {
         if (auto banner = status_banner.get()) {
-            banner.set_text("Server: " + error);
+            banner.set_text("Server: " + shown_text(error));
             banner.show();
         }
         banner_timer = kBannerSeconds;
