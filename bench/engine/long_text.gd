@@ -26,6 +26,7 @@ func run() -> void:
 		await _measure("news panel", size, _news_panel(), func(panel: Node) -> void: panel.push_item(text, false))
 		await _measure("server message", size, _server_message(), func(page: Node) -> void: page.set_message("Notice", text, 0))
 	await _chat_rows()
+	await _chat_long_rows()
 	quit(0)
 
 
@@ -93,6 +94,26 @@ func _chat_rows() -> void:
 		await process_frame
 		print("bench: chat log, one short row after %d rows: two frames %.1f ms" % [
 			shown, (Time.get_ticks_usec() - started) / 1000.0])
+	log.queue_free()
+
+
+# The chat log after a flood of the longest messages it shows: the frame that shows one more short row.
+func _chat_long_rows() -> void:
+	var log := _chat_log()
+	root.add_child(log)
+	await _frames(2)
+	var text := _message(2_000)
+	for n in 200:
+		log.add_message("Pilot", text, Color.WHITE, false)
+		if n % 10 == 9:
+			await process_frame
+	await _frames(2)
+	var started := Time.get_ticks_usec()
+	log.add_message("Pilot", "one more row", Color.WHITE, false)
+	await process_frame
+	await process_frame
+	print("bench: chat log, one short row after 200 rows of 2000 characters: two frames %.1f ms" % [
+		(Time.get_ticks_usec() - started) / 1000.0])
 	log.queue_free()
 
 

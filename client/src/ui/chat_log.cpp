@@ -45,16 +45,21 @@ void OvChatLog::add_message(const std::string& sender, const std::string& messag
     if (!is_inside_tree()) return;
     auto content = find<engine::RichTextLabel>("%Content");
     if (!content) return;
-    rows_.push_back(chat_row(sender, message, ui::from_engine(color), is_bold));
-    if (rows_.size() <= kChatRowsKept) {
-        content.append_text(rows_.back());
+    rows_.push_back(
+        {chat_row(sender, message, ui::from_engine(color), is_bold), chat_row_shown_length(sender, message)});
+    shown_chars_ += rows_.back().shown_chars;
+    if (rows_.size() <= kChatRowsKept && shown_chars_ <= kChatShownCharsKept) {
+        content.append_text(rows_.back().text);
         return;
     }
     // A table cannot lose its first row: the log is written anew from the rows kept. Appending a row lays the
-    // whole table out again as well, so this costs about as much.
-    rows_.pop_front();
+    // whole table out again as well, so this costs about as much. The newest row always stays.
+    while (rows_.size() > 1 && (rows_.size() > kChatRowsKept || shown_chars_ > kChatShownCharsKept)) {
+        shown_chars_ -= rows_.front().shown_chars;
+        rows_.pop_front();
+    }
     std::string text(kChatTableHeader);
-    for (const std::string& row : rows_) text += row;
+    for (const Row& row : rows_) text += row.text;
     content.set_text(text);
 }
 
@@ -67,6 +72,7 @@ void OvChatLog::clear_messages() {
     if (!is_inside_tree()) return;
     if (auto content = find<engine::RichTextLabel>("%Content")) {
         rows_.clear();
+        shown_chars_ = 0;
         // The label ignores a text equal to the one it holds, which after appends no longer matches what it
         // shows: going through the empty text makes every clear take effect.
         content.set_text("");

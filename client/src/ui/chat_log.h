@@ -1,6 +1,7 @@
 #pragma once
 // The flight display's chat: a two-column rich-text log of the newest rows and the one-line input whose
 // submissions become chat messages on the game link.
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -29,8 +30,14 @@ private:
     void close_input();
     engine::Node find_network_socket() const;
 
-    // The rows the log shows, oldest first; at most `kChatRowsKept`.
-    std::deque<std::string> rows_;
+    struct Row {
+        std::string text;  // the row's markup
+        std::size_t shown_chars = 0;
+    };
+    // The rows the log shows, oldest first: at most `kChatRowsKept`, and at most `kChatShownCharsKept` characters
+    // shown over all of them.
+    std::deque<Row> rows_;
+    std::size_t shown_chars_ = 0;
 };
 
 }  // namespace ov

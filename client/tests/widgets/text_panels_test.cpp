@@ -186,6 +186,29 @@ TEST(ChatLog, ShowsTheNewestRowsAndTheBeginningOfAVeryLongMessage) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(ChatLog, KeepsNoMoreShownTextThanItsBudgetHowLongEverItsRows) {
+    Stage stage("res://scenes/ui/controls/chat_log.tscn");
+    ASSERT_TRUE(stage.host.started());
+    const h::Color white{1.0F, 1.0F, 1.0F, 1.0F};
+    // Rows of the longest shown message, each of the same length: the sender's one character and 2,000 more.
+    const auto message = [](int row) {
+        return std::to_string(1000 + row).substr(1) + std::string(kShownTextLimit - 3, 'x');
+    };
+    const std::size_t kept = kChatShownCharsKept / (1 + kShownTextLimit);
+    ASSERT_GT(kept, 1U);
+    ASSERT_LT(kept, 40U);
+    for (int row = 0; row < 40; ++row) stage.call(kChat, "add_message", {"P", message(row), white, false});
+    std::string newest = "\n";
+    for (int row = 40 - static_cast<int>(kept); row < 40; ++row) newest += "P:" + message(row) + "\n";
+    EXPECT_EQ(stage.parsed(kContent), newest);
+    // Short rows fill the room the long ones leave, up to the count of rows kept.
+    for (std::size_t row = 0; row < kChatRowsKept; ++row) stage.call(kChat, "add_line", {"short", white, false});
+    std::string shorts = "\n";
+    for (std::size_t row = 0; row < kChatRowsKept; ++row) shorts += "HOST:short\n";
+    EXPECT_EQ(stage.parsed(kContent), shorts);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     Stage stage("res://scenes/ui/controls/chat_log.tscn");
     ASSERT_TRUE(stage.host.started());

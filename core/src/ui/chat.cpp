@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 
 #include "ui/bbcode.h"
@@ -76,6 +77,15 @@ std::string chat_row(std::string_view sender, std::string_view message, Rgba col
     const std::string_view close = bold ? "[/b]" : "";
     return fmt::format("[cell][color={0}]{1}{2}:{3}[/color][/cell][cell][color={0}]{1}{4}{3}[/color][/cell]\n", code,
                        open, escape_bbcode(shown_text(sender)), close, escape_bbcode(shown_text(message)));
+}
+
+std::size_t chat_row_shown_length(std::string_view sender, std::string_view message) {
+    // Every byte but a UTF-8 continuation byte begins a character.
+    const auto characters = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+    };
+    return characters(shown_text(sender)) + characters(shown_text(message));
 }
 
 ChatStyle chat_channel_style(std::uint8_t channel) {

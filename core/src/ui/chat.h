@@ -92,6 +92,10 @@ ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByNam
 inline constexpr std::string_view kChatTableHeader = "[table=2]\n";
 // The log shows the newest rows only: the engine lays the whole table out again for every row appended.
 inline constexpr std::size_t kChatRowsKept = 200;
+// Nor more than this many shown characters over all its rows, the oldest rows going first: the time that layout takes
+// grows with the characters of the whole table, whatever its rows' lengths. 200 rows of everyday chat stay within it;
+// 200 rows of the longest message would cost seconds a row.
+inline constexpr std::size_t kChatShownCharsKept = 24'000;
 // The sender of the program's own lines.
 inline constexpr std::string_view kHostSender = "HOST";
 
@@ -101,6 +105,8 @@ std::string chat_color_code(Rgba color);
 // One two-column row, ending in a line feed. Sender and message are each cut to `kShownTextLimit` characters and
 // then escaped, so a player name can forge no tag.
 std::string chat_row(std::string_view sender, std::string_view message, Rgba color, bool bold);
+// The characters that row shows of its sender and message, each as cut (an ellipsis counts as one).
+std::size_t chat_row_shown_length(std::string_view sender, std::string_view message);
 
 struct ChatStyle {
     Rgba color;
