@@ -344,40 +344,9 @@ TEST(PhysicsFrame, ARemoteVisualKeepsItsPlaceWhenItsPositionIsNotANumber) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
-// A report whose place, heading or speed is no number is dropped whole: the ship's record and its history keep the
-// last good report, so the ship is still hit, targeted and drawn where it was.
-TEST(PhysicsFrame, APositionReportThatIsNotANumberIsDroppedWhole) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    Zone zone;
-    zone.ship(kRemote, 300, 40, 1, Remote);
-    std::uint64_t stamp = 1000;
-    const auto report = [&](float x, float y, float heading, float velocity) {
-        zone.frame(server_msg::PlayerPosition{
-            .pilot_id = kRemote, .x = x, .y = y, .heading = heading, .velocity = velocity, .timestamp = stamp += 50});
-        zone.frames();
-        const h::Variant state = zone.probe("ship_motion", {kRemote});
-        std::vector<double> motion;
-        for (const auto& v : state.as_array().items()) motion.push_back(v.num());
-        return motion;
-    };
-    // Standing still, so that the frames between reports do not move it.
-    const std::vector<double> good = {320, 50, 0.5, 0, 0};
-    ASSERT_EQ(report(320, 50, 0.5F, 0), good);
-    const struct {
-        float x, y, heading, velocity;
-    } bad[] = {
-        {kNaN, 60, 0.7F, 12}, {330, kInf, 0.7F, 12}, {330, 60, kNaN, 12}, {330, 60, -kInf, 12}, {330, 60, 0.7F, kInf}};
-    for (const auto& b : bad) {
-        SCOPED_TRACE(::testing::Message() << b.x << ", " << b.y << ", " << b.heading << ", " << b.velocity);
-        EXPECT_EQ(report(b.x, b.y, b.heading, b.velocity), good);
-    }
-    EXPECT_EQ(report(330, 60, 0.7F, 0), (std::vector<double>{330, 60, 0.7F, 0, 0}));
-    EXPECT_EQ(zone.finish(), 0);
-}
-
 // Every message that places a ship drops a place, heading or speed that is no number whole, so the record keeps its
-// last values and its history stays readable; the next good message of the same kind applies.
+// last values and its history stays readable: the ship is still hit, targeted and drawn where it was. The next good
+// message of the same kind applies.
 TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -388,6 +357,7 @@ TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
                             .generator_id = "generator1"};
     enum Carries { Place = 0, Heading = 1, Speed = 2 };
     using Send = std::function<void(Zone&, float x, float y, float heading, float velocity)>;
+    std::uint64_t stamp = 1000;  // position reports are ordered by their time
     const struct Case {
         const char* name;
         std::int64_t id;
@@ -396,6 +366,19 @@ TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
         Send send;
         std::vector<double> applied;  // x, y, heading, velocity, broken samples after the good message
     } cases[] = {
+        {"PlayerPosition",
+         kRemote,
+         Remote,
+         Place | Heading | Speed,
+         [&](Zone& z, float x, float y, float heading, float velocity) {
+             z.frame(server_msg::PlayerPosition{.pilot_id = kRemote,
+                                                .x = x,
+                                                .y = y,
+                                                .heading = heading,
+                                                .velocity = velocity,
+                                                .timestamp = stamp += 50});
+         },
+         {330, 60, 0.7F, 0, 0}},
         {"PlayerJoined",
          kRemote,
          Remote,
@@ -472,7 +455,8 @@ TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
         int needs;
     } bad[] = {{kNaN, 60, 0.7F, 0, Place},   {330, kInf, 0.7F, 0, Place},  {-kInf, 60, 0.7F, 0, Place},
                {330, kNaN, 0.7F, 0, Place},  {330, 60, kNaN, 0, Heading},  {330, 60, kInf, 0, Heading},
-               {330, 60, 0.7F, kNaN, Speed}, {330, 60, 0.7F, -kInf, Speed}};
+               {330, 60, -kInf, 0, Heading}, {330, 60, 0.7F, kNaN, Speed}, {330, 60, 0.7F, kInf, Speed},
+               {330, 60, 0.7F, -kInf, Speed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Zone zone;
