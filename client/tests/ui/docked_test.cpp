@@ -11,6 +11,7 @@
 #include "protocol/wire.h"
 #include "stage.h"
 #include "state/ids.h"
+#include "ui/bbcode.h"
 #include "ui/number_text.h"
 
 namespace ov::ui_test {
@@ -468,6 +469,20 @@ TEST(EquipmentScreen, InstallIsOfferedWhenTheFundsMeetTheFullCost) {
         EXPECT_EQ(p.disabled(p.find_text(row, "Install")), funds < cost) << "funds " << funds;
         EXPECT_EQ(p.stage.finish(), 0);
     }
+}
+
+// A hull the client has no table for is shown by the id the server gave, cut to what a label is given.
+TEST(HangarScreen, AnUnknownHullShowsItsIdCutToALabelsLength) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    ShipLoadout unknown = scout();
+    unknown.ship_def_id = std::string(100000, 'x');
+    p.server(s::BuyShipOk{.hangar_slot = 0, .loadout = unknown, .new_funds = 5000});
+    p.stage.frames(2);
+    p.click(ui("HangarTabs/TeamTab"));
+    p.click(ui("HangarTabs/ShipsTab"));
+    EXPECT_EQ(p.text(screen("HangarPanel/VBox/ShipName")), std::string(kShownTextLimit, 'x') + "\u2026");
+    EXPECT_EQ(p.stage.finish(), 0);
 }
 
 TEST(HangarScreen, CloseLeavesTheTabBlankUntilItIsChosenAgain) {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "def/loadout.h"
+#include "ui/bbcode.h"
 #include "ui/number_text.h"
 #include "ui/ui_controller/docked_controls.h"
 #include "world/world.h"
@@ -333,7 +334,7 @@ void HangarScene::refresh_hangar_panel(const OvWorld& world) const {
                                                format_thousands(shown_value), whole(summary.max_structure),
                                                whole(summary.max_shield), summary.hard_points, summary.turrets));
     } else {
-        set_text(ship_name_label, hull_id);
+        set_text(ship_name_label, shown_text(hull_id));
         set_text(ship_stats_label, "");
     }
     const bool is_active = active == slot;
