@@ -1,5 +1,6 @@
 extends SceneTree
-# How long one very long chat, news or server message holds up the frames that show it, in the real engine.
+# How long one very long chat or server message holds up the frames that show it, in the real engine. The news
+# panel is left out: it takes its items from the interface alone, through the same cut as the chat log.
 # Prints one "bench:" line a case: the longest frame among those after the text was given, and their sum.
 # Run from the top folder: godot --headless --path game -s "$PWD/bench/engine/long_text.gd" [-- --sizes=10000,100000]
 
@@ -23,7 +24,6 @@ func run() -> void:
 	for size in sizes:
 		var text := _message(size)
 		await _measure("chat log", size, _chat_log(), func(log: Node) -> void: log.add_message("Pilot", text, Color.WHITE, false))
-		await _measure("news panel", size, _news_panel(), func(panel: Node) -> void: panel.push_item(text, false))
 		await _measure("server message", size, _server_message(), func(page: Node) -> void: page.set_message("Notice", text, 0))
 	await _chat_rows()
 	await _chat_long_rows()
@@ -47,10 +47,6 @@ func _chat_log() -> Node:
 	var log: Node = load("res://scenes/ui/controls/chat_log.tscn").instantiate()
 	log.size = Vector2(300, 120)
 	return log
-
-
-func _news_panel() -> Node:
-	return ClassDB.instantiate("OvNewsPanel")
 
 
 func _server_message() -> Node:
