@@ -4,6 +4,7 @@
 
 #include "engine/startup.h"
 
-extern "C" OV_ENGINE_EXPORT std::uint8_t ov_library_init(void* lookup, void* library, void* initialization) {
+extern "C" OV_ENGINE_EXPORT std::uint8_t ov_library_init(ov::abi::GetProcAddress lookup, void* library,
+                                                         ov::abi::Initialization* initialization) {
     return ov::engine::enter(lookup, library, initialization);
 }

@@ -202,10 +202,10 @@ void refuse_call(void* error, std::uint32_t kind, std::int32_t argument, std::in
 
 Variant make_custom_callable(std::uint64_t owner_id, std::string label, CallableBody body) {
     gd::CallableCustomInfo2 info{};
-    info.userdata = new CustomCallable{std::move(label), std::move(body)};
+    info.callable_userdata = new CustomCallable{std::move(label), std::move(body)};
     info.token = gd::library();
     info.object_id = owner_id;
-    info.call = [](void* userdata, gd::Args args, std::int64_t count, void* ret, gd::CallError* error) {
+    info.call_func = [](void* userdata, gd::Args args, std::int64_t count, void* ret, gd::CallError* error) {
         auto* callable = static_cast<CustomCallable*>(userdata);
         *error = {};
         try {
@@ -218,7 +218,7 @@ Variant make_custom_callable(std::uint64_t owner_id, std::string label, Callable
             *error = {gd::kCallInvalidMethod, 0, 0};
         }
     };
-    info.free = [](void* userdata) { delete static_cast<CustomCallable*>(userdata); };
+    info.free_func = [](void* userdata) { delete static_cast<CustomCallable*>(userdata); };
     alignas(8) unsigned char raw[16]{};
     gd::api().callable_custom_create2(raw, &info);
     Variant out = Variant::from_raw(Type::Callable, raw);

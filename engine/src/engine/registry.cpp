@@ -300,9 +300,9 @@ void ClassBuilder::add_method(MethodDecl decl) {
     gd::ClassMethodInfo info{};
     info.name = name.get();
     info.method_userdata = data.get();
-    info.call = decl.call;
-    info.ptrcall = decl.ptrcall;
-    info.flags = gd::kMethodNormal | (decl.is_const ? gd::kMethodConst : 0U);
+    info.call_func = decl.call;
+    info.ptrcall_func = decl.ptrcall;
+    info.method_flags = gd::kMethodNormal | (decl.is_const ? gd::kMethodConst : 0U);
     info.has_return_value = decl.has_return ? 1 : 0;
     info.return_value_info = decl.has_return ? &result.info : nullptr;
     info.return_value_metadata = static_cast<std::uint32_t>(decl.result.meta);
@@ -404,13 +404,13 @@ bool register_classes() {
         entry->reference.name = record.name;
         entry->reference.base = record.base;
 
-        gd::ClassCreationInfo info{};
+        gd::ClassCreationInfo5 info{};
         info.is_exposed = 1;
         info.is_runtime = 1;  // none of the library's code runs inside the editor
-        info.create_instance = &create;
-        info.free_instance = &free_instance;
-        info.recreate_instance = &recreate;
-        info.get_virtual = &find_callback;
+        info.create_instance_func = &create;
+        info.free_instance_func = &free_instance;
+        info.recreate_instance_func = &recreate;
+        info.get_virtual_func = &find_callback;
         info.class_userdata = entry.get();
         gd::api().classdb_register_extension_class5(gd::library(), entry->raw_name->get(), entry->raw_base->get(),
                                                     &info);

@@ -112,8 +112,7 @@ void deinitialize(void*, std::uint32_t level) {
 
 }  // namespace
 
-std::uint8_t enter(void* lookup_function, void* library, void* initialization) {
-    auto lookup = reinterpret_cast<gd::GetProcAddress>(lookup_function);
+std::uint8_t enter(gd::GetProcAddress lookup, void* library, gd::Initialization* initialization) {
     if (lookup == nullptr || initialization == nullptr) return 0;
     auto print_error = reinterpret_cast<decltype(gd::Interface::print_error)>(lookup("print_error"));
     auto refuse = [&](const std::string& why) {
@@ -137,7 +136,7 @@ std::uint8_t enter(void* lookup_function, void* library, void* initialization) {
 
     delete g_block;  // from a session whose engine never shut the library down
     g_block = new StartupBlock{library, {&nothing, &nothing, &nothing}};
-    *static_cast<gd::Initialization*>(initialization) = {gd::kScene, g_block, &initialize, &deinitialize};
+    *initialization = {gd::kScene, g_block, &initialize, &deinitialize};
     return 1;
 }
 

@@ -87,7 +87,7 @@ const Case kCases[] = {
      [](Runtime&) {
          Variant v(int64_t(3));
          double out = 0;
-         fn<void (*(*)(uint32_t))(void*, void*)>("get_variant_to_type_constructor")(3)(&out, &v);
+         fn<void (*(*)(uint32_t))(void*, const void*)>("get_variant_to_type_constructor")(3)(&out, &v);
      },
      "A variant of type int was read as float"},
     {"an object leaked at exit", [](Runtime&) { construct("Node"); }, "1 object(s) leaked at exit: <Node#"},

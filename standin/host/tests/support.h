@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/abi.h"
 #include "host/interface.h"
 #include "host/runtime.h"
 #include "ov_host/host.h"
@@ -71,12 +72,9 @@ inline uint32_t bind_call(const MethodSig* b, Object* self, const std::vector<Va
     std::vector<const Variant*> ptrs;
     ptrs.reserve(args.size());
     for (const auto& a : args) ptrs.push_back(&a);
-    struct {
-        uint32_t error;
-        int32_t argument, expected;
-    } err{};
+    abi::CallError err{};
     alignas(8) unsigned char raw[sizeof(Variant)];
-    fn<void (*)(const void*, void*, const void* const*, int64_t, void*, void*)>("object_method_bind_call")(
+    fn<void (*)(const void*, void*, const void* const*, int64_t, void*, abi::CallError*)>("object_method_bind_call")(
         b, self, reinterpret_cast<const void* const*>(ptrs.data()), int64_t(ptrs.size()), raw, &err);
     Variant* result = reinterpret_cast<Variant*>(raw);
     if (ret) *ret = *result;

@@ -28,6 +28,10 @@
 
 #include "host/variant.h"
 
+namespace ov::abi {
+struct Initialization;  // host/abi.h
+}  // namespace ov::abi
+
 namespace ov::host {
 
 struct Runtime;
@@ -169,12 +173,7 @@ private:
     Options options_;
     std::unique_ptr<Runtime> rt_;
     std::vector<LogEntry> log_;
-    struct Init {
-        uint32_t minimum_level = 0;
-        void* userdata = nullptr;
-        void (*initialize)(void*, uint32_t) = nullptr;
-        void (*deinitialize)(void*, uint32_t) = nullptr;
-    } init_;
+    std::unique_ptr<abi::Initialization> init_;  // the extension's answer to its entry point
     void* handle_ = nullptr;
     int initialized_to_ = -1;
     bool started_ = false;

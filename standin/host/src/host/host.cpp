@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "host/abi.h"
 #include "host/interface.h"
 #include "host/runtime.h"
 #include "host/text.h"
@@ -58,7 +59,8 @@ const Variant* find(const std::vector<std::pair<std::string, Variant>>& kv, cons
 
 void install_behaviour(Runtime& r);
 
-Host::Host(Options options) : options_(std::move(options)), rt_(std::make_unique<Runtime>()) {
+Host::Host(Options options)
+    : options_(std::move(options)), rt_(std::make_unique<Runtime>()), init_(std::make_unique<abi::Initialization>()) {
     if (rt_if()) {
         std::fprintf(stderr, "internal: only one host may run at a time\n");
         std::abort();
@@ -158,15 +160,15 @@ void Host::start() {
                     r.library_path = lib;
                     r.library_handle = handle_;
                     r.library_token = this;
-                    using Entry = uint8_t (*)(InterfaceFunction(*)(const char*), void*, Init*);
+                    using Entry = uint8_t (*)(abi::GetProcAddress, void*, abi::Initialization*);
                     auto fn = reinterpret_cast<Entry>(dlsym(handle_, entry->text().c_str()));
                     if (!fn) {
                         r.error("GDExtension entry point '" + entry->text() + "' not found in library " + lib + ".",
                                 "GDExtension::open_library");
-                    } else if (!fn(&get_proc_address, r.library_token, &init_)) {
+                    } else if (!fn(&get_proc_address, r.library_token, init_.get())) {
                         r.error("GDExtension initialization function '" + entry->text() + "' returned an error.",
                                 "GDExtension::open_library");
-                    } else if (!init_.initialize || !init_.deinitialize) {
+                    } else if (!init_->initialize || !init_->deinitialize) {
                         r.error("The extension gave no initialize or deinitialize function.",
                                 "GDExtension::open_library");
                     } else {
@@ -180,7 +182,7 @@ void Host::start() {
         // The editor runs one level more, at which an extension hands over its documentation.
         const int top = options_.editor ? 3 : 2;
         for (int level = std::max(0, options_.first_level); level <= top; ++level) {
-            init_.initialize(init_.userdata, uint32_t(level));
+            init_->initialize(init_->userdata, uint32_t(level));
             initialized_to_ = level;
         }
     }
@@ -443,11 +445,11 @@ std::vector<std::string> Host::callbacks(std::string_view cls) const {
     // of its engine bases.
     for (const ClassInfo* base = c->native(); base; base = base->parent)
         for (const auto& [name, sig] : base->virtuals) {
-            const void* found = nullptr;
+            bool found = false;
             if (c->ext.get_virtual_call_data_func)
-                found = c->ext.get_virtual_call_data_func(c->ext.class_userdata, &name, sig->hash);
+                found = c->ext.get_virtual_call_data_func(c->ext.class_userdata, &name, sig->hash) != nullptr;
             else if (c->ext.get_virtual_func)
-                found = c->ext.get_virtual_func(c->ext.class_userdata, &name, sig->hash);
+                found = c->ext.get_virtual_func(c->ext.class_userdata, &name, sig->hash) != nullptr;
             if (found) out.push_back(name.str());
         }
     std::sort(out.begin(), out.end());
@@ -521,7 +523,7 @@ int Host::shutdown() {
         s->values.clear();
     }
     for (int level = initialized_to_; level >= std::max(0, options_.first_level); --level)
-        init_.deinitialize(init_.userdata, uint32_t(level));
+        init_->deinitialize(init_->userdata, uint32_t(level));
     initialized_to_ = -1;
 
     // Anything still alive that is not an engine singleton was leaked.

@@ -6,38 +6,26 @@
 #include <string>
 #include <unordered_map>
 
+#include "host/abi.h"
 #include "host/runtime.h"
 
 namespace ov::host {
 
 namespace {
 
-using Args = const void* const*;
+using abi::Args;
 
-struct CallErrorRec {
-    uint32_t error;
-    int32_t argument, expected;
-};
-
-void set_error(void* e, const CallStatus& st) {
+void set_error(abi::CallError* e, const CallStatus& st) {
     if (!e) return;
-    auto* rec = static_cast<CallErrorRec*>(e);
-    rec->error = uint32_t(st.result);
-    rec->argument = st.argument;
-    rec->expected = st.expected;
+    e->error = uint32_t(st.result);
+    e->argument = st.argument;
+    e->expected = st.expected;
 }
 
 Variant& V(void* p) { return *static_cast<Variant*>(p); }
 const Variant& CV(const void* p) { return *static_cast<const Variant*>(p); }
 
-struct GodotVersion2 {
-    uint32_t major, minor, patch, hex;
-    const char *status, *build, *hash;
-    uint64_t timestamp;
-    const char* string;
-};
-
-void get_godot_version2(GodotVersion2* v) {
+void get_godot_version2(abi::GodotVersion2* v) {
     Runtime& r = rt();
     static std::string text;
     text = std::to_string(r.version_major) + "." + std::to_string(r.version_minor) + "." +
@@ -68,7 +56,7 @@ void variant_new_copy(void* dest, const void* src) { new (dest) Variant(CV(src))
 void variant_new_nil(void* dest) { new (dest) Variant(); }
 void variant_destroy(void* self) { V(self).~Variant(); }
 
-void variant_call(void* self, const void* method, Args args, int64_t count, void* ret, void* error) {
+void variant_call(void* self, const void* method, Args args, int64_t count, void* ret, abi::CallError* error) {
     Runtime& r = rt();
     Variant& v = V(self);
     StringName name = *static_cast<const StringName*>(method);
@@ -109,11 +97,11 @@ uint64_t variant_get_object_instance_id(const void* self) {
 // ---- type constructors ----
 
 template <Type T>
-void from_type(void* raw_variant, void* value) {
+void from_type(void* raw_variant, const void* value) {
     new (raw_variant) Variant(Variant::from_type(T, value));
 }
 template <Type T>
-void to_type(void* raw_value, void* variant) {
+void to_type(void* raw_value, const void* variant) {
     const Variant& v = CV(variant);
     if (v.type() != T && !(T == Type::OBJECT && v.type() == Type::NIL)) {
         rt().error(std::string("A variant of type ") + type_name(v.type()) + " was read as " + type_name(T) + ".",
@@ -128,7 +116,7 @@ void to_type(void* raw_value, void* variant) {
     v.to_type(raw_value);
 }
 
-using TypeFn = void (*)(void*, void*);
+using TypeFn = void (*)(void*, const void*);
 template <size_t... I>
 constexpr std::array<TypeFn, sizeof...(I)> from_table(std::index_sequence<I...>) {
     return {&from_type<Type(I)>...};
@@ -328,7 +316,7 @@ void (*variant_get_ptr_destructor(uint32_t type))(void*) {
     }
 }
 
-void variant_construct(uint32_t type, void* base, const void* const* args, int32_t count, void* error) {
+void variant_construct(uint32_t type, void* base, Args args, int32_t count, abi::CallError* error) {
     new (base) Variant();
     Runtime& r = rt();
     CallStatus st;
@@ -471,7 +459,8 @@ bool check_instance(Runtime& r, const MethodSig& sig, Object* o, const char* whe
     return true;
 }
 
-void object_method_bind_call(const void* bind, void* instance, Args args, int64_t count, void* ret, void* error) {
+void object_method_bind_call(const void* bind, void* instance, Args args, int64_t count, void* ret,
+                             abi::CallError* error) {
     Runtime& r = rt();
     new (ret) Variant();
     auto& sig = *static_cast<const MethodSig*>(bind);
@@ -661,21 +650,7 @@ void ref_set_object(void* ref, void* object) {
     if (old && object_alive(old) && old->refcounted) object_unref(old);
 }
 
-struct CallableCustomInfo2 {
-    void* callable_userdata;
-    void* token;
-    uint64_t object_id;
-    void (*call_func)(void*, const void* const*, int64_t, void*, void*);
-    uint8_t (*is_valid_func)(void*);
-    void (*free_func)(void*);
-    uint32_t (*hash_func)(void*);
-    uint8_t (*equal_func)(void*, void*);
-    uint8_t (*less_than_func)(void*, void*);
-    void (*to_string_func)(void*, uint8_t*, void*);
-    int64_t (*get_argument_count_func)(void*, uint8_t*);
-};
-
-void callable_custom_create2(void* callable, CallableCustomInfo2* info) {
+void callable_custom_create2(void* callable, const abi::CallableCustomInfo2* info) {
     auto* d = new Shared<CallableData>();
     CallableData& c = d->value;
     c.kind = CallableData::Kind::CUSTOM;
@@ -753,40 +728,8 @@ void* classdb_get_class_tag(const void* classname) {
     return c;
 }
 
-struct PropertyInfoRec {
-    uint32_t type;
-    const void* name;
-    const void* class_name;
-    uint32_t hint;
-    const void* hint_string;
-    uint32_t usage;
-};
-
-struct ClassCreationInfo5 {
-    uint8_t is_virtual, is_abstract, is_exposed, is_runtime;
-    const void* icon_path;
-    void* set_func;
-    void* get_func;
-    void* get_property_list_func;
-    void* free_property_list_func;
-    void* property_can_revert_func;
-    void* property_get_revert_func;
-    void* validate_property_func;
-    void (*notification_func)(void*, int32_t, uint8_t);
-    void (*to_string_func)(void*, uint8_t*, void*);
-    void (*reference_func)(void*);
-    void (*unreference_func)(void*);
-    void* (*create_instance_func)(void*, uint8_t);
-    void (*free_instance_func)(void*, void*);
-    void* recreate_instance_func;
-    void* (*get_virtual_func)(void*, const void*, uint32_t);
-    void* (*get_virtual_call_data_func)(void*, const void*, uint32_t);
-    void (*call_virtual_with_data_func)(void*, const void*, void*, const void* const*, void*);
-    void* class_userdata;
-};
-
 void classdb_register_extension_class5(void* library, const void* class_name, const void* parent_name,
-                                       const ClassCreationInfo5* info) {
+                                       const abi::ClassCreationInfo5* info) {
     Runtime& r = rt();
     const std::string& n = static_cast<const StringName*>(class_name)->str();
     const std::string& pn = static_cast<const StringName*>(parent_name)->str();
@@ -851,7 +794,7 @@ ClassInfo* ext_class(Runtime& r, void* library, const void* class_name, const ch
     return c;
 }
 
-TypeRef type_of_info(const PropertyInfoRec* info) {
+TypeRef type_of_info(const abi::PropertyInfo* info) {
     TypeRef t;
     t.type = Type(info->type);
     if (info->type == 0 && info->usage & 131072) t.any = true;  // PROPERTY_USAGE_NIL_IS_VARIANT
@@ -861,23 +804,7 @@ TypeRef type_of_info(const PropertyInfoRec* info) {
     return t;
 }
 
-struct ClassMethodInfoRec {
-    const void* name;
-    void* method_userdata;
-    void (*call_func)(void*, void*, const void* const*, int64_t, void*, void*);
-    void (*ptrcall_func)(void*, void*, const void* const*, void*);
-    uint32_t method_flags;
-    uint8_t has_return_value;
-    const PropertyInfoRec* return_value_info;
-    uint32_t return_value_metadata;
-    uint32_t argument_count;
-    const PropertyInfoRec* arguments_info;
-    const uint32_t* arguments_metadata;
-    uint32_t default_argument_count;
-    const void* const* default_arguments;
-};
-
-void classdb_register_extension_class_method(void* library, const void* class_name, const ClassMethodInfoRec* info) {
+void classdb_register_extension_class_method(void* library, const void* class_name, const abi::ClassMethodInfo* info) {
     Runtime& r = rt();
     ClassInfo* c = ext_class(r, library, class_name, "classdb_register_extension_class_method");
     if (!c) return;
@@ -916,7 +843,7 @@ void classdb_register_extension_class_method(void* library, const void* class_na
     if (m->has_ret) m->ret = type_of_info(info->return_value_info);
     for (uint32_t i = 0; i < info->argument_count; ++i) {
         ArgSig a;
-        const PropertyInfoRec& p = info->arguments_info[i];
+        const abi::PropertyInfo& p = info->arguments_info[i];
         a.name = p.name ? static_cast<const StringName*>(p.name)->str() : "";
         a.type = type_of_info(&p);
         m->args.push_back(std::move(a));
@@ -929,7 +856,7 @@ void classdb_register_extension_class_method(void* library, const void* class_na
     r.method_store.push_back(std::move(m));
 }
 
-void classdb_register_extension_class_property(void* library, const void* class_name, const PropertyInfoRec* info,
+void classdb_register_extension_class_property(void* library, const void* class_name, const abi::PropertyInfo* info,
                                                const void* setter, const void* getter) {
     Runtime& r = rt();
     ClassInfo* c = ext_class(r, library, class_name, "classdb_register_extension_class_property");
@@ -958,7 +885,7 @@ void classdb_register_extension_class_property(void* library, const void* class_
 }
 
 void classdb_register_extension_class_signal(void* library, const void* class_name, const void* signal_name,
-                                             const PropertyInfoRec* args, int64_t count) {
+                                             const abi::PropertyInfo* args, int64_t count) {
     Runtime& r = rt();
     ClassInfo* c = ext_class(r, library, class_name, "classdb_register_extension_class_signal");
     if (!c) return;
@@ -1000,18 +927,13 @@ void editor_help_load_xml_from_utf8_chars_and_len(const char* data, int64_t size
     rt().help_xml.emplace_back(data, static_cast<size_t>(size));
 }
 
-struct MainLoopCallbacksRec {
-    void (*startup)();
-    void (*shutdown)();
-    void (*frame)();
-};
-void register_main_loop_callbacks(void* library, const MainLoopCallbacksRec* callbacks) {
+void register_main_loop_callbacks(void* library, const abi::MainLoopCallbacks* callbacks) {
     Runtime& r = rt();
     if (library != r.library_token)
         r.error("Main loop callbacks from an unknown library.", "register_main_loop_callbacks");
-    r.main_loop.startup = callbacks->startup;
-    r.main_loop.shutdown = callbacks->shutdown;
-    r.main_loop.frame = callbacks->frame;
+    r.main_loop.startup = callbacks->startup_func;
+    r.main_loop.shutdown = callbacks->shutdown_func;
+    r.main_loop.frame = callbacks->frame_func;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/abi.h"
 #include "host/runtime.h"
 
 namespace ov::host {
@@ -334,13 +335,13 @@ CallStatus call_method(Runtime& r, Object* self, const MethodSig& sig, const Var
         return st;
     }
     if (sig.is_ext) {
-        uint32_t err[3] = {0, 0, 0};
+        abi::CallError err{};
         Variant result;
         sig.ext.call(sig.ext.userdata, sig.is_static ? nullptr : self->instance,
-                     reinterpret_cast<const void* const*>(args), count, &result, err);
-        st.result = CallResult(err[0]);
-        st.argument = int32_t(err[1]);
-        st.expected = int32_t(err[2]);
+                     reinterpret_cast<const void* const*>(args), count, &result, &err);
+        st.result = CallResult(err.error);
+        st.argument = err.argument;
+        st.expected = err.expected;
         if (st.result == CallResult::OK) ret = std::move(result);
         return st;
     }
@@ -490,8 +491,7 @@ bool set_property(Runtime& r, Object* o, StringName name, const Variant& v, bool
     // The extension's dynamic properties come first.
     for (ClassInfo* c = o->cls; c && c->is_ext; c = c->parent) {
         if (c->ext.set_func && o->instance) {
-            auto fn = reinterpret_cast<uint8_t (*)(void*, const void*, const void*)>(c->ext.set_func);
-            if (fn(o->instance, &name, &v)) return true;
+            if (c->ext.set_func(o->instance, &name, &v)) return true;
             break;
         }
     }
@@ -538,9 +538,8 @@ bool get_property(Runtime& r, Object* o, StringName name, Variant& out, bool rep
     if (!o) return false;
     for (ClassInfo* c = o->cls; c && c->is_ext; c = c->parent) {
         if (c->ext.get_func && o->instance) {
-            auto fn = reinterpret_cast<uint8_t (*)(void*, const void*, void*)>(c->ext.get_func);
             Variant tmp;
-            if (fn(o->instance, &name, &tmp)) {
+            if (c->ext.get_func(o->instance, &name, &tmp)) {
                 out = std::move(tmp);
                 return true;
             }
@@ -655,14 +654,14 @@ CallStatus call_callable(Runtime& r, const Callable& c, const Variant* const* ar
             return call_by_name(r, o, d->method, all.data(), int(all.size()), ret);
         }
         case CallableData::Kind::CUSTOM: {
-            uint32_t err[3] = {0, 0, 0};
+            abi::CallError err{};
             Variant result;
-            d->call(d->userdata, reinterpret_cast<const void* const*>(all.data()), int64_t(all.size()), &result, err);
-            st.result = CallResult(err[0]);
-            st.argument = int32_t(err[1]);
-            st.expected = int32_t(err[2]);
+            d->call(d->userdata, reinterpret_cast<const void* const*>(all.data()), int64_t(all.size()), &result, &err);
+            st.result = CallResult(err.error);
+            st.argument = err.argument;
+            st.expected = err.expected;
             if (st.result != CallResult::OK)
-                r.error("A custom callable failed with call error " + std::to_string(err[0]) + ".");
+                r.error("A custom callable failed with call error " + std::to_string(err.error) + ".");
             ret = std::move(result);
             return st;
         }
@@ -749,9 +748,8 @@ VirtualImpl* find_virtual_impl(Runtime& r, Object* o, StringName name) {
                     break;
                 }
             } else if (c->ext.get_virtual_func) {
-                void* fn = c->ext.get_virtual_func(c->ext.class_userdata, &name, hash);
-                if (fn) {
-                    impl.fn = reinterpret_cast<VirtualFn>(fn);
+                if (VirtualFn fn = c->ext.get_virtual_func(c->ext.class_userdata, &name, hash)) {
+                    impl.fn = fn;
                     break;
                 }
             }

@@ -16,6 +16,12 @@
 
 #include "host/variant.h"
 
+// The interface's records (host/abi.h), as far as the types of the extension's functions stored here name them.
+namespace ov::abi {
+struct CallError;
+struct PropertyInfo;
+}  // namespace ov::abi
+
 namespace ov::host {
 
 class ClassInfo;
@@ -59,7 +65,7 @@ struct PropSig;
 
 struct ExtMethod {
     void* userdata = nullptr;
-    void (*call)(void*, void*, const void* const*, int64_t, void*, void*) = nullptr;
+    void (*call)(void*, void*, const void* const*, int64_t, void*, abi::CallError*) = nullptr;
     void (*ptrcall)(void*, void*, const void* const*, void*) = nullptr;
     uint32_t flags = 0;
     std::vector<Variant> defaults;
@@ -114,30 +120,30 @@ struct VirtualSig {
     uint32_t hash = 0;
 };
 
+using VirtualFn = void (*)(void*, const void* const*, void*);
+
 // The extension's record of a class, copied at registration.
 struct ExtClass {
     uint8_t is_virtual = 0, is_abstract = 0, is_exposed = 0, is_runtime = 0;
-    void* set_func = nullptr;
-    void* get_func = nullptr;
-    void* get_property_list_func = nullptr;
-    void* free_property_list_func = nullptr;
-    void* property_can_revert_func = nullptr;
-    void* property_get_revert_func = nullptr;
-    void* validate_property_func = nullptr;
+    uint8_t (*set_func)(void*, const void*, const void*) = nullptr;
+    uint8_t (*get_func)(void*, const void*, void*) = nullptr;
+    const abi::PropertyInfo* (*get_property_list_func)(void*, uint32_t*) = nullptr;
+    void (*free_property_list_func)(void*, const abi::PropertyInfo*, uint32_t) = nullptr;
+    uint8_t (*property_can_revert_func)(void*, const void*) = nullptr;
+    uint8_t (*property_get_revert_func)(void*, const void*, void*) = nullptr;
+    uint8_t (*validate_property_func)(void*, abi::PropertyInfo*) = nullptr;
     void (*notification_func)(void*, int32_t, uint8_t) = nullptr;
     void (*to_string_func)(void*, uint8_t*, void*) = nullptr;
     void (*reference_func)(void*) = nullptr;
     void (*unreference_func)(void*) = nullptr;
     void* (*create_instance_func)(void*, uint8_t) = nullptr;
     void (*free_instance_func)(void*, void*) = nullptr;
-    void* recreate_instance_func = nullptr;
-    void* (*get_virtual_func)(void*, const void*, uint32_t) = nullptr;
+    void* (*recreate_instance_func)(void*, void*) = nullptr;
+    VirtualFn (*get_virtual_func)(void*, const void*, uint32_t) = nullptr;
     void* (*get_virtual_call_data_func)(void*, const void*, uint32_t) = nullptr;
     void (*call_virtual_with_data_func)(void*, const void*, void*, const void* const*, void*) = nullptr;
     void* class_userdata = nullptr;
 };
-
-using VirtualFn = void (*)(void*, const void* const*, void*);
 struct VirtualImpl {
     bool resolved = false;
     VirtualFn fn = nullptr;

@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace ov::abi {
+struct CallError;  // host/abi.h
+}  // namespace ov::abi
+
 namespace ov::host {
 
 enum class Type : uint32_t {
@@ -218,7 +222,7 @@ struct CallableData {
     // custom
     void* userdata = nullptr;
     void* token = nullptr;
-    void (*call)(void*, const void* const*, int64_t, void*, void*) = nullptr;
+    void (*call)(void*, const void* const*, int64_t, void*, abi::CallError*) = nullptr;
     uint8_t (*is_valid)(void*) = nullptr;
     void (*free)(void*) = nullptr;
     uint32_t (*hash)(void*) = nullptr;
