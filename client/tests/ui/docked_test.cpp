@@ -471,17 +471,33 @@ TEST(EquipmentScreen, InstallIsOfferedWhenTheFundsMeetTheFullCost) {
     }
 }
 
-// A hull the client has no table for is shown by the id the server gave, cut to what a label is given.
-TEST(HangarScreen, AnUnknownHullShowsItsIdCutToALabelsLength) {
+// A hull or module the client has no table for is shown by the id the server gave, cut to what a label is given, on
+// every screen that names it.
+TEST(HangarScreen, AnUnknownHullOrModuleShowsItsIdCutToALabelsLength) {
     Docked p;
     ASSERT_TRUE(p.stage.host.started());
+    const std::string cut = std::string(kShownTextLimit, 'x') + "\u2026";
     ShipLoadout unknown = scout();
     unknown.ship_def_id = std::string(100000, 'x');
+    unknown.shield_id = std::string(100000, 'x');
     p.server(s::BuyShipOk{.hangar_slot = 0, .loadout = unknown, .new_funds = 5000});
     p.stage.frames(2);
     p.click(ui("HangarTabs/TeamTab"));
     p.click(ui("HangarTabs/ShipsTab"));
-    EXPECT_EQ(p.text(screen("HangarPanel/VBox/ShipName")), std::string(kShownTextLimit, 'x') + "\u2026");
+    EXPECT_EQ(p.text(screen("HangarPanel/VBox/ShipName")), cut);
+
+    p.click(ui("HangarTabs/EquipmentTab"));
+    const std::string equipment = screen("EquipmentPanel/Scroll/VBox");
+    const auto rows = p.stage.host.children(equipment);
+    ASSERT_GE(rows.size(), 3U);
+    EXPECT_EQ(p.text(equipment + "/" + rows[0]), "Equipment \u2014 " + cut + "  (Funds: $5,000)");
+    EXPECT_FALSE(p.find_text(equipment, cut).empty()) << "the fitted shield";
+
+    p.click(ui("HangarTabs/CargoTab"));
+    const std::string cargo = screen("CargoPanel/VBox");
+    const auto lines = p.stage.host.children(cargo);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(p.text(cargo + "/" + lines[0]).rfind("Cargo \u2014 " + cut + "  (Funds: ", 0), 0U);
     EXPECT_EQ(p.stage.finish(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/num.h"
+#include "ui/bbcode.h"
 #include "ui/number_text.h"
 #include "ui/ui_controller/docked_controls.h"
 #include "world/world.h"
@@ -154,7 +155,7 @@ void CargoScene::rebuild(const OvWorld& world) {
     const std::string ship = world.hangar_ship_name_at(slot);
     const std::int64_t capacity = world.hangar_ship_cargo_slots(slot);
     const std::int64_t used = world.hangar_cargo_total(slot);
-    box.add_child(docked::label("Cargo — " + ship + "  (Funds: $" + format_thousands(funds) +
+    box.add_child(docked::label("Cargo — " + shown_text(ship) + "  (Funds: $" + format_thousands(funds) +
                                 ", Cargo: " + std::to_string(used) + "/" + std::to_string(capacity) + ")"));
     if (ship.empty()) {
         box.add_child(docked::label("No ship in the active hangar slot."));

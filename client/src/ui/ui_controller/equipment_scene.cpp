@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ui/bbcode.h"
 #include "ui/number_text.h"
 #include "ui/ui_controller/docked_controls.h"
 #include "world/world.h"
@@ -160,7 +161,7 @@ std::string EquipmentScene::shown_module(const std::string& kind, const std::str
     if (offers != catalog.end())
         for (const ModuleOffer& offer : offers->second)
             if (offer.id == id) return offer.name;
-    return id;
+    return shown_text(id);
 }
 
 void EquipmentScene::rebuild(const OvWorld& world) {
@@ -176,7 +177,8 @@ void EquipmentScene::rebuild(const OvWorld& world) {
     const std::int64_t slot = world.account_selected_slot();
     const std::int64_t funds = world.account_funds();
     const std::string ship = world.hangar_ship_name_at(slot);
-    box.add_child(docked::label(fmt::format("Equipment — {}  (Funds: ${})", ship, format_thousands(funds))));
+    box.add_child(
+        docked::label(fmt::format("Equipment — {}  (Funds: ${})", shown_text(ship), format_thousands(funds))));
     if (ship.empty()) {
         box.add_child(docked::label("No ship in the active hangar slot."));
         return;
