@@ -6,6 +6,7 @@
 //   move_ship(id, x, y), set_heading(id, h)  the ship's record
 //   push_sample(id, x, y, heading, t_ms)     one position report into the ship's buffer
 //   ship_owner(id) -> int, player_name(id) -> String
+//   drone_owner(id) -> int                    the pilot a drone flies for, as the engine's integer; -1 not a drone
 //   ship_motion(id) -> Array                  [x, y, heading, velocity, samples of its buffer that are not finite]
 //   ship_visuals() -> PackedInt64Array        the ids the ship spawner holds a visual for
 //   visual_position(id) -> Vector2, visual_rotation(id) -> float
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "def/loadout.h"
@@ -57,6 +59,10 @@ public:
     void set_heading(std::int64_t id, float heading) { ship(id).heading = heading; }
     void push_sample(std::int64_t id, float x, float y, float heading, std::int64_t t_ms);
     std::int64_t ship_owner(std::int64_t id) { return static_cast<std::int64_t>(ship(id).owner_kind); }
+    std::int64_t drone_owner(std::int64_t id) {
+        const auto* drone = std::get_if<controller::Drone>(&ship(id).controller);
+        return drone ? static_cast<std::int64_t>(drone->owner_id) : -1;
+    }
     std::string player_name(std::int64_t id);
     engine::Array ship_motion(std::int64_t id);
     engine::PackedInt64Array ship_visuals();
@@ -122,6 +128,7 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::set_heading>("set_heading", "id", "heading");
     c.method<&WorldProbe::push_sample>("push_sample", "id", "x", "y", "heading", "t_ms");
     c.method<&WorldProbe::ship_owner>("ship_owner", "id");
+    c.method<&WorldProbe::drone_owner>("drone_owner", "id");
     c.method<&WorldProbe::ship_motion>("ship_motion", "id");
     c.method<&WorldProbe::player_name>("player_name", "id");
     c.method<&WorldProbe::ship_visuals>("ship_visuals");

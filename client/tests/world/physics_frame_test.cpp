@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "protocol/client_msg.h"
 #include "protocol/snapshot.h"
@@ -560,6 +561,26 @@ TEST(WorldReset, ClearWorldFreesEveryZoneNodeAndKeepsThePilot) {
     zone.world("clear_world");
     zone.frames();
     EXPECT_EQ(zone.probe("held_zone_nodes").as_int(), 0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// A drone flies for the pilot the server names, whatever the id, though ids of 2^63 and above are negative in the
+// engine's form; one the server names no pilot for flies for itself.
+TEST(WorldReset, ADroneFliesForThePilotTheServerNames) {
+    Zone zone;
+    const std::vector<std::pair<std::optional<std::uint64_t>, std::uint64_t>> cases = {
+        {5, 5},
+        {(std::uint64_t{1} << 63) + 5, (std::uint64_t{1} << 63) + 5},
+        {~std::uint64_t{0}, ~std::uint64_t{0}},
+        {0, 40},
+        {std::nullopt, 40}};
+    for (const auto& [named, flies_for] : cases) {
+        SCOPED_TRACE(named.value_or(0));
+        zone.frame(server_msg::HostCreatedAi{
+            .ai_id = 40, .name = "Drone", .ship_def_id = "drone", .team = 1, .owner_id = named, .x = 10, .y = 10});
+        zone.frames();
+        EXPECT_EQ(static_cast<std::uint64_t>(zone.probe("drone_owner", {std::int64_t{40}}).as_int()), flies_for);
+    }
     EXPECT_EQ(zone.finish(), 0);
 }
 

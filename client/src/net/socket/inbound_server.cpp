@@ -39,9 +39,10 @@ std::int64_t value_of(const EntityRef& e) { return static_cast<std::int64_t>(e.t
 
 std::int64_t signed_id(std::uint64_t id) { return static_cast<std::int64_t>(id); }
 
-// A computer pilot's owner, when the server names one above 0.
+// A computer pilot's owner, when the server names one above 0. Pilot ids are unsigned on the wire: one of 2^63 and
+// above is a pilot like any other.
 std::optional<std::uint64_t> ai_owner(const std::optional<std::uint64_t>& owner_id) {
-    if (owner_id && static_cast<std::int64_t>(*owner_id) > 0) return owner_id;
+    if (owner_id && *owner_id != 0) return owner_id;
     return std::nullopt;
 }
 
