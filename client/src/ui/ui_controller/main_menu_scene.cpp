@@ -64,30 +64,27 @@ void MenuSignalHandler::show_connecting() const {
     if (auto* menu = main_menu.get()) menu->show_connecting();
 }
 
-// These run inside the menu's own signal: the menu may be called back, but nothing here frees it.
-void MenuSignalHandler::_on_login_requested(const std::string& username, const std::string& password) {
-    store_credentials(username, password, false);
+void MenuSignalHandler::ask_account_service(const std::function<void(OvNetworkSocket&)>& request) const {
     OvNetworkSocket* socket = find_network_socket();
     if (socket == nullptr) return show_network_unavailable();
     {
         const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
         socket->begin_connection_attempt();
-        socket->login(username, password);
+        request(*socket);
     }
     show_connecting();
+}
+
+// These run inside the menu's own signal: the menu may be called back, but nothing here frees it.
+void MenuSignalHandler::_on_login_requested(const std::string& username, const std::string& password) {
+    store_credentials(username, password, false);
+    ask_account_service([&](OvNetworkSocket& socket) { socket.login(username, password); });
 }
 
 void MenuSignalHandler::_on_signup_requested(const std::string& username, const std::string& password,
                                              const std::string& email) {
     store_credentials(username, password, true);
-    OvNetworkSocket* socket = find_network_socket();
-    if (socket == nullptr) return show_network_unavailable();
-    {
-        const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
-        socket->begin_connection_attempt();
-        socket->create_account(username, password, email);
-    }
-    show_connecting();
+    ask_account_service([&](OvNetworkSocket& socket) { socket.create_account(username, password, email); });
 }
 
 void MenuSignalHandler::_on_guest_login_requested() {
@@ -99,14 +96,7 @@ void MenuSignalHandler::_on_guest_login_requested() {
     }
     const std::string username = ui::guest_name();
     store_credentials(username, *password, true);
-    OvNetworkSocket* socket = find_network_socket();
-    if (socket == nullptr) return show_network_unavailable();
-    {
-        const auto held = engine::hold(*socket, engine::Access::Alone, kMenuSignal);
-        socket->begin_connection_attempt();
-        socket->create_account(username, *password, ui::kGuestEmail);
-    }
-    show_connecting();
+    ask_account_service([&](OvNetworkSocket& socket) { socket.create_account(username, *password, ui::kGuestEmail); });
 }
 
 // ---- MainMenuScene ----

@@ -3,6 +3,7 @@
 //
 // The phase is a plain object and cannot be the target of a signal connection, so each entry makes a
 // MenuSignalHandler node under the menu for the menu's three signals.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ private:
     void store_credentials(const std::string& username, const std::string& password, bool auto_login) const;
     void show_network_unavailable() const;
     void show_connecting() const;
+    // Opens a connection attempt and hands the socket to `request` for its one account request, holding the socket
+    // for both; then shows the menu connecting. Without a socket the menu says the network is unavailable.
+    void ask_account_service(const std::function<void(OvNetworkSocket&)>& request) const;
 };
 
 class MainMenuScene : public UiScene {
