@@ -240,13 +240,12 @@ void OvWorld::despawn_projectile_visual(std::int64_t fire_id) {
 }
 
 void OvWorld::sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team) {
-    const auto key = static_cast<std::uint64_t>(fire_id);
-    auto handle = projectile_visuals.find(key);
-    if (!projectile_visuals.nodes.contains(key)) return;
-    auto node = handle.get();
+    const auto it = projectile_visuals.nodes.find(static_cast<std::uint64_t>(fire_id));
+    if (it == projectile_visuals.nodes.end()) return;
+    auto node = it->second.get();
     // Freed behind the registry's back: forgetting it is all that is owed, and the caller goes on.
     if (!node) {
-        projectile_visuals.nodes.erase(key);
+        projectile_visuals.nodes.erase(it);
         return;
     }
     node.call("set_teams", static_cast<std::int64_t>(mine_team), static_cast<std::int64_t>(viewer_team));
