@@ -83,13 +83,7 @@ func _chat_rows() -> void:
 			appended += 1
 			if appended % 50 == 0:
 				await process_frame
-		await _frames(2)
-		var started := Time.get_ticks_usec()
-		log.add_message("Pilot", "one more row", Color.WHITE, false)
-		await process_frame
-		await process_frame
-		print("bench: chat log, one short row after %d rows: two frames %.1f ms" % [
-			shown, (Time.get_ticks_usec() - started) / 1000.0])
+		print("bench: chat log, one short row after %d rows: two frames %.1f ms" % [shown, await _one_more_row(log)])
 	log.queue_free()
 
 
@@ -103,14 +97,19 @@ func _chat_long_rows() -> void:
 		log.add_message("Pilot", text, Color.WHITE, false)
 		if n % 10 == 9:
 			await process_frame
+	print("bench: chat log, one short row after 200 rows of 2000 characters: two frames %.1f ms" % [
+		await _one_more_row(log)])
+	log.queue_free()
+
+
+# After two quiet frames, the time in ms of the two frames that show one more short row.
+func _one_more_row(log: Node) -> float:
 	await _frames(2)
 	var started := Time.get_ticks_usec()
 	log.add_message("Pilot", "one more row", Color.WHITE, false)
 	await process_frame
 	await process_frame
-	print("bench: chat log, one short row after 200 rows of 2000 characters: two frames %.1f ms" % [
-		(Time.get_ticks_usec() - started) / 1000.0])
-	log.queue_free()
+	return (Time.get_ticks_usec() - started) / 1000.0
 
 
 func _frames(n: int) -> void:
