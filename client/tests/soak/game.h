@@ -69,6 +69,12 @@ public:
     }
     std::int64_t zone() { return world("connected_zone_id").as_int(); }
     bool in_zone(std::int64_t id) { return zone() == id && world("get_local_player_id").as_int() > 0; }
+    // In the zone with its first state applied: docked at a station after a login, or flying after a warp. The zone
+    // data comes before that state, and a busy frame may take one without the other.
+    bool settled_in(std::int64_t id) {
+        return in_zone(id) && (world("is_docked").as_bool() ||
+                               world("ship_exists", {world("get_local_player_id").as_int()}).as_bool());
+    }
     bool in_menu() { return host->has_node(kMenu); }
     // The menu's message overlay, title and text; empty when it is not shown.
     std::pair<std::string, std::string> message();

@@ -26,8 +26,9 @@ bool connection_to(std::uint16_t port) {
 }
 
 ::testing::AssertionResult undocked(Game& game) {
-    if (!game.frames_until([&] { return game.in_zone(200) && !game.in_menu(); }))
+    if (!game.frames_until([&] { return game.settled_in(200) && !game.in_menu(); }))
         return ::testing::AssertionFailure() << "not in zone 200";
+    if (!game.world("is_docked").as_bool()) return ::testing::AssertionFailure() << "not docked after the login";
     game.world("undock");
     if (!game.frames_until([&] { return !game.world("is_docked").as_bool(); }))
         return ::testing::AssertionFailure() << "did not undock";

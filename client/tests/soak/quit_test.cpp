@@ -61,7 +61,8 @@ TEST(Quitting, InFlightWithBothLinksOpenEndsAtOnceAndCleanly) {
     ASSERT_TRUE(game.host->started());
     ASSERT_TRUE(game.frames_until([&] { return game.host->has_node(kHandler); }));
     game.sign_up("QUITTER");
-    ASSERT_TRUE(game.frames_until([&] { return game.in_zone(200); }));
+    ASSERT_TRUE(game.frames_until([&] { return game.settled_in(200); }));
+    ASSERT_TRUE(game.world("is_docked").as_bool());
     game.world("undock");
     ASSERT_TRUE(game.frames_until([&] { return !game.world("is_docked").as_bool(); }));
     expect_quick_clean_shutdown(game);

@@ -11,7 +11,7 @@ namespace {
 
 // Undocks when docked, puts the ship beside the gate nearest to it, and goes through.
 ::testing::AssertionResult warp(Game& game, std::int64_t from, std::int64_t to) {
-    if (!game.frames_until([&] { return game.in_zone(from); }))
+    if (!game.frames_until([&] { return game.settled_in(from); }))
         return ::testing::AssertionFailure() << "not in zone " << from;
     if (game.world("is_docked").as_bool()) {
         game.world("undock");
