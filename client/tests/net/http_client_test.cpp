@@ -208,6 +208,7 @@ TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
         std::function<asio::awaitable<void>(HttpPeer&)> answer;  // to the first request of each connection
         std::size_t accepted;                                    // after two requests
         std::size_t seen;                                        // requests that reached the server
+        bool server_closes = false;  // the second request waits until the server has closed the first connection
     };
     const std::vector<Case> cases = {
         {"kept", answer_hi, 1, 2},
@@ -233,7 +234,7 @@ TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
              co_await p.reply(200, "hi", "text/plain");
              p.close();
          },
-         2, 2},
+         2, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +244,11 @@ TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
             auto reply = post(client, http.url() + "/");
             ASSERT_TRUE(reply) << i << ": " << reply.error();
             EXPECT_EQ(reply->body, "hi");
+            // The reply can reach the client before the server has closed: without the wait, the second request
+            // could go out on a connection that was still open and be lost with it.
+            if (i == 0 && c.server_closes) {
+                ASSERT_TRUE(test::eventually([&] { return http.closed() == 1; }));
+            }
         }
         EXPECT_EQ(http.accepted(), c.accepted);
         EXPECT_EQ(http.count(), c.seen);

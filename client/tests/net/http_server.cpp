@@ -65,6 +65,11 @@ asio::awaitable<void> HttpPeer::until(const std::atomic<bool>& flag) {
 
 asio::awaitable<void> serve_http(std::shared_ptr<HttpServerState> s, tcp::socket socket) {
     ++s->accepted;
+    // Counted once the peer, and with it the socket, is gone.
+    struct Closed {
+        std::atomic<std::size_t>& count;
+        ~Closed() { ++count; }
+    } closed{s->closed};
     HttpPeer peer(std::move(socket), s->tls);
     peer.keeps_connection = s->keep_connections;
     if (peer.tls_) {

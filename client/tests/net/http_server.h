@@ -70,6 +70,7 @@ struct HttpServerState {
     std::vector<std::string> handshake_failures;
     bool keep_connections = false;
     std::atomic<std::size_t> accepted{0};
+    std::atomic<std::size_t> closed{0};  // connections whose socket the server has closed
 };
 
 class HttpServer {
@@ -82,6 +83,7 @@ public:
     std::vector<SeenRequest> requests() const;
     std::size_t count() const { return requests().size(); }
     std::size_t accepted() const { return state_->accepted.load(); }
+    std::size_t closed() const { return state_->closed.load(); }
 
 private:
     std::shared_ptr<HttpServerState> state_;
