@@ -381,7 +381,11 @@ void OvWorld::spawn_death_vfx(float x, float y, const std::string& ship_def_id) 
 
 void OvWorld::spawn_debris(std::int64_t id, std::int64_t owner_id, std::int64_t visual_id,
                            const std::string& ship_def_id, float x, float y, float heading) {
-    const auto debris_id = static_cast<std::uint64_t>(id);
+    record_debris(static_cast<std::uint64_t>(id), visual_id, ship_def_id, x, y, heading, owner_id >= 0);
+}
+
+void OvWorld::record_debris(std::uint64_t debris_id, std::int64_t visual_id, const std::string& ship_def_id, float x,
+                            float y, float heading, bool fade_in) {
     DebrisRecord record{.id = debris_id,
                         .visual_id = static_cast<std::uint8_t>(visual_id),
                         .ship_def_id = ship_def_id,
@@ -397,7 +401,7 @@ void OvWorld::spawn_debris(std::int64_t id, std::int64_t owner_id, std::int64_t 
     } else {
         world.debris.push_back(std::move(record));
     }
-    spawn_debris_node(debris_id, visual_id, ship_def_id, x, y, heading, owner_id >= 0);
+    spawn_debris_node(debris_id, visual_id, ship_def_id, x, y, heading, fade_in);
 }
 
 void OvWorld::spawn_debris_node(std::uint64_t id, std::int64_t visual_id, const std::string& ship_def_id, float x,

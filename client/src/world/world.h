@@ -135,6 +135,10 @@ public:
                    float shield_hp, float structure_hp, float impact_offset_x, float impact_offset_y, bool is_missile);
     void spawn_debris(std::int64_t id, std::int64_t owner_id, std::int64_t visual_id, const std::string& ship_def_id,
                       float x, float y, float heading);
+    // Records a wreck and makes its node; `spawn_debris` fades in one with an owner, the zone's announcement every
+    // one (its owner id is unsigned).
+    void record_debris(std::uint64_t id, std::int64_t visual_id, const std::string& ship_def_id, float x, float y,
+                       float heading, bool fade_in);
     // Node operations and sinks of the server's messages.
     void spawn_flare_node(std::int64_t fire_id, const std::string& def_id, float x, float y);
     void spawn_cargo_drop_node(std::int64_t fire_id, const std::string& def_id, std::int64_t quantity, float x,

@@ -88,6 +88,32 @@ TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// Debris the server announces fades in, whoever owned it: the engine's signed form of an owner of 2^63 and above is
+// negative, which would mark it as debris that a snapshot restored.
+TEST(MirrorFrames, AnnouncedDebrisFadesInWhateverItsOwner) {
+    for (const std::uint64_t owner :
+         {std::uint64_t{0}, std::uint64_t{7}, (std::uint64_t{1} << 63) + 5, ~std::uint64_t{0}}) {
+        SCOPED_TRACE(owner);
+        Stage stage;
+        stage.connect();
+        stage.frame(s::DebrisSpawned{.id = 40, .owner_id = owner, .visual_id = 1, .ship_def_id = "human_scout"});
+        stage.frames();
+        h::Object* world = stage.host.node("/root/World");
+        ASSERT_NE(world, nullptr);
+        // The wreck's hull scene, and its sprite.
+        h::Object* sprite = nullptr;
+        for (h::Object* child : world->node->children)
+            if (child->cls->name == "OvDebris")
+                for (h::Object* hull : child->node->children)
+                    if (h::Object* found = h::get_node(stage.rt(), hull, h::NodePath("Sprite"))) sprite = found;
+        ASSERT_NE(sprite, nullptr);
+        h::Variant modulate;
+        h::get_property(stage.rt(), sprite, h::StringName("modulate"), modulate);
+        EXPECT_LT(modulate.as_color().a, 0.3F) << "still fading in";
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(MirrorFrames, TheKillLineNamesEachPilotByTheRegistryAndOnlyTheKillerByItsId) {
     // Ids of 2^63 and above are pilots like any other, though the engine's signed form reads them as negative.
     constexpr std::uint64_t kVega = (std::uint64_t{1} << 63) + 5;

@@ -428,8 +428,7 @@ struct Inbound {
     }
     void operator()(s::ServerStats&) {}
     void operator()(s::DebrisSpawned& m) {
-        if (w != nullptr)
-            w->spawn_debris(signed_id(m.id), signed_id(m.owner_id), m.visual_id, m.ship_def_id, m.x, m.y, m.heading);
+        if (w != nullptr) w->record_debris(m.id, m.visual_id, m.ship_def_id, m.x, m.y, m.heading, true);
     }
     void operator()(s::DebrisRemoved& m) {
         if (w != nullptr) w->remove_debris(m.id);
