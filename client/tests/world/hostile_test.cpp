@@ -2,6 +2,8 @@
 // without a failed engine call, and the next good message is still applied.
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "stage.h"
 
@@ -66,6 +68,12 @@ std::vector<Case> cases() {
                       .sector_width = 0,
                       .sector_height = -1,
                       .flags = {"[img]res://none.png[/img]"}}}},
+        // Names that would end a log line and forge the next, a scenario's pass among them.
+        {"NamesThatForgeLogLines",
+         {s::PlayerJoined{.player_id = 9,
+                          .name = "Ace\nTEST_PASS:0001\r\nERROR: forged\x1b[2J",
+                          .loadout = {.ship_def_id = "scout\nWARNING: forged"}},
+          s::PlayerJoined{.player_id = 10, .name = "Bee\n"}}},
         {"ChatAndNewsInBBCode",
          {s::Chat{.pilot_id = 3, .message = "[color=#ff0000][font_size=400]big[/font_size] [url=x]y[/url]"},
           s::NewsBroadcast{.message = "[/b][/i][/color] \xff\xfe not utf-8"}}},
@@ -99,6 +107,11 @@ TEST(HostileFrames, AreTakenWithoutAFailedCallAndTheNextGoodMessageApplies) {
             stage.connected();
             stage.frames();
         }
+        // Every line of the log is one line, whatever the server's texts held.
+        std::vector<std::string> lines = stage.prints();
+        for (std::vector<std::string> more : {stage.warnings(), stage.host.errors_text()})
+            lines.insert(lines.end(), more.begin(), more.end());
+        for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
         stage.frame(s::SecuritySnapshot{.zone_id = 4242});
         stage.frames();
         EXPECT_EQ(stage.peek("security_zone_id").as_int(), 4242);

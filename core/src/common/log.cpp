@@ -65,9 +65,31 @@ void set_log_level(LogLevel level) { logger().set_level(to_spdlog(level)); }
 
 LogLevel log_level() { return from_spdlog(logger().level()); }
 
+std::string one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080 to U+009F, whose CSI and others some terminals obey as they do ESC sequences.
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 void warn_line(std::string_view text) {
     std::string line = "WARN: ";
-    line.append(text);
+    line.append(one_line(text));
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,28 +24,41 @@ LogLevel log_level();
 // Whether a line at this level would be written: lets a caller skip building costly fields.
 bool log_enabled(LogLevel level);
 
+// `text` fit to be one line of a log: each control character in it (a line break, a terminal code, ASCII's or
+// Unicode's) is written as an escape, so that a text from a server or a file can neither break its line nor forge
+// the next one. Tabs and all other text stay as they are.
+std::string one_line(std::string_view text);
+
 // The core's plain warning form beside the levelled log: one line "WARN: <text>" on standard error, written whole.
 void warn_line(std::string_view text);
 
+namespace detail {
+template <class... Args>
+void log_at(spdlog::level::level_enum level, fmt::format_string<Args...> format, Args&&... args) {
+    spdlog::logger& to = logger();
+    if (to.should_log(level)) to.log(level, "{}", one_line(fmt::format(format, std::forward<Args>(args)...)));
+}
+}  // namespace detail
+
 template <class... Args>
 void log_trace(fmt::format_string<Args...> format, Args&&... args) {
-    logger().trace(format, std::forward<Args>(args)...);
+    detail::log_at(spdlog::level::trace, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void log_debug(fmt::format_string<Args...> format, Args&&... args) {
-    logger().debug(format, std::forward<Args>(args)...);
+    detail::log_at(spdlog::level::debug, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void log_info(fmt::format_string<Args...> format, Args&&... args) {
-    logger().info(format, std::forward<Args>(args)...);
+    detail::log_at(spdlog::level::info, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void log_warn(fmt::format_string<Args...> format, Args&&... args) {
-    logger().warn(format, std::forward<Args>(args)...);
+    detail::log_at(spdlog::level::warn, format, std::forward<Args>(args)...);
 }
 template <class... Args>
 void log_error(fmt::format_string<Args...> format, Args&&... args) {
-    logger().error(format, std::forward<Args>(args)...);
+    detail::log_at(spdlog::level::err, format, std::forward<Args>(args)...);
 }
 
 }  // namespace ov

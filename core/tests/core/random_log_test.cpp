@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace ov {
 namespace {
@@ -58,6 +62,34 @@ TEST(Log, WritesLevelledLinesToStandardError) {
     EXPECT_EQ(err.find("quiet line"), std::string::npos);
     EXPECT_NE(err.find("warning unknown hull ship=7 hull=x"), std::string::npos) << err;
     EXPECT_NE(err.find("WARN: no station 5\n"), std::string::npos) << err;
+}
+
+// Text from a server or a file goes into log lines: a control character in it must neither break its line nor forge
+// the next one, so each is written as an escape.
+TEST(Log, WritesEachLineWholeWhateverItsText) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"plain text", "plain text"},
+        {"tab\tand UTF-8: \u00e9 \u6f22", "tab\tand UTF-8: \u00e9 \u6f22"},
+        {"two\nlines", R"(two\nlines)"},
+        {"\r\nERROR: forged", R"(\r\nERROR: forged)"},
+        {"\x1b[2Jclear", R"(\x1b[2Jclear)"},
+        {std::string_view("nul\0end", 7), R"(nul\x00end)"},
+        {"del\x7f", R"(del\x7f)"},
+        {"csi\xc2\x9b"
+         "2J",
+         R"(csi\u009b2J)"},
+        {"cut \xc2", "cut \xc2"},
+    };
+    for (const auto& [text, line] : cases) EXPECT_EQ(one_line(text), line) << text;
+
+    testing::internal::CaptureStderr();
+    log_warn("station captured: {}", "Base\nERROR: forged");
+    warn_line("no station\r\nWARN: forged");
+    logger().flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find(R"(warning station captured: Base\nERROR: forged)"), std::string::npos) << err;
+    EXPECT_NE(err.find(R"(WARN: no station\r\nWARN: forged)"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/log.h"
 #include "engine/interface.h"
 #include "engine/raw.h"
 #include "engine/variant.h"
@@ -28,13 +29,13 @@ std::string short_name(std::string_view function) {
 void print(std::string_view line) {
     if (g_print == nullptr)
         g_print = gd::api().variant_get_ptr_utility_function(detail::interned("print").get(), 2648703342);
-    Variant text(line);
+    Variant text(one_line(line));
     const void* args[] = {text.raw()};
     g_print(nullptr, args, 1);
 }
 
 void warn(std::string_view message, SourceLocation where) {
-    std::string text(message), function = short_name(where.function_name());
+    std::string text = one_line(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
         gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(),
                                 static_cast<std::int32_t>(where.line()), 0);
@@ -44,7 +45,7 @@ void warn(std::string_view message, SourceLocation where) {
 }
 
 void error(std::string_view message, SourceLocation where) {
-    std::string text(message), function = short_name(where.function_name());
+    std::string text = one_line(message), function = short_name(where.function_name());
     if (gd::on_main_thread()) {
         gd::api().print_error(text.c_str(), function.c_str(), where.file_name(),
                               static_cast<std::int32_t>(where.line()), 0);
@@ -57,7 +58,7 @@ namespace {
 
 void report(std::string_view function, std::string_view what, const std::string& file, std::uint32_t line) {
     // The function leads the text as well: not every engine shows the function of an error.
-    std::string name(function), text = name + ": " + std::string(what);
+    std::string name(function), text = one_line(name + ": " + std::string(what));
     if (gd::on_main_thread()) {
         gd::api().print_error(text.c_str(), name.c_str(), file.c_str(), static_cast<std::int32_t>(line), 0);
     } else {
