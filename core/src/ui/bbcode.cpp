@@ -14,19 +14,30 @@ std::string escape_bbcode(std::string_view text) {
     return out;
 }
 
-std::string shown_text(std::string_view text, TextForm form, std::size_t limit) {
+namespace {
+
+// Where `text` is cut to `limit` characters (its size when it has no more), and the characters before that.
+struct Cut {
+    std::size_t at;
+    std::size_t characters;
+};
+
+Cut cut_of(std::string_view text, std::size_t limit) {
     // A character starts at every byte that is not a continuation byte (10xxxxxx); stray continuation bytes stay
     // with the character before them.
     std::size_t characters = 0;
-    std::size_t cut = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0U) == 0x80U) continue;
-        if (characters == limit) {
-            cut = i;
-            break;
-        }
+        if (characters == limit) return {i, characters};
         ++characters;
     }
+    return {text.size(), characters};
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view text, TextForm form, std::size_t limit) {
+    const std::size_t cut = cut_of(text, limit).at;
     if (cut == text.size()) return std::string(text);
     std::string_view kept = text.substr(0, cut);
     if (form == TextForm::Markup) {
@@ -37,6 +48,11 @@ std::string shown_text(std::string_view text, TextForm form, std::size_t limit) 
     std::string out(kept);
     out += "\u2026";
     return out;
+}
+
+std::size_t shown_length(std::string_view text, std::size_t limit) {
+    const Cut cut = cut_of(text, limit);
+    return cut.characters + (cut.at < text.size() ? 1 : 0);  // the ellipsis is one character
 }
 
 }  // namespace ov

@@ -26,5 +26,7 @@ enum class TextForm : std::uint8_t {
 // whole, so that the ellipsis cannot become part of a tag. Cut plain text before escaping it: a cut afterwards
 // could split "[lb]".
 std::string shown_text(std::string_view text, TextForm form = TextForm::Plain, std::size_t limit = kShownTextLimit);
+// The characters that `shown_text` of plain `text` shows, the ellipsis included, without building it.
+std::size_t shown_length(std::string_view text, std::size_t limit = kShownTextLimit);
 
 }  // namespace ov

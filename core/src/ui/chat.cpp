@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 
 #include "ui/bbcode.h"
@@ -80,12 +79,7 @@ std::string chat_row(std::string_view sender, std::string_view message, Rgba col
 }
 
 std::size_t chat_row_shown_length(std::string_view sender, std::string_view message) {
-    // Every byte but a UTF-8 continuation byte begins a character.
-    const auto characters = [](const std::string& text) {
-        return static_cast<std::size_t>(std::count_if(
-            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
-    };
-    return characters(shown_text(sender)) + characters(shown_text(message));
+    return shown_length(sender) + shown_length(message);
 }
 
 ChatStyle chat_channel_style(std::uint8_t channel) {

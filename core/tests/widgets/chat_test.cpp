@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -114,11 +115,17 @@ TEST(ShownText, ALongTextIsCutBetweenCharactersWithAnEllipsis) {
          "a\x80\x80"
          "b\u2026"},
     };
-    for (const auto& c : cases)
+    // Its length is the characters it shows: the ellipsis counts one, a stray continuation byte none.
+    const std::size_t lengths[] = {3, 4, 0, 1, 4, 3, 2, 3};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         EXPECT_EQ(shown_text(c.text, TextForm::Plain, c.limit), c.shown) << testing::PrintToString(c.text);
+        EXPECT_EQ(shown_length(c.text, c.limit), lengths[i]) << testing::PrintToString(c.text);
+    }
 
     const std::string huge(1'000'000, 'x');
     EXPECT_EQ(shown_text(huge), std::string(kShownTextLimit, 'x') + "\u2026");
+    EXPECT_EQ(shown_length(huge), kShownTextLimit + 1);
 }
 
 TEST(ShownText, MarkupCutInsideATagLosesTheWholeTag) {
