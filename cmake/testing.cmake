@@ -30,3 +30,13 @@ function(ov_test_folders root)
     endif()
   endforeach()
 endfunction()
+
+# Debian's libspdlog exports its own instances of fmt's internals, and a process resolves fmt's calls to the first
+# instance in its load order. The engine loads the library with the library's dependencies in the library's order,
+# spdlog before fmt, so there fmt's calls reach spdlog's instances. A test or fuzz program that runs the library's
+# code in-process puts both at the head of its own load order, in that order, so that it runs what the engine runs
+# rather than whatever its own links happen to pull in first.
+function(ov_link_logging_like_the_library target)
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed"
+    "$<TARGET_LINKER_FILE:spdlog::spdlog>" "$<TARGET_LINKER_FILE:fmt::fmt>" "LINKER:--pop-state")
+endfunction()

@@ -1,10 +1,13 @@
 // Frames a broken or hostile zone server might send, kept from the fuzzing of the whole client: each is taken
 // without a failed engine call, and the next good message is still applied.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "protocol/snapshot.h"
+#include "protocol/wire.h"
 #include "stage.h"
 
 namespace ov::world_test {
@@ -116,6 +119,68 @@ TEST(HostileFrames, AreTakenWithoutAFailedCallAndTheNextGoodMessageApplies) {
         stage.frames();
         EXPECT_EQ(stage.peek("security_zone_id").as_int(), 4242);
         EXPECT_EQ(stage.finish(), 0) << ::testing::PrintToString(stage.host.errors_text());
+    }
+}
+
+// Definition ids that this client lacks, in bytes that once stopped the process from inside the formatting library:
+// a code point that the log's cut of a long id splits, and bytes that are no UTF-8 at all. Each, as a station's
+// kind, a turret's gun and a missile bank's missile in a snapshot, costs one warning line per table over many ticks,
+// written escaped, and nothing else.
+TEST(HostileSnapshots, UnknownIdsOfBrokenUtf8CostOneWarningLineEach) {
+    struct Row {
+        const char* name;
+        std::string id;
+        std::string written;  // how the log writes the id; empty: the snapshot does not decode
+    };
+    const std::string cut_euro = std::string(255, 'e') + "\xe2\x82\xac and on";
+    const std::string cut_emoji2 = std::string(254, 'f') + "\xf0\x9f\x98\x80";
+    const std::string cut_emoji3 = std::string(253, 'g') + "\xf0\x9f\x98\x80";
+    const std::vector<Row> rows = {
+        {"AEuroSignCutAfterItsFirstByte", cut_euro, std::string(255, 'e') + R"(\xe2)"},
+        {"AnEmojiCutAfterTwoBytes", cut_emoji2, std::string(254, 'f') + R"(\xf0\x9f)"},
+        {"AnEmojiCutAfterThreeBytes", cut_emoji3, std::string(253, 'g') + R"(\xf0\x9f\x98)"},
+        {"BytesThatAreNoUtf8", std::string("\x90\x89\x5c\xef\xfb\x17\xbf\xae\x03\x58\x2e\xcf\xfc\xcd", 14), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stage stage;
+        stage.connect();
+        World zone;
+        zone.stations.push_back(Station{.id = StationId{.owner = id_owner::Zone{5}, .seq = 4},
+                                        .def_id = row.id,
+                                        .team = 1,
+                                        .structure_hp = 1000,
+                                        .turrets = {GunSlot{.def_id = row.id}},
+                                        .missile_banks = {MissileBank{.def_id = row.id, .count = 3}}});
+        ::testing::internal::CaptureStderr();
+        stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(zone)});
+        stage.frames(30);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(is_valid_utf8(reinterpret_cast<const std::uint8_t*>(err.data()), err.size())) << err;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; at < err.size(); at = end + 1) {
+            end = err.find('\n', at);
+            if (end == std::string::npos) end = err.size();
+            lines.push_back(err.substr(at, end - at));
+        }
+        const auto count = [&](const std::string& part) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        if (row.written.empty()) {
+            EXPECT_EQ(count("failed to deserialize World snapshot: Tried to parse invalid utf-8"), 1) << err;
+            EXPECT_EQ(count("unknown definition"), 0) << err;
+        } else {
+            for (const char* table : {"stations", "guns", "missiles"})
+                EXPECT_EQ(count(std::string("table=") + table + " id=\"" + row.written + "\" id_bytes="), 1)
+                    << table << ": " << err;
+        }
+        stage.frame(s::SecuritySnapshot{.zone_id = 4242});
+        stage.frames();
+        EXPECT_EQ(stage.peek("security_zone_id").as_int(), 4242);
+        EXPECT_TRUE(stage.host.errors_text().empty()) << ::testing::PrintToString(stage.host.errors_text());
+        EXPECT_EQ(stage.finish(), 0);
     }
 }
 

@@ -65,25 +65,94 @@ void set_log_level(LogLevel level) { logger().set_level(to_spdlog(level)); }
 
 LogLevel log_level() { return from_spdlog(logger().level()); }
 
-std::string one_line(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+namespace {
+
+void append_hex(std::string& out, const char* prefix, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xf];
+}
+
+// The length of the well-formed UTF-8 sequence that starts `text` (1 for ASCII), or 0 when it starts with none.
+std::size_t utf8_length(std::string_view text) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xbf;  // bounds of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        len = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        len = 3;
+        if (lead == 0xe0) lo = 0xa0;  // no overlong forms
+        if (lead == 0xed) hi = 0x9f;  // no surrogates
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        len = 4;
+        if (lead == 0xf0) lo = 0x90;
+        if (lead == 0xf4) hi = 0x8f;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < len || at(1) < lo || at(1) > hi) return 0;
+    for (std::size_t i = 2; i < len; ++i)
+        if ((at(i) & 0xc0) != 0x80) return 0;
+    return len;
+}
+
+// Appends `text` with its control characters escaped; with `literal`, also its quotes, backslashes, tabs and every
+// byte outside well-formed UTF-8.
+void append_escaped(std::string& out, std::string_view text, bool literal) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\n') {
             out += "\\n";
         } else if (byte == '\r') {
             out += "\\r";
+        } else if (byte == '\t' && literal) {
+            out += "\\t";
+        } else if (literal && (byte == '"' || byte == '\\')) {
+            out += '\\';
+            out += static_cast<char>(byte);
         } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
+            append_hex(out, "\\x", byte, 2);
         } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
             // U+0080 to U+009F, whose CSI and others some terminals obey as they do ESC sequences.
-            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
+            append_hex(out, "\\u", static_cast<unsigned char>(text[i + 1]), 4);
+            i += 2;
+            continue;
+        } else if (byte >= 0x80 && literal) {
+            const std::size_t len = utf8_length(text.substr(i));
+            if (len == 0) {
+                append_hex(out, "\\x", byte, 2);
+                ++i;
+            } else {
+                out.append(text.substr(i, len));
+                i += len;
+            }
+            continue;
         } else {
-            out += text[i];
+            out += static_cast<char>(byte);
         }
+        ++i;
     }
+}
+
+}  // namespace
+
+std::string one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_escaped(out, text, false);
+    return out;
+}
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    append_escaped(out, text, true);
+    out += '"';
     return out;
 }
 

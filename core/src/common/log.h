@@ -29,6 +29,12 @@ bool log_enabled(LogLevel level);
 // the next one. Tabs and all other text stay as they are.
 std::string one_line(std::string_view text);
 
+// `text` as a quoted field of a log line: between double quotes, with each quote and backslash escaped, each control
+// character escaped as `one_line` writes it (a tab as \t), and each byte that is not part of well-formed UTF-8 as
+// \xNN. The field ends at its closing quote and the line stays UTF-8, whatever bytes a server sent. Ours alone: no
+// formatting library sees the text.
+std::string quoted(std::string_view text);
+
 // The core's plain warning form beside the levelled log: one line "WARN: <text>" on standard error, written whole.
 void warn_line(std::string_view text);
 

@@ -28,8 +28,10 @@ std::optional<std::string> MissingDefinitionLog::report(std::string_view table, 
                            unnamed_);
     }
     reported_.insert(std::move(key));
-    // Written as a quoted, escaped literal: a line feed or terminal code in a server's id stays inside this line.
-    std::string line = fmt::format("[tick] unknown definition, skipping what needs it table={} id={:?}", table, kept);
+    // Written as a quoted, escaped literal by our own escaping: a line feed or terminal code in a server's id stays
+    // inside this line, and a code point that the cut above split is written as its bytes.
+    std::string line = fmt::format("[tick] unknown definition, skipping what needs it table={} id=", table);
+    line += quoted(kept);
     if (kept.size() < id.size()) line += fmt::format(" id_bytes={}", id.size());
     return line;
 }

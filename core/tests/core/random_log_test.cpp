@@ -92,5 +92,25 @@ TEST(Log, WritesEachLineWholeWhateverItsText) {
     EXPECT_NE(err.find(R"(WARN: no station\r\nWARN: forged)"), std::string::npos) << err;
 }
 
+// A server's id as a quoted field: the quote ends the field, and every byte outside well-formed UTF-8 is written as
+// an escape, so the line is UTF-8 whatever was sent.
+TEST(Log, QuotesAFieldWhateverItsBytes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", R"("")"},
+        {"UTF-8 stays: \u00e9 \u20ac \U0001f600", "\"UTF-8 stays: \u00e9 \u20ac \U0001f600\""},
+        {R"(a "quote" and \ back)", R"("a \"quote\" and \\ back")"},
+        {"tab\tline\nreturn\r\x1b[2J", R"("tab\tline\nreturn\r\x1b[2J")"},
+        {"csi\xc2\x9b", R"("csi\u009b")"},
+        {std::string_view("\x90\x89\x5c\xef\xfb\x17\xbf\xae\x03\x58\x2e\xcf\xfc\xcd", 14),
+         R"("\x90\x89\\\xef\xfb\x17\xbf\xae\x03X.\xcf\xfc\xcd")"},
+        {"cut \xe2\x82", R"("cut \xe2\x82")"},
+        {"cut \xf0\x9f\x98", R"("cut \xf0\x9f\x98")"},
+        {"overlong \xc0\x80 \xe0\x80\x80", R"("overlong \xc0\x80 \xe0\x80\x80")"},
+        {"surrogate \xed\xa0\x80", R"("surrogate \xed\xa0\x80")"},
+        {"past U+10FFFF \xf4\x90\x80\x80 \xf5", R"("past U+10FFFF \xf4\x90\x80\x80 \xf5")"},
+    };
+    for (const auto& [text, field] : cases) EXPECT_EQ(quoted(text), field) << text;
+}
+
 }  // namespace
 }  // namespace ov
