@@ -141,10 +141,16 @@ inline float real(Source& in) {
 }
 
 inline std::string text(Source& in) {
-    const std::size_t pick = in.below(kTexts.size() + 3);
+    const std::size_t pick = in.below(kTexts.size() + 4);
     if (pick < kTexts.size()) return kTexts[pick];
     if (pick == kTexts.size()) return std::string(4096 + in.below(4096), 'W');
     if (pick == kTexts.size() + 1) return std::string("\0inside", 7);
+    if (pick == kTexts.size() + 2) {
+        // Long UTF-8 whose code points straddle every cut a log or a label makes by bytes.
+        std::string out(in.below(4), 'c');
+        for (int i = 0; i < 120; ++i) out += "\xe2\x82\xac";
+        return out;
+    }
     const auto bytes = in.raw(24);
     return {bytes.begin(), bytes.end()};
 }
