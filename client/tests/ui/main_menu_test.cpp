@@ -1,5 +1,6 @@
 // The main menu as a player meets it: the intro, the forms and their checks, the login, sign-up and guest roads,
 // the service's refusals, the connect timeout, and the way back after the game link is lost.
+#include <algorithm>
 #include <regex>
 
 #include "stage.h"
@@ -58,6 +59,55 @@ TEST(MainMenu, TheIntroRevealsTheButtonsOneByOneAndIgnoresClicksUntilThen) {
 
     EXPECT_EQ(stage.account_requests(), Strings{});
     EXPECT_EQ(stage.errors(), Strings{});
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// Each dialog is an opaque panel drawn over the title and the main buttons, and each of its buttons has a frame of its
+// own in every state, so that it reads as a button against the panel.
+TEST(MainMenu, TheDialogsAreOpaquePanelsOverTheMenuWithFramedButtons) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    const auto property = [&](h::Object* o, const char* name) {
+        h::Variant v;
+        h::get_property(stage.host.runtime(), o, h::StringName(name), v);
+        return v;
+    };
+    const auto color = [&](h::Object* o, const char* name) {
+        const h::Variant v = property(o, name);
+        return v.type() == h::Type::COLOR ? v.as_color() : h::Color{0, 0, 0, 0};
+    };
+    const Strings children = stage.host.children(kMenu);
+    const auto order = [&](std::string_view name) { return std::find(children.begin(), children.end(), name); };
+    const struct {
+        const char* body;
+        std::vector<std::string> buttons;
+    } dialogs[] = {
+        {"LoginBody", {kLoginOk, kLoginCancel}},
+        {"SignupBody", {kSignupOk, Stage::menu("SignupBody/Rows/Buttons/SignupCancel")}},
+        {"MessageBody", {kMessageOk}},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.body);
+        EXPECT_GT(order(d.body) - order("Column"), 0) << "drawn after the menu's column";
+        h::Object* panel = stage.host.get(Stage::menu(d.body), "theme_override_styles/panel").object();
+        ASSERT_NE(panel, nullptr);
+        const h::Color backdrop = color(panel, "bg_color");
+        EXPECT_EQ(backdrop.a, 1.0F);
+        for (const std::string& button : d.buttons) {
+            for (const char* state : {"normal", "hover", "pressed"}) {
+                SCOPED_TRACE(button + " " + state);
+                h::Object* style = stage.host.get(button, std::string("theme_override_styles/") + state).object();
+                ASSERT_NE(style, nullptr);
+                for (const char* side :
+                     {"border_width_left", "border_width_top", "border_width_right", "border_width_bottom"})
+                    EXPECT_GE(property(style, side).num(), 1.0) << side;
+                const h::Color frame = color(style, "border_color");
+                EXPECT_EQ(frame.a, 1.0F);
+                EXPECT_NE(frame, backdrop);
+                EXPECT_NE(color(style, "bg_color"), backdrop);
+            }
+        }
+    }
     EXPECT_EQ(stage.finish(), 0);
 }
 
