@@ -112,6 +112,38 @@ func check(what: String, ok: bool) -> void:
 		faults.append(what)
 
 
+# Signs a new pilot up through the main menu, against the loopback services whose addresses the environment holds,
+# and waits until it is docked in the home zone; false, with the menu's answer among the faults, when it is not.
+func sign_up(pilot: String, password: String, email: String) -> bool:
+	const MENU := "/root/Main/UiController/MainMenuLayer/MainMenu/"
+	var menu_up := func() -> bool:
+		var guest := tree.root.get_node_or_null(MENU + "Column/GuestButton") as Control
+		return guest != null and guest.is_visible_in_tree()
+	check("the menu's buttons come up after the intro", await until(menu_up, 20))
+	await frames()
+	await click(MENU + "Column/SignUpButton")
+	check("the sign-up form opens", tree.root.get_node(MENU + "SignupBody").is_visible_in_tree())
+	await type_into(MENU + "SignupBody/Rows/SignupUser", pilot)
+	await type_into(MENU + "SignupBody/Rows/SignupPassword", password)
+	await type_into(MENU + "SignupBody/Rows/SignupEmail", email)
+	expect("the name as typed", text_of(MENU + "SignupBody/Rows/SignupUser"), pilot)
+	await click(MENU + "SignupBody/Rows/Buttons/SignupOk")
+
+	# Docked at home, or a message the player must answer (a refusal): the connecting overlay has no OK button. The
+	# menu is gone once the game is entered.
+	var world := tree.root.get_node("World")
+	var docked_home := func() -> bool:
+		return world.get_local_player_id() >= 0 and world.is_docked() and world.connected_zone_id() == 200
+	var refused := func() -> bool:
+		var answer := tree.root.get_node_or_null(MENU + "MessageBody/Rows/MessageOk") as Control
+		return answer != null and answer.is_visible_in_tree()
+	await until(func() -> bool: return docked_home.call() or refused.call(), 30)
+	if docked_home.call():
+		return true
+	check("the new pilot is docked in zone 200 (the menu says \"%s / %s\")" % [
+			text_of(MENU + "MessageBody/Rows/MessageTitle"), text_of(MENU + "MessageBody/Rows/MessageText")], false)
+	return false
+
 # Prints the faults, or the pass line for `name`, and ends the run.
 func finish(name: String) -> void:
 	for fault in faults:

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the game's placeholder art: one target icon for every hull, the station art, the trade screen's panel
-frame and its goods' icons, and a pixel face in the place of the interface's two fonts. Only the standard library is needed; run it from anywhere, then import the project once
+frame and its goods' icons, and a pixel face in the place of the interface's two fonts and of its fixed-width face. Only the standard library is needed; run it from anywhere, then import the project once
 with the engine so that the new files load.
 
     python3 game/resources/art/draw_placeholders.py
@@ -307,6 +307,9 @@ def main():
         write(ART / "ui_icons" / f"{good}.png", png(48, 48, good_icon(index)))
     for bold, style in ((False, "Regular"), (True, "Bold")):
         write(GAME / "resources/fonts" / f"TitilliumWeb-{style}.ttf", ttf("Placeholder Pixel", bold))
+    # The fixed-width face of tables whose columns a line of text sets out with spaces; a face in its place must keep
+    # every character's advance the same.
+    write(GAME / "resources/fonts" / "Mono-Regular.ttf", ttf("Placeholder Pixel Mono", False))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "ui/bbcode.h"
 #include "ui/number_text.h"
 #include "ui/ui_controller/docked_controls.h"
+#include "ui/widget_support.h"
 #include "world/world.h"
 
 namespace ov {
@@ -28,6 +29,20 @@ std::string joined_sorted(std::vector<std::string> entries) {
 }
 
 std::string money(std::int64_t amount) { return "$" + format_thousands(amount); }
+
+// The header sets its headings out with spaces, a character for every ten pixels of the cells below: drawn in the
+// fixed-width face at this size (an advance of 10.2 pixels) and over rows whose cells touch, each heading starts
+// inside the column it names.
+constexpr const char* kHeaderFont = "res://resources/fonts/Mono-Regular.ttf";
+constexpr std::int64_t kHeaderFontSize = 17;
+constexpr float kActionWidth = 50.0F;
+
+engine::Label column_header() {
+    auto out = docked::label("Good           Price    Owned   Total       Actions");
+    if (auto font = ui::load_optional<engine::Font>(kHeaderFont)) out.set("theme_override_fonts/font", font);
+    out.set("theme_override_font_sizes/font_size", kHeaderFontSize);
+    return out;
+}
 
 engine::Label cell(std::string_view text, float width) {
     auto out = docked::label(text);
@@ -175,12 +190,13 @@ void CargoScene::rebuild(const OvWorld& world) {
     quantity_row.add_child(spin);
     box.add_child(quantity_row);
     quantity_spin = spin;
-    box.add_child(docked::label("Good           Price    Owned   Total       Actions"));
+    box.add_child(column_header());
 
     for (const TradeGood& good : goods) {
         const std::int64_t price = world.trade_price(station, good.id);
         const std::int64_t owned = world.hangar_cargo_qty(slot, good.id);
         auto row = docked::named<engine::HBoxContainer>({});
+        row.set("theme_override_constants/separation", std::int64_t{0});
         row.add_child(cell(good.name, 140.0F));
         row.add_child(cell(price < 1 ? kNoPrice : money(price), 100.0F));
         row.add_child(cell(std::to_string(owned), 80.0F));
@@ -188,6 +204,9 @@ void CargoScene::rebuild(const OvWorld& world) {
         row.add_child(total);
         auto buy = docked::toggle_button("Buy");
         auto sell = docked::toggle_button("Sell");
+        // Wide enough between them for the "Actions" heading above.
+        buy.set_custom_minimum_size({kActionWidth, 0.0F});
+        sell.set_custom_minimum_size({kActionWidth, 0.0F});
         row.add_child(buy);
         row.add_child(sell);
         box.add_child(row);
