@@ -29,6 +29,7 @@
 //                                            fixed rate
 //   add_shot(seq, pilot, team, x, y, rotation, velocity)   a pilot's laser shot in flight
 //   missile_banks(id) -> int, hardshield_time(id) -> float   the ship record's banks and hard-shield timer
+//   status_timers(id) -> Array                [frozen seconds, disabled seconds] of the ship record
 //   set_hull(id, hull)                        the record's hull id alone, unchecked, as no server message leaves it
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,12 @@ public:
                   float velocity);
     std::int64_t missile_banks(std::int64_t id) { return static_cast<std::int64_t>(ship(id).missiles.size()); }
     float hardshield_time(std::int64_t id) { return ship(id).hardshield_time_left; }
+    engine::Array status_timers(std::int64_t id) {
+        const Ship& s = ship(id);
+        engine::Array out;
+        for (float v : {s.frozen_timer, s.disabled_timer}) out.push_back(engine::Variant(static_cast<double>(v)));
+        return out;
+    }
     void set_hull(std::int64_t id, const std::string& hull) { ship(id).ship_def_id = hull; }
 
 private:
@@ -152,6 +159,7 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
     c.method<&WorldProbe::missile_banks>("missile_banks", "id");
     c.method<&WorldProbe::hardshield_time>("hardshield_time", "id");
+    c.method<&WorldProbe::status_timers>("status_timers", "id");
     c.method<&WorldProbe::set_hull>("set_hull", "id", "hull");
 }
 

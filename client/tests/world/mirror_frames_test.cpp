@@ -1,14 +1,19 @@
-// The zone's mirror fed through the game link: the server's ship, shot, hit and death messages reach the world's
-// handlers with the values the wire carried.
+// The zone's mirror fed through the game link: the server's ship, shot, hit and death messages and its word on a
+// ship's state (cloak, specials, status effects, team, hull) reach the world's handlers with the values the wire
+// carried.
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "def/loadout.h"
+#include "def/registry.h"
 #include "protocol/snapshot.h"
 #include "stage.h"
 #include "state/ids.h"
@@ -30,6 +35,30 @@ std::size_t count(Stage& stage, std::string_view container, std::string_view cls
     for (h::Object* child : parent->node->children)
         if (child->cls->name == cls) ++n;
     return n;
+}
+
+// The path of the visual that shows ship `id`, empty when there is none.
+std::string visual_of(Stage& stage, std::int64_t id) {
+    for (const std::string& name : stage.host.children("/root/World/Ships")) {
+        const std::string path = "/root/World/Ships/" + name;
+        h::Object* node = stage.host.node(path);
+        if (node != nullptr && node->cls->name == "OvShipVisual" && stage.host.get(path, "player_id").as_int() == id)
+            return path;
+    }
+    return {};
+}
+
+// The local pilot 5 logged in and flying a scout that carries `specials`, one of each in this order.
+void fly_local_scout(Stage& stage, std::vector<std::string> specials = {}) {
+    ShipLoadout scout{.ship_def_id = "human_scout",
+                      .shield_id = "shield1",
+                      .capacitor_id = "capacitor1",
+                      .generator_id = "generator1",
+                      .guns = {"laser", "laser"}};
+    for (auto& id : specials) scout.specials.push_back(SlotData{.def_id = std::move(id), .quantity = 1});
+    stage.frame(s::LoginOk{.player_id = 5});
+    stage.frame(s::PlayerJoined{.player_id = 5, .name = "Ace", .team = 1, .loadout = scout});
+    stage.frames();
 }
 
 ServerMsg pirate(std::uint64_t id, float x = 100) {
@@ -344,6 +373,237 @@ TEST(MirrorFrames, AHandlerCallingBackWhileAServerMessageIsAppliedIsRefusedAndCh
     stage.host.call("/root/World", "remove_ship", {std::int64_t{7}});
     EXPECT_EQ(stage.peek("ship_count").as_int(), 1);
     EXPECT_EQ(stage.host.errors(), 8);
+}
+
+// The position reports' cloak text: a "C" or a "1" anywhere is a cloak, else an "S" a stealth field, else neither. The
+// ship's visual shows what the last report said, from another pilot's report and a computer pilot's alike.
+TEST(MirrorFrames, APositionReportsCloakTextCloaksOrHidesTheShip) {
+    Stage stage;
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frames();
+    const std::string visual = visual_of(stage, 7);
+    ASSERT_FALSE(visual.empty());
+    struct Case {
+        const char* cloak;
+        bool from_ai;
+        const char* shown;  // "C" cloaked, "S" stealthed, "" neither
+    };
+    const Case cases[] = {
+        {"C1", false, "C"}, {"", false, ""},   {"S", false, "S"},  {"xS1", false, "C"},
+        {"cs", false, ""},  {"1", false, "C"}, {"xSy", true, "S"}, {"0", true, ""},
+        {"SC", true, "C"},  {"S", true, "S"},  {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.from_ai) {
+            stage.frame(s::AiPosition{.pilot_id = 7, .x = 100, .cloak = c.cloak});
+        } else {
+            stage.frame(s::PlayerPosition{.pilot_id = 7, .x = 100, .cloak = c.cloak});
+        }
+        stage.frames(2);  // the socket's frame applies the report, the world's next one shows it
+        EXPECT_EQ(stage.host.get(visual, "_remote_cloak_status").text(), c.shown)
+            << '"' << c.cloak << '"' << (c.from_ai ? " from a computer pilot" : "");
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The server ends one of the local pilot's specials: a cloak's or a stealth field's end drops both, a detector or
+// rapid-missile system only itself, any other kind nothing; the special's cooldown starts unless it never engaged;
+// and at most one line, by reason and kind, goes to the chat log.
+TEST(MirrorFrames, TheServerEndingALocalSpecialDropsItsDeviceAndSaysWhy) {
+    using R = DeactivateReason;
+    const std::vector<std::string> specials = {"cloak1", "stealth1", "detector1", "rapid_missile1", "mine1"};
+    struct Case {
+        const char* on;  // engaged first, by the server's echo; empty for none
+        const char* off;
+        R reason;
+        const char* line;   // empty for none
+        bool cooldown;      // the ended special's cooldown starts
+        int still_on = -1;  // the slot left engaged
+    };
+    const Case cases[] = {
+        {"cloak1", "cloak1", R::Expired, "Cloak field cycle complete.", true},
+        {"stealth1", "stealth1", R::Disrupted, "Stealth field destabilizes and drops.", true},
+        {"stealth1", "cloak1", R::Toggled, "", true},
+        {"cloak1", "cloak1", R::FiredWeapon, "Cloak dropped: weapon fired.", true},
+        {"cloak1", "cloak1", R::ActivationNoEnergy, "Cloak: not enough energy to engage.", false},
+        {"detector1", "detector1", R::NoEnergy, "Detector deactivated: insufficient energy.", true},
+        {"detector1", "detector1", R::Disrupted, "", true},
+        {"rapid_missile1", "rapid_missile1", R::ActivationNoEnergy,
+         "Rapid missile system: not enough energy to engage.", false},
+        {"", "rapid_missile1", R::NoEnergy, "Rapid missile system offline: insufficient energy.", true},
+        {"rapid_missile1", "rapid_missile1", R::Expired, "", true},
+        {"cloak1", "mine1", R::Expired, "", true, 0},
+        {"detector1", "stealth1", R::NoEnergy, "Stealth drops: insufficient energy.", true, 2},
+    };
+    const Registry registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + " on, " + c.off + " ended, " + std::string(enum_name(c.reason)));
+        Stage stage;
+        stage.connect();
+        fly_local_scout(stage, specials);
+        const std::string visual = visual_of(stage, 5);
+        ASSERT_FALSE(visual.empty());
+        const auto slot_of = [&](const std::string& id) {
+            return static_cast<std::int64_t>(std::find(specials.begin(), specials.end(), id) - specials.begin());
+        };
+        if (*c.on != '\0') {
+            stage.frame(s::Special{.shooter = entity::Player{5},
+                                   .special_type = c.on,
+                                   .fire_id = FireId{.owner = id_owner::Player{5}, .seq = 1}});
+            stage.frames();
+            ASSERT_TRUE(stage.host.call("/root/World", "local_special_active", {slot_of(c.on)}).as_bool());
+        }
+        const std::int64_t lines = stage.peek("host_lines").as_int();
+
+        stage.frame(s::SpecialDeactivated{.special_type = c.off, .reason = c.reason});
+        stage.frames(2);
+        for (std::int64_t slot = 0; slot < static_cast<std::int64_t>(specials.size()); ++slot)
+            EXPECT_EQ(stage.host.call("/root/World", "local_special_active", {slot}).as_bool(), slot == c.still_on)
+                << "slot " << slot;
+        const std::string engaged = c.still_on < 0 ? "" : specials[static_cast<std::size_t>(c.still_on)];
+        const std::pair<const char*, bool> flags[] = {
+            {"cloak_active", engaged == "cloak1"},
+            {"stealth_active", engaged == "stealth1"},
+            {"detector_active", engaged == "detector1"},
+            {"rapid_missile_active", engaged == "rapid_missile1"},
+        };
+        for (const auto& [flag, want] : flags) EXPECT_EQ(stage.host.get(visual, flag).as_bool(), want) << flag;
+        const float cooldown = c.cooldown ? registry.special(c.off).cooldown : 0.0F;
+        EXPECT_NEAR(stage.host.call("/root/World", "local_special_cooldown_remaining", {slot_of(c.off)}).num(),
+                    cooldown, 0.1);
+        if (*c.line == '\0') {
+            EXPECT_EQ(stage.peek("host_lines").as_int(), lines);
+        } else {
+            EXPECT_EQ(stage.peek("host_lines").as_int(), lines + 1);
+            EXPECT_EQ(stage.peek("last_host_line").text(), c.line);
+        }
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
+// The server freezes or disables a pilot's or a computer pilot's ship for so many seconds: the timer is set, not
+// added to, and a reference to anything that is not a ship, or an effect of no known kind, changes nothing.
+TEST(MirrorFrames, AStatusEffectSetsTheShipsTimer) {
+    Stage stage;
+    h::Object* probe = h::instantiate_class(stage.rt(), "WorldProbe");
+    probe->node->name = h::StringName(std::string("Probe"));
+    h::add_child(stage.rt(), stage.host.node("/root"), probe);
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frames();
+    struct Case {
+        std::optional<EntityRef> wire;  // sent by the server; otherwise the engine method, with the next four
+        std::int64_t ship_type, ship_id, kind;
+        double seconds;
+        double frozen, disabled;  // the ship's timers afterwards
+        bool warns = false;
+    };
+    const Case cases[] = {
+        {entity::Ai{7}, 0, 0, 0, 4.0, 4.0, 0.0},       {entity::Player{7}, 0, 0, 1, 3.0, 4.0, 3.0},
+        {entity::Asteroid{7}, 0, 0, 0, 9.0, 4.0, 3.0}, {std::nullopt, 3, 7, 0, 1.5, 1.5, 3.0},
+        {std::nullopt, 0, 7, 1, 2.0, 1.5, 2.0},        {std::nullopt, 2, 7, 0, 9.0, 1.5, 2.0},
+        {std::nullopt, 5, 7, 1, 9.0, 1.5, 2.0},        {std::nullopt, 3, 7, 2, 9.0, 1.5, 2.0, true},
+        {std::nullopt, 3, 99, 2, 9.0, 1.5, 2.0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t warned = stage.warnings().size();
+        if (c.wire) {
+            stage.frame(s::ShipStatusEffect{.ship = *c.wire,
+                                            .kind = static_cast<StatusEffectKind>(c.kind),
+                                            .seconds = static_cast<float>(c.seconds)});
+            stage.frames();
+        } else {
+            stage.host.call("/root/World", "apply_ship_status_effect", {c.ship_type, c.ship_id, c.kind, c.seconds});
+        }
+        const std::string what = c.wire ? "kind " + std::to_string(c.wire->index()) + " from the server"
+                                        : "ship type " + std::to_string(c.ship_type) + ", ship " +
+                                              std::to_string(c.ship_id) + ", kind " + std::to_string(c.kind);
+        const h::Variant timers = stage.host.call("/root/Probe", "status_timers", {std::int64_t{7}});
+        ASSERT_EQ(timers.as_array().size(), 2U);
+        EXPECT_NEAR(timers.as_array().items()[0].num(), c.frozen, 0.1) << what;
+        EXPECT_NEAR(timers.as_array().items()[1].num(), c.disabled, 0.1) << what;
+        const std::vector<std::string> warnings = stage.warnings();
+        ASSERT_EQ(warnings.size(), warned + (c.warns ? 1 : 0)) << what;
+        if (c.warns) {
+            EXPECT_EQ(warnings.back(), "apply_ship_status_effect: unknown kind 2 for ship 7");
+        }
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// A pilot's new team reaches its ship, its visual and the registry, which gets an entry for a pilot it never knew;
+// the local pilot's own team follows it, docked too. Only the low byte of a script's team number is kept.
+TEST(MirrorFrames, ATeamChangeReachesTheShipItsVisualTheRegistryAndTheLocalTeam) {
+    Stage stage;
+    stage.connect();
+    stage.frame(s::LoginOk{.player_id = 5});
+    stage.frame(pirate(7));
+    stage.frames();
+    const std::string visual = visual_of(stage, 7);
+    ASSERT_FALSE(visual.empty());
+    auto team_of = [&](std::int64_t id) { return stage.host.call("/root/World", "ship_team_id", {id}).as_int(); };
+
+    stage.frame(s::TrackerTeamChange{.player_id = 7, .team_id = 3});
+    stage.frame(s::TrackerTeamChange{.player_id = 9, .team_id = 4});
+    stage.frame(s::TrackerTeamChange{.player_id = 5, .team_id = 6});
+    stage.frames();
+    EXPECT_EQ(team_of(7), 3);
+    EXPECT_EQ(stage.host.get(visual, "team").as_int(), 3);
+    EXPECT_EQ(team_of(9), 4) << "a pilot without a ship or an entry";
+    EXPECT_EQ(stage.host.call("/root/World", "local_ship_team", {}).as_int(), 6) << "the local pilot, docked";
+
+    stage.host.call("/root/World", "update_ship_team", {std::int64_t{7}, std::int64_t{260}});
+    EXPECT_EQ(team_of(7), 4);
+    EXPECT_EQ(stage.host.get(visual, "team").as_int(), 4);
+    stage.frame(s::TrackerDocked{.player_id = 7});
+    stage.frames();
+    EXPECT_EQ(stage.peek("ship_count").as_int(), 0);
+    EXPECT_EQ(team_of(7), 4) << "the registry's entry holds the team once the ship is gone";
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// A new hull: the ship takes the hull's best shield, capacitor and generator and the hit points and energy the server
+// gives, keeps its guns, and its visual is remade for the hull. A hull the registry lacks changes nothing.
+TEST(MirrorFrames, AHullChangeRefitsTheShipAndRemakesItsVisual) {
+    Stage stage;
+    stage.connect();
+    fly_local_scout(stage);
+    const std::string visual = visual_of(stage, 5);
+    ASSERT_FALSE(visual.empty());
+    auto world = [&](std::string_view method) { return stage.host.call("/root/World", method, {std::int64_t{5}}); };
+    const std::int64_t guns = world("ship_gun_count").as_int();
+    ASSERT_EQ(guns, 2);
+
+    const Registry registry;
+    const ShipLoadout best = build_loadout_best(registry, "human_frigate").value();
+    ASSERT_NE(best.shield_id, "shield1");
+    stage.frame(s::TrackerShipChange{
+        .player_id = 5, .ship_def_id = "human_frigate", .shield_hp = 11, .structure_hp = 22, .energy = 33});
+    stage.frames();
+    EXPECT_EQ(stage.host.call("/root/World", "local_ship_def_id", {}).text(), "human_frigate");
+    EXPECT_EQ(world("ship_shield_id").text(), best.shield_id);
+    EXPECT_EQ(world("ship_capacitor_id").text(), best.capacitor_id);
+    EXPECT_EQ(world("ship_generator_id").text(), best.generator_id);
+    EXPECT_NEAR(world("ship_shield_hp").num(), 11.0, 1.0);
+    EXPECT_NEAR(world("ship_structure_hp").num(), 22.0, 0.01);
+    EXPECT_NEAR(stage.host.call("/root/World", "local_ship_energy", {}).num(), 33.0, 1.0);
+    EXPECT_EQ(world("ship_gun_count").as_int(), guns) << "the guns stay";
+    const ShipDef& frigate = registry.ship("human_frigate");
+    EXPECT_EQ(stage.host.get(visual, "ship_def_id").text(), "human_frigate");
+    EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "max_structure").num()), frigate.max_structure);
+    EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "max_velocity").num()), frigate.max_velocity);
+    EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "collider_radius").num()), frigate.collider_radius);
+
+    stage.frame(s::TrackerShipChange{.player_id = 5, .ship_def_id = "no_such_hull", .shield_hp = 1, .structure_hp = 1});
+    stage.frames();
+    EXPECT_EQ(stage.host.call("/root/World", "local_ship_def_id", {}).text(), "human_frigate");
+    EXPECT_EQ(world("ship_shield_id").text(), best.shield_id);
+    EXPECT_NEAR(world("ship_structure_hp").num(), 22.0, 0.01);
+    EXPECT_EQ(stage.host.get(visual, "ship_def_id").text(), "human_frigate");
+    ASSERT_EQ(stage.warnings().size(), 1U);
+    EXPECT_NE(stage.warnings()[0].find("no_such_hull"), std::string::npos);
+    EXPECT_EQ(stage.finish(), 0);
 }
 
 }  // namespace
