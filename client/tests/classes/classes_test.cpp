@@ -392,6 +392,74 @@ TEST_F(Classes, AreTheFortySevenOfTheLibraryAndNoOther) {
     EXPECT_EQ(host_->help().size(), documented);
 }
 
+// The network socket's methods, as the engine lists them: its own two, then the sending methods, the account
+// service's requests and the link figures, each group in its own order. The groups live in four source files, and
+// the engine sees them in this order whatever order those files are linked in. The getters are const.
+TEST_F(Classes, TheNetworkSocketsMethodsComeInTheirGroupsOrder) {
+    const std::vector<std::string> want = {
+        "connect_auth",
+        "disconnect_game",
+        // sending
+        "send_position",
+        "send_position_inactive",
+        "send_gun_fired",
+        "send_missile_fired",
+        "send_special_activation",
+        "send_buy_module",
+        "send_sell_module",
+        "send_equip_module",
+        "send_unequip_module",
+        "send_chat_global",
+        "send_chat_team",
+        "send_chat_squad",
+        "send_chat_arena",
+        "send_chat_private",
+        "send_tracker_docked",
+        "send_tracker_undocked",
+        "send_tracker_ship_change",
+        "send_tracker_team_change",
+        "send_tracker_score",
+        "send_tracker_ship_destroyed",
+        "send_trade_request_prices",
+        "send_trade_buy",
+        "send_trade_sell",
+        "send_squad_base_request_info",
+        "send_squad_base_damage",
+        "send_set_jump_point",
+        "send_clear_jump_point",
+        "send_pickup_cargo",
+        "send_meteor_damage",
+        // the account service
+        "begin_connection_attempt",
+        "login",
+        "create_account",
+        "change_password",
+        "forgot_password",
+        "request_leaderboard",
+        "transfer_funds",
+        "add_bounty",
+        "request_zone_token",
+        "squad_create",
+        "squad_join",
+        "squad_leave",
+        "squad_request_info",
+        // the link's figures
+        "rx_kbps const",
+        "tx_kbps const",
+        "rx_pps const",
+        "tx_pps const",
+        "tx_fps const",
+        "tx_batch_avg const",
+    };
+    const h::ClassInfo* cls = host_->runtime().find_class("OvNetworkSocket");
+    ASSERT_NE(cls, nullptr);
+    std::vector<std::string> registered;
+    for (const auto& m : host_->runtime().method_store)
+        if (m->owner == cls && m->is_ext)
+            registered.push_back(m->name.str() + ((m->ext.flags & 4U) != 0 ? " const" : ""));
+    EXPECT_EQ(registered, want);
+}
+
 // What a fresh instance holds that no property shows, where a method reads it.
 TEST_F(Classes, FreshInstancesAnswerTheirStartingState) {
     struct Case {

@@ -1,6 +1,7 @@
-# The methods that scripts and the class reference see of the widgets and the station visual, as the engine lists
-# them: in the order they were registered, each marked const or not as registered. The engine's own list is the
-# judge here, so an order or flag that the binding hands over wrongly fails even where the stand-in would agree.
+# The methods that scripts and the class reference see of the widgets, the station visual and the network socket, as
+# the engine lists them: in the order they were registered, each marked const or not as registered. The engine's own
+# list is the judge here, so an order or flag that the binding hands over wrongly fails even where the stand-in would
+# agree.
 extends SceneTree
 
 
@@ -69,6 +70,29 @@ func expected() -> Dictionary:
 			]
 		),
 		"OvNewsPanel": [],
+		# Its own two, then the sending methods, the account service's requests and the link's figures: four groups
+		# from four source files, in this order whatever order the files are linked in.
+		"OvNetworkSocket":
+		["connect_auth", "disconnect_game"]
+		+ [
+			"send_position", "send_position_inactive", "send_gun_fired", "send_missile_fired",
+			"send_special_activation", "send_buy_module", "send_sell_module", "send_equip_module",
+			"send_unequip_module", "send_chat_global", "send_chat_team", "send_chat_squad", "send_chat_arena",
+			"send_chat_private", "send_tracker_docked", "send_tracker_undocked", "send_tracker_ship_change",
+			"send_tracker_team_change", "send_tracker_score", "send_tracker_ship_destroyed",
+			"send_trade_request_prices", "send_trade_buy", "send_trade_sell", "send_squad_base_request_info",
+			"send_squad_base_damage", "send_set_jump_point", "send_clear_jump_point", "send_pickup_cargo",
+			"send_meteor_damage"
+		]
+		+ [
+			"begin_connection_attempt", "login", "create_account", "change_password", "forgot_password",
+			"request_leaderboard", "transfer_funds", "add_bounty", "request_zone_token", "squad_create", "squad_join",
+			"squad_leave", "squad_request_info"
+		]
+		+ [
+			"rx_kbps const", "tx_kbps const", "rx_pps const", "tx_pps const", "tx_fps const",
+			"tx_batch_avg const"
+		],
 	}
 
 

@@ -51,6 +51,9 @@ void OvNetworkSocket::bind(engine::Class<OvNetworkSocket>& c) {
     c.callback<&OvNetworkSocket::process>("_process");
     c.method<&OvNetworkSocket::connect_auth>("connect_auth");
     c.method<&OvNetworkSocket::disconnect_game>("disconnect_game");
+    bind_outbound_client(c);
+    bind_outbound_account(c);
+    bind_stats(c);
 }
 
 void OvNetworkSocket::ready() { log_info("OvNetworkSocket ready"); }

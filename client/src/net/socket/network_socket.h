@@ -36,7 +36,13 @@ public:
 
     OvNetworkSocket();
     ~OvNetworkSocket();
+    // The node's own methods, then each further file's block in turn: the sending methods, the account methods and
+    // the link statistics. Scripts and the class reference list them in this order, so bind calls the blocks itself
+    // rather than leave the order to the order in which their files are linked.
     static void bind(engine::Class<OvNetworkSocket>& c);
+    static void bind_outbound_client(engine::Class<OvNetworkSocket>& c);
+    static void bind_outbound_account(engine::Class<OvNetworkSocket>& c);
+    static void bind_stats(engine::Class<OvNetworkSocket>& c);
 
     void ready();
     void process(double delta);

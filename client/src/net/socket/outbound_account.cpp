@@ -97,7 +97,7 @@ void OvNetworkSocket::squad_join(const std::string& squad_name, const std::strin
 
 void OvNetworkSocket::squad_leave() { account_->post_json("/v1/squads/me", {}); }
 
-OV_METHODS(OvNetworkSocket, outbound_account) {
+void OvNetworkSocket::bind_outbound_account(engine::Class<OvNetworkSocket>& c) {
     using S = OvNetworkSocket;
     c.method<&S::begin_connection_attempt>("begin_connection_attempt")
         .doc(

@@ -186,7 +186,7 @@ void OvNetworkSocket::send_meteor_damage(std::int64_t meteor_id, std::int64_t pl
                                     .error_check = low_u32(error_check)});
 }
 
-OV_METHODS(OvNetworkSocket, outbound_client) {
+void OvNetworkSocket::bind_outbound_client(engine::Class<OvNetworkSocket>& c) {
     using S = OvNetworkSocket;
     c.method<&S::send_position>("send_position", "player_id", "x", "y", "heading", "velocity", "keys", "cloak",
                                 "timestamp", "old_sector_x", "old_sector_y", "error_check");

@@ -19,7 +19,7 @@ void LinkStats::step(double delta, std::uint32_t flushes) {
     window_elapsed = 0.0F;
 }
 
-OV_METHODS(OvNetworkSocket, stats) {
+void OvNetworkSocket::bind_stats(engine::Class<OvNetworkSocket>& c) {
     c.method<&OvNetworkSocket::rx_kbps>("rx_kbps").doc("Inbound kilobits per second (updated every 1s).");
     c.method<&OvNetworkSocket::tx_kbps>("tx_kbps").doc("Outbound kilobits per second (updated every 1s).");
     c.method<&OvNetworkSocket::rx_pps>("rx_pps").doc("Inbound packets per second (updated every 1s).");
