@@ -57,9 +57,12 @@ func play() -> void:
 		repeated("g", 253, "\U01f600"),
 		PackedByteArray([0x90, 0x89, 0x5c, 0xef, 0xfb, 0x17, 0xbf, 0xae, 0x03, 0x58, 0x2e, 0xcf, 0xfc, 0xcd]),
 	]
-	for id: PackedByteArray in ids:
-		world.apply_snapshot(station_world(id))
-		for i in 30:
+	for i in ids.size():
+		world.apply_snapshot(station_world(ids[i]))
+		for frame in 30:
 			await physics_frame
+		# The long ids decode and the station stands through the frames; the last is refused whole as no UTF-8.
+		if i < ids.size() - 1:
+			s.check("station of id %d is in the world" % i, world.station_count() == 1)
 	s.check("the world still answers", world.connected_zone_id() is int)
 	s.finish("hostile_snapshot")
