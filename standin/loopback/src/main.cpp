@@ -5,10 +5,13 @@
 //     ov-loopback --port 7000           account service on 7000, zone server on 7001
 //     ov-loopback --port 7000 --zone-port 7100
 //     ov-loopback --port 0 --spinup 0.05   warp gates spin up in 50 ms instead of 3 s
+//     ov-loopback --port 0 --hostile 7 --hostile-seconds 60
+//                                       a hostile zone server, seed 7, for 60 s after the first valid login
 #include <boost/asio/signal_set.hpp>
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "service.h"
@@ -25,8 +28,21 @@ bool parse_seconds(std::string_view text, float& out) {
     return ec == std::errc() && end == text.data() + text.size() && out >= 0.0F && out <= 3600.0F;
 }
 
+bool parse_seed(std::string_view text, std::uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_long_seconds(std::string_view text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= 0.0F && out <= 86400.0F;
+}
+
 int usage() {
-    std::fputs("usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS]   (N = 0 picks free ports)\n", stderr);
+    std::fputs(
+        "usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS] [--hostile SEED [--hostile-seconds S]]"
+        "   (N = 0 picks free ports)\n",
+        stderr);
     return 2;
 }
 
@@ -35,6 +51,7 @@ int usage() {
 int main(int argc, char** argv) {
     ov::loopback::ServiceOptions options;
     bool have_port = false, have_zone_port = false;
+    std::optional<float> hostile_seconds;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if ((arg == "--port" || arg == "--zone-port") && i + 1 < argc) {
@@ -49,11 +66,21 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--spinup" && i + 1 < argc) {
             if (!parse_seconds(argv[++i], options.spinup_seconds)) return usage();
+        } else if (arg == "--hostile" && i + 1 < argc) {
+            if (!options.hostile) options.hostile.emplace();
+            if (!parse_seed(argv[++i], options.hostile->seed)) return usage();
+        } else if (arg == "--hostile-seconds" && i + 1 < argc) {
+            hostile_seconds = 0.0F;
+            if (!parse_long_seconds(argv[++i], *hostile_seconds)) return usage();
         } else {
             return usage();
         }
     }
     if (!have_port) return usage();
+    if (hostile_seconds) {
+        if (!options.hostile) return usage();
+        options.hostile->seconds = *hostile_seconds;
+    }
     if (!have_zone_port && options.account_port != 0) {
         if (options.account_port == 65535) return usage();
         options.zone_port = static_cast<std::uint16_t>(options.account_port + 1);

@@ -162,6 +162,7 @@ void Service::start() {
     zone_port_ = zone_acceptor_.local_endpoint().port();
     accept_accounts();
     accept_zones();
+    if (options_.hostile) hostile_ = std::make_unique<HostileStream>(*options_.hostile, registry_, zone_ws_url(0));
     next_tick_ = std::chrono::steady_clock::now();
     schedule_tick();
 }
@@ -194,6 +195,7 @@ void Service::schedule_tick() {
         if (ec) return;
         const float dt = std::chrono::duration<float>(kTickInterval).count();
         for (auto& [id, z] : zones_) z->step(dt);
+        if (hostile_) hostile_->step(dt);
         schedule_tick();
     });
 }
@@ -439,6 +441,7 @@ void Service::accept_zones() {
                 for (auto& [id, other] : zones_)
                     if (other.get() != target) other->evict(pilot);
                 target->enter(link, *ticket);
+                if (hostile_ && target->has_pilot(pilot)) hostile_->entered(link, pilot, *target);
                 for (;;) {
                     beast::flat_buffer frame;
                     boost::system::error_code rec;
@@ -448,6 +451,7 @@ void Service::accept_zones() {
                     const auto* bytes = static_cast<const std::uint8_t*>(frame.data().data());
                     target->receive(pilot, link.get(), {bytes, frame.size()});
                 }
+                if (hostile_) hostile_->left(link.get());
                 target->leave(pilot, link.get());
                 link->close();
             },

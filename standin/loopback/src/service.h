@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "accounts.h"
 #include "def/registry.h"
+#include "hostile.h"
 #include "protocol/account.h"
 #include "zone.h"
 
@@ -23,6 +25,8 @@ struct ServiceOptions {
     std::uint16_t account_port = 0;  // 0 picks a free port
     std::uint16_t zone_port = 0;
     float spinup_seconds = kSpinupSeconds;  // how long a warp gate spins up; tests of many warps shorten it
+    // A hostile zone server for a while after each valid login, then a normal one; none: always normal.
+    std::optional<HostileOptions> hostile;
 };
 
 class EventStream;
@@ -82,6 +86,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Zone>> zones_;
     std::unordered_map<std::uint64_t, PresenceEntry> presence_;  // pilots with a zone link, by account id
     std::map<EventStream*, std::weak_ptr<EventStream>> streams_;
+    std::unique_ptr<HostileStream> hostile_;
 
     template <class Self>
     friend struct Sessions;

@@ -215,26 +215,7 @@ void Zone::enter(const std::shared_ptr<Link>& link, const ZoneTicket& ticket) {
     pilots_[id] = std::move(pilot);
     acct->last_zone = layout_.id;
 
-    // Other pilots' accounts stay private: the snapshot carries only what everyone may see of them.
-    World seen = world_;
-    for (auto& [pid, rec] : seen.players) {
-        if (pid == id) continue;
-        rec.balance = 0;
-        rec.hangar.clear();
-        rec.modules.clear();
-    }
-    send(id, server_msg::LoginOk{.player_id = id, .timestamp = host_.now_ms()});
-    send(id, server_msg::ZoneData{.zone_id = layout_.id,
-                                  .max_x = kZoneExtent,
-                                  .max_y = kZoneExtent,
-                                  .sector_width = kSectorSize,
-                                  .sector_height = kSectorSize,
-                                  .objects = zone_objects(layout_),
-                                  .flags = {}});
-    send(id, server_msg::WorldSnapshot{encode_world_snapshot(seen)});
-    send(id, server_msg::PlayerList{player_list()});
-    send(id, server_msg::TrackerTeamChange{.player_id = id, .team_id = acct->team});
-    if (pilots_[id].docked) send(id, server_msg::TrackerDocked{id});
+    for (const ServerMsg& msg : entry_messages(id)) send(id, msg);
 
     to_others(id, server_msg::PlayerList{player_list()});
     if (!pilots_[id].docked) {
@@ -254,6 +235,65 @@ void Zone::enter(const std::shared_ptr<Link>& link, const ZoneTicket& ticket) {
     }
     host_.pilot_entered(*acct, layout_.id);
     log_info("[zone {}] {} ({}) entered {}", layout_.id, acct->name, id, ticket.arrival ? "flying" : "docked");
+}
+
+std::vector<ServerMsg> Zone::entry_messages(std::uint64_t pilot) const {
+    std::vector<ServerMsg> out;
+    const Player* rec = world_.player(pilot);
+    auto at = pilots_.find(pilot);
+    if (rec == nullptr || at == pilots_.end()) return out;
+    // Other pilots' accounts stay private: the snapshot carries only what everyone may see of them.
+    World seen = world_;
+    for (auto& [pid, other] : seen.players) {
+        if (pid == pilot) continue;
+        other.balance = 0;
+        other.hangar.clear();
+        other.modules.clear();
+    }
+    out.emplace_back(server_msg::LoginOk{.player_id = pilot, .timestamp = host_.now_ms()});
+    out.emplace_back(server_msg::ZoneData{.zone_id = layout_.id,
+                                          .max_x = kZoneExtent,
+                                          .max_y = kZoneExtent,
+                                          .sector_width = kSectorSize,
+                                          .sector_height = kSectorSize,
+                                          .objects = zone_objects(layout_),
+                                          .flags = {}});
+    out.emplace_back(server_msg::WorldSnapshot{encode_world_snapshot(seen)});
+    out.emplace_back(server_msg::PlayerList{player_list()});
+    out.emplace_back(server_msg::TrackerTeamChange{.player_id = pilot, .team_id = rec->team});
+    if (at->second.docked) out.emplace_back(server_msg::TrackerDocked{pilot});
+    return out;
+}
+
+void Zone::reenter(std::uint64_t pilot) {
+    auto it = pilots_.find(pilot);
+    if (it == pilots_.end()) return;
+    const bool was_flying = !it->second.docked;
+    it->second.spinup.reset();
+    it->second.docked = true;
+    remove_ship(pilot);
+    if (was_flying) to_others(pilot, server_msg::TrackerDocked{pilot});
+    std::vector<ServerMsg> entry = entry_messages(pilot);
+    server_msg::StationSync stations;
+    for (const Station& s : world_.stations)
+        stations.stations.push_back(StationSyncEntry{.station_id = s.id,
+                                                     .team = s.team,
+                                                     .shield_hp = s.shield_hp,
+                                                     .structure_hp = s.structure_hp,
+                                                     .destroyed = s.ruin_timer.has_value(),
+                                                     .kill_on_sight = s.kill_on_sight});
+    for (const ServerMsg& msg : entry) {
+        if (std::holds_alternative<server_msg::WorldSnapshot>(msg)) {
+            // The pilots before the world, and the stations after it.
+            send(pilot, server_msg::PlayerList{player_list()});
+            send(pilot, msg);
+            send(pilot, stations);
+        } else if (!std::holds_alternative<server_msg::PlayerList>(msg) &&
+                   !std::holds_alternative<server_msg::TrackerTeamChange>(msg)) {
+            send(pilot, msg);
+        }
+    }
+    log_info("[zone {}] pilot {} entered again, docked", layout_.id, pilot);
 }
 
 std::shared_ptr<Link> Zone::detach(std::uint64_t pilot) {

@@ -66,6 +66,13 @@ public:
 
     void handle(std::uint64_t pilot, const ClientMsg& msg);
 
+    // What a pilot's link gets on entering, in order: the login, the zone, the world, the pilots, the team and,
+    // docked, the dock.
+    std::vector<ServerMsg> entry_messages(std::uint64_t pilot) const;
+    // The pilot enters again on its present link, docked at home: the login, the zone, the pilots, the world, the
+    // stations and the dock.
+    void reenter(std::uint64_t pilot);
+
 private:
     struct Spinup {
         std::uint32_t gate_id = 0;

@@ -32,7 +32,7 @@ inline constexpr auto kDeadline = std::chrono::seconds(5);
 // The service on its own thread, stopped and joined at the end of the test.
 class Running {
 public:
-    Running() : service_(ServiceOptions{}) {
+    explicit Running(ServiceOptions options = {}) : service_(options) {
         service_.start();
         thread_ = std::thread([this] { service_.run(); });
     }
