@@ -42,22 +42,33 @@ void OvChatLog::add_line(const std::string& message, engine::Color color, bool i
 }
 
 void OvChatLog::add_message(const std::string& sender, const std::string& message, engine::Color color, bool is_bold) {
-    if (!is_inside_tree()) return;
+    add_messages({Message{.sender = sender, .text = message, .color = color, .bold = is_bold}});
+}
+
+void OvChatLog::add_messages(const std::vector<Message>& messages) {
+    if (messages.empty() || !is_inside_tree()) return;
     auto content = find<engine::RichTextLabel>("%Content");
     if (!content) return;
-    rows_.push_back(
-        {chat_row(sender, message, ui::from_engine(color), is_bold), chat_row_shown_length(sender, message)});
-    shown_chars_ += rows_.back().shown_chars;
-    if (rows_.size() <= kChatRowsKept && shown_chars_ <= kChatShownCharsKept) {
-        content.append_text(rows_.back().text);
+    std::string appended;
+    bool dropped = false;
+    for (const Message& m : messages) {
+        rows_.push_back(
+            {chat_row(m.sender, m.text, ui::from_engine(m.color), m.bold), chat_row_shown_length(m.sender, m.text)});
+        shown_chars_ += rows_.back().shown_chars;
+        // The newest row always stays.
+        while (rows_.size() > 1 && (rows_.size() > kChatRowsKept || shown_chars_ > kChatShownCharsKept)) {
+            shown_chars_ -= rows_.front().shown_chars;
+            rows_.pop_front();
+            dropped = true;
+        }
+        if (!dropped) appended += rows_.back().text;
+    }
+    if (!dropped) {
+        content.append_text(appended);
         return;
     }
     // A table cannot lose its first row: the log is written anew from the rows kept. Appending a row lays the
-    // whole table out again as well, so this costs about as much. The newest row always stays.
-    while (rows_.size() > 1 && (rows_.size() > kChatRowsKept || shown_chars_ > kChatShownCharsKept)) {
-        shown_chars_ -= rows_.front().shown_chars;
-        rows_.pop_front();
-    }
+    // whole table out again as well, so this costs about as much.
     std::string text(kChatTableHeader);
     for (const Row& row : rows_) text += row.text;
     content.set_text(text);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -20,6 +21,17 @@ public:
     void start_input();
     void add_line(const std::string& message, engine::Color color, bool is_bold);
     void add_message(const std::string& sender, const std::string& message, engine::Color color, bool is_bold);
+
+    // One row as the interface controller hands it over.
+    struct Message {
+        std::string sender;
+        std::string text;
+        engine::Color color;
+        bool bold = false;
+    };
+    // Rows in order, as add_message adds them, written to the label once however many they are: the label parses
+    // its whole table again on each write, so a frame of a thousand lines costs one parse, not a thousand.
+    void add_messages(const std::vector<Message>& messages);
     bool is_chat_focused() const;
     void clear_messages();
     void _on_send_chat(const std::string& text);

@@ -189,15 +189,23 @@ void OvUiController::deliver_lines(OvWorld& w) const {
     // not kept for the whole session.
     const auto chat = std::exchange(w.queues.chat_queue, {});
     const auto lines = std::exchange(w.queues.host_lines, {});
+    // The frame's rows go to the log together, in one write of its table: chat, the program's lines, the news.
+    std::vector<OvChatLog::Message> rows;
     if (log != nullptr) {
+        rows.reserve(chat.size() + lines.size() + w.queues.news_queue.size());
         for (const world::ChatEntry& entry : chat) {
             const ChatStyle style = chat_channel_style(entry.channel);
-            const std::string sender =
-                chat_sender_label(w.player_name(static_cast<std::int64_t>(entry.sender_id)), entry.sender_id);
-            log->add_message(sender, entry.text, ui::to_engine(style.color), style.bold);
+            rows.push_back({.sender = chat_sender_label(w.player_name(static_cast<std::int64_t>(entry.sender_id)),
+                                                        entry.sender_id),
+                            .text = entry.text,
+                            .color = ui::to_engine(style.color),
+                            .bold = style.bold});
         }
         for (const world::ChatLine& line : lines)
-            log->add_message(line.sender, line.text, ui::to_engine(kLocalLineStyle.color), kLocalLineStyle.bold);
+            rows.push_back({.sender = line.sender,
+                            .text = line.text,
+                            .color = ui::to_engine(kLocalLineStyle.color),
+                            .bold = kLocalLineStyle.bold});
     }
     const auto news = std::exchange(w.queues.news_queue, {});
     OvNewsPanel* panel = news_panel.get();
@@ -205,8 +213,12 @@ void OvUiController::deliver_lines(OvWorld& w) const {
         if (panel != nullptr) panel->push_item(item.text, item.base_icon);
         if (log == nullptr) continue;
         const ChatStyle style = news_line_style(item.base_icon);
-        log->add_message(std::string(kHostSender), item.text, ui::to_engine(style.color), style.bold);
+        rows.push_back({.sender = std::string(kHostSender),
+                        .text = item.text,
+                        .color = ui::to_engine(style.color),
+                        .bold = style.bold});
     }
+    if (log != nullptr) log->add_messages(rows);
 }
 
 void OvUiController::chat_key() const {

@@ -227,6 +227,37 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+    stage.drive("push_connected", {std::int64_t{-1}});
+    stage.frames();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    auto frame = [&](const ServerMsg& msg) {
+        WireWriter out;
+        encode_server_msg(msg, out);
+        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+    };
+    const std::string log =
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Content";
+    // A first frame that the log takes whole, then one that pushes its oldest rows out, the first frame's too.
+    for (int round = 0; round < 2; ++round) {
+        const int first = round * 150, count = round == 0 ? 150 : 250;
+        for (int line = first; line < first + count; ++line)
+            frame(server_msg::Chat{
+                .pilot_id = 42, .channel = ChatChannel{chat_channel::Global{}}, .message = std::to_string(line)});
+        frame(server_msg::NewsBroadcast{.message = "news " + std::to_string(round)});
+        stage.frames();
+    }
+    std::string newest = "\n";
+    for (int line = 400 - 199; line < 400; ++line) newest += "P42:" + std::to_string(line) + "\n";
+    newest += "HOST:news 1\n";
+    EXPECT_EQ(stage.host.call(log, "get_parsed_text").text(), newest);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(UiController, TheChatKeyOpensTheChatInputOnlyInGame) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
