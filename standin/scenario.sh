@@ -7,8 +7,12 @@
 #   standin/scenario.sh script FILE.gd    a game-run script (a SceneTree script) in the engine; its pass line
 #                                         is "TEST_PASS:" and the file's name without ".gd"
 #   standin/scenario.sh list              the scenario tests, one a line
+#   standin/scenario.sh soak SECONDS [SEED]   "hostile" against a zone server that is hostile for SECONDS
+#                                         (SEED: the stream's seed, a random one when not given)
 #   standin/scenario.sh run               the loopback services and the game at its main menu
 #
+# "hostile" plays against ov-loopback's hostile mode: OV_HOSTILE_SEED (1) and OV_HOSTILE_SECONDS (5) choose its
+# stream, and each of its results names the seed.
 # The engine is the one GODOT names (the project is imported first), else the headless host; a script needs the
 # engine. A run passes on its "TEST_PASS:" line, exit code 0 and no engine error; otherwise its logs are shown.
 #   OV_BUILD_DIR  where ov-host and ov-loopback were built (build/release)
@@ -25,10 +29,12 @@ password=loopback-pilot
 
 die() { echo "[scenario] $*" >&2; exit 2; }
 
-# The catalogue is the one list of ids; the two halves of "0001" are one test.
-tests() {
+# The catalogue is the one list of ids; the two halves of "0001" are one test. "hostile" is played on its own
+# (scenario hostile, soak) and is not yet among the tests: the client does not yet hold up under it.
+scenarios() {
   sed -n 's/^ *Entry{"\([^"]*\)".*/\1/p' "$catalogue" | sed 's/-actor$//; /-observer$/d'
 }
+tests() { scenarios | sed '/^hostile$/d'; }
 
 # engine_version PROGRAM: true when it is Godot 4.5 or newer.
 engine_version() {
@@ -49,11 +55,13 @@ resolve_engine() {
   fi
 }
 
-# Starts ov-loopback on free ports; sets loopback_pid and exports both service addresses.
+# start_loopback DIR [ARGS...]: ov-loopback on free ports with those further arguments; sets loopback_pid and
+# exports both service addresses.
 start_loopback() {
   local dir=$1
+  shift
   [ -x "$loopback" ] || die "no $loopback: run ./dev build"
-  "$loopback" --port 0 >"$dir/loopback.out" 2>"$dir/loopback.log" &
+  "$loopback" --port 0 "$@" >"$dir/loopback.out" 2>"$dir/loopback.log" &
   loopback_pid=$!
   local waited=0
   until [ "$(grep -c '^OV_' "$dir/loopback.out" 2>/dev/null)" = 2 ]; do
@@ -107,7 +115,12 @@ import_project() {
 play() {
   local id=$1 dir
   dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-scenario-$id.XXXXXX")
-  start_loopback "$dir"
+  local extra=() about=""
+  if [ "$id" = hostile ]; then
+    extra=(--hostile "${OV_HOSTILE_SEED:-1}" --hostile-seconds "${OV_HOSTILE_SECONDS:-5}")
+    about=" (seed ${OV_HOSTILE_SEED:-1}, ${OV_HOSTILE_SECONDS:-5} s of hostile messages)"
+  fi
+  start_loopback "$dir" "${extra[@]}"
   local roles=() pids=() ids=()
   if [ "$id" = 0001 ]; then
     write_config "$dir/actor.json" 0001-actor 0001-actor actor actor0001
@@ -129,16 +142,18 @@ play() {
     code=0
     wait "${pids[$i]}" || code=$?
     if judge "$dir/${roles[$i]}.log" "${ids[$i]}" "$code"; then
-      echo "[scenario] ${ids[$i]}: passed"
+      echo "[scenario] ${ids[$i]}: passed$about"
+      [ -z "$about" ] || grep -h '^\[e2e\] hostile:' "$dir/${roles[$i]}.log" | sed 's/^/    /'
     else
       failed=1
-      echo "[scenario] ${ids[$i]}: FAILED (exit code $code); its log:"
+      echo "[scenario] ${ids[$i]}: FAILED$about (exit code $code); its log:"
       sed 's/^/    /' "$dir/${roles[$i]}.log"
     fi
   done
   if [ $failed = 1 ]; then
     echo "[scenario] ov-loopback's log:"
     sed 's/^/    /' "$dir/loopback.log" | tail -n 200
+    [ -z "$about" ] || echo "[scenario] ${id}: FAILED$about"
   fi
   stop_loopback
   rm -rf "$dir"
@@ -158,8 +173,22 @@ scenario() {
     echo "[scenario] all passed"
     return 0
   fi
-  tests | grep -qx "$which" || die "no scenario '$which' (one of: $(tests | tr '\n' ' '))"
+  scenarios | grep -qx "$which" || die "no scenario '$which' (one of: $(scenarios | tr '\n' ' '))"
   play "$which"
+}
+
+# soak SECONDS [SEED]: the hostile scenario against a stream of that length.
+soak() {
+  local seconds=${1:-} seed=${2:-}
+  [[ $seconds =~ ^[0-9]+$ ]] || die "usage: soak SECONDS [SEED]"
+  [ -n "$seed" ] || seed=$(( (RANDOM << 15 | RANDOM) ))
+  [[ $seed =~ ^[0-9]+$ ]] || die "the seed is a whole number: '$seed'"
+  [ -x "$host" ] || die "no $host: run ./dev build"
+  resolve_engine
+  import_project
+  echo "[soak] seed $seed, $seconds s of hostile messages, in ${engine:-ov-host}"
+  OV_HOSTILE_SEED=$seed OV_HOSTILE_SECONDS=$seconds OV_SCENARIO_TIMEOUT=${OV_SCENARIO_TIMEOUT:-$((seconds + 240))} \
+    play hostile
 }
 
 # play_script FILE: the script in the engine on the game project, against fresh loopback services.
@@ -222,6 +251,7 @@ case "$cmd" in
   scenario) scenario "$@" ;;
   script) play_script "$@" ;;
   list) tests ;;
+  soak) soak "$@" ;;
   run) run_game ;;
-  *) sed -n '2,15p' "$0"; exit 2 ;;
+  *) sed -n '2,20p' "$0"; exit 2 ;;
 esac

@@ -41,6 +41,7 @@ constexpr std::array kCatalogue{
     Entry{"0021", &make_scenario_0021},
     Entry{"0022", &make_scenario_0022},
     Entry{"0024", &make_scenario_0024},
+    Entry{"hostile", &make_scenario_hostile},
 };
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "e2e/helpers.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <variant>
 
 #include "state/ids.h"
 #include "world/world.h"
+
+// The sanitizer's allocator holds freed memory back on purpose; where it runs, it is asked to let go first.
+extern "C" __attribute__((weak)) void __sanitizer_purge_allocator();
 
 namespace ov::e2e {
 
@@ -47,6 +54,8 @@ void press_fire_gun() { engine::Input::singleton().action_press("fire_gun"); }
 void release_fire_gun() { engine::Input::singleton().action_release("fire_gun"); }
 void press_fire_missile() { engine::Input::singleton().action_press("fire_missile"); }
 void release_fire_missile() { engine::Input::singleton().action_release("fire_missile"); }
+void press_thrust() { engine::Input::singleton().action_press("accelerate"); }
+void release_thrust() { engine::Input::singleton().action_release("accelerate"); }
 void press_number_key(unsigned n) { number_key(n, true); }
 void release_number_key(unsigned n) { number_key(n, false); }
 
@@ -129,6 +138,22 @@ void swap_to_hangar_slot(const ScenarioCtx& ctx, std::int64_t slot) {
 void dock_at(const ScenarioCtx& ctx, std::int64_t station_id) {
     act(ctx, [&](OvWorld& w) { w.dock_at(station_id); });
 }
+std::vector<world::ChatEntry> incoming_chat(const ScenarioCtx& ctx) {
+    return read(ctx, std::vector<world::ChatEntry>{}, [](const OvWorld& w) { return w.queues.chat_queue; });
+}
+
+std::uint64_t resident_bytes() {
+    if (&__sanitizer_purge_allocator != nullptr) __sanitizer_purge_allocator();
+    (void)malloc_trim(0);
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long long pages = 0, resident = 0;
+    const int read_fields = std::fscanf(statm, "%llu %llu", &pages, &resident);
+    std::fclose(statm);
+    if (read_fields != 2) return 0;
+    return static_cast<std::uint64_t>(resident) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
 void undock(const ScenarioCtx& ctx) {
     act(ctx, [](OvWorld& w) { w.undock(); });
 }

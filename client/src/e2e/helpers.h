@@ -15,6 +15,7 @@
 
 #include "e2e/scenario.h"
 #include "engine/engine.h"
+#include "world/queues.h"
 
 namespace ov::e2e {
 
@@ -23,6 +24,8 @@ void press_fire_gun();
 void release_fire_gun();
 void press_fire_missile();
 void release_fire_missile();
+void press_thrust();
+void release_thrust();
 // The digit key n + 1 (n from 0 to 8); larger n does nothing.
 void press_number_key(unsigned n);
 void release_number_key(unsigned n);
@@ -74,6 +77,12 @@ std::int64_t hangar_cargo_qty(const ScenarioCtx& ctx, std::int64_t slot, const s
 std::int64_t gun_inventory_count_of(const ScenarioCtx& ctx, const std::string& def_id);
 std::int64_t missile_inventory_count_of(const ScenarioCtx& ctx, const std::string& def_id);
 std::int64_t special_inventory_count_of(const ScenarioCtx& ctx, const std::string& def_id);
+
+// The chat lines that came in since the interface last took them: this frame's, as a step sees them.
+std::vector<world::ChatEntry> incoming_chat(const ScenarioCtx& ctx);
+// The process's resident memory in bytes, once the allocator has handed back what it holds free; 0 where it
+// cannot be read.
+std::uint64_t resident_bytes();
 
 // ---- world actions ----
 void set_local_ship_position(const ScenarioCtx& ctx, float x, float y, float heading);

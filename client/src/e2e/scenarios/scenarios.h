@@ -30,5 +30,6 @@ std::unique_ptr<Scenario> make_scenario_0020();
 std::unique_ptr<Scenario> make_scenario_0021();
 std::unique_ptr<Scenario> make_scenario_0022();
 std::unique_ptr<Scenario> make_scenario_0024();
+std::unique_ptr<Scenario> make_scenario_hostile();
 
 }  // namespace ov::e2e

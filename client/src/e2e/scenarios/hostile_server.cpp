@@ -1,0 +1,182 @@
+// "hostile": against a hostile zone server (ov-loopback's hostile mode). After the login the zone sends a seeded
+// stream of well-formed messages of every kind with hostile values, in bursts, and drops the link now and then;
+// each dropped link must come back to a working session within 20 s, and no frame may take a second or more. The
+// zone then says the stream is over and sends its normal entry again; from there the normal road must work: the
+// pilot is docked at home, the resident memory is back near its level after the first login, an undock launches
+// the ship, thrust moves it, and a chat line comes back.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+
+#include "e2e/helpers.h"
+#include "e2e/scenarios/scenarios.h"
+#include "net/socket/network_socket.h"
+
+namespace ov::e2e {
+
+namespace {
+
+enum class Phase : std::uint8_t {
+    AwaitLogin,
+    Stream,
+    AwaitHome,
+    Settle,
+    Undock,
+    AwaitLaunch,
+    Thrust,
+    Chat,
+    AwaitChat,
+};
+
+constexpr std::string_view kOverLine = "The hostile stream is over;";
+constexpr float kLinkBack = 20.0F;
+constexpr double kMaxFrameGap = 1.0;
+// After the normal entry the process may hold this much more than after the first login: the allocator keeps
+// some freed pages, the engine its caches and the chat log its lines. What the stream's objects would hold if a
+// new entry kept them grows with the stream's length, past this within a minute of it.
+constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
+
+double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+class HostileServer final : public Scenario {
+public:
+    StepOutcome step(const ScenarioCtx& ctx) override {
+        if (auto ended = clock.tick(ctx, kLimit, [&] {
+                return fmt::format("timeout in phase {} after {} dropped links", static_cast<int>(clock.phase), drops);
+            }))
+            return *ended;
+        const auto now = std::chrono::steady_clock::now();
+        if (last_frame && clock.phase != Phase::AwaitLogin) {
+            const double gap = std::chrono::duration<double>(now - *last_frame).count();
+            longest_gap = std::max(longest_gap, gap);
+            if (gap >= kMaxFrameGap) return fail(fmt::format("a frame took {:.2f} s in phase {}", gap, phase()));
+        }
+        last_frame = now;
+        if (clock.phase <= Phase::Stream && stream_over(ctx)) {
+            engine::print(
+                "[e2e] hostile: the stream is over after {:.1f} s; {} dropped links came back; longest "
+                "frame {:.3f} s",
+                ctx.elapsed, drops, longest_gap);
+            return clock.go(Phase::AwaitHome);
+        }
+        switch (clock.phase) {
+            case Phase::AwaitLogin:
+                if (!local_player_present(ctx)) {
+                    if (clock.over(30.0F)) return fail("no login within 30 s");
+                    return Running{};
+                }
+                player_id = get_local_player_id(ctx);
+                first_login = resident_bytes();
+                return clock.go(Phase::Stream);
+            case Phase::Stream:
+                return follow_links(ctx);
+            case Phase::AwaitHome:
+                if (is_docked(ctx) && local_player_present(ctx) && get_local_player_id(ctx) == player_id)
+                    return clock.go(Phase::Settle);
+                if (clock.over(15.0F))
+                    return fail(fmt::format("not docked at home after the normal entry: docked {}, pilot {} of {}",
+                                            is_docked(ctx), get_local_player_id(ctx), player_id));
+                return Running{};
+            case Phase::Settle: {
+                if (clock.phase_timer < 1.0F) return Running{};
+                const std::uint64_t after = resident_bytes();
+                engine::print(
+                    "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the "
+                    "normal entry (at most {:.1f} MiB more allowed)",
+                    mib(first_login), mib(after), mib(kMemorySlack));
+                if (first_login != 0 && after > first_login + kMemorySlack)
+                    return fail(fmt::format("memory grew from {:.1f} MiB to {:.1f} MiB", mib(first_login), mib(after)));
+                return clock.go(Phase::Undock);
+            }
+            case Phase::Undock:
+                undock(ctx);
+                return clock.go(Phase::AwaitLaunch);
+            case Phase::AwaitLaunch:
+                if (!is_docked(ctx) && ship_exists(ctx, player_id)) {
+                    start_x = local_ship_x(ctx);
+                    start_y = local_ship_y(ctx);
+                    press_thrust();
+                    return clock.go(Phase::Thrust);
+                }
+                if (clock.over(10.0F))
+                    return fail(is_docked(ctx) ? "undocking did nothing: still docked"
+                                               : "undocked without a ship in the world");
+                return Running{};
+            case Phase::Thrust: {
+                if (clock.phase_timer < 2.0F) return Running{};
+                release_thrust();
+                const float moved = std::hypot(local_ship_x(ctx) - start_x, local_ship_y(ctx) - start_y);
+                if (!(moved > 20.0F))
+                    return fail(fmt::format("2 s of thrust moved the ship {:.1f} units from ({:.0f}, {:.0f})", moved,
+                                            start_x, start_y));
+                return clock.go(Phase::Chat);
+            }
+            case Phase::Chat:
+                line = fmt::format("back to normal after {:.0f} s", ctx.elapsed);
+                call_socket(ctx, "send_chat_global", line);
+                return clock.go(Phase::AwaitChat);
+            case Phase::AwaitChat:
+                for (const world::ChatEntry& entry : incoming_chat(ctx))
+                    if (entry.text == line && static_cast<std::int64_t>(entry.sender_id) == player_id) return Pass{};
+                if (clock.over(10.0F)) return fail("the chat line did not come back within 10 s");
+                return Running{};
+        }
+        return Running{};
+    }
+
+private:
+    int phase() const { return static_cast<int>(clock.phase); }
+
+    static bool stream_over(const ScenarioCtx& ctx) {
+        const auto chat = incoming_chat(ctx);
+        return std::any_of(chat.begin(), chat.end(), [](const world::ChatEntry& entry) {
+            return entry.sender_id == 0 && std::string_view(entry.text).starts_with(kOverLine);
+        });
+    }
+
+    // A link that the zone dropped (or sent away to a zone that would not take it) ends the session: the pilot
+    // enters the zone again with a new token, as a player would, and must be back within kLinkBack seconds.
+    StepOutcome follow_links(const ScenarioCtx& ctx) {
+        const OvNetworkSocket* socket = ctx.socket.get();
+        const bool link = socket != nullptr && socket->has_game_link();
+        if (reentering) {
+            if (local_player_present(ctx)) {
+                reentering = false;
+                player_id = get_local_player_id(ctx);
+            } else if (clock.phase_timer > kLinkBack) {
+                return fail(fmt::format("dropped link {} did not come back to a working session within {:.0f} s", drops,
+                                        kLinkBack));
+            }
+            return Running{};
+        }
+        lost_for = !link && get_local_player_id(ctx) < 0 ? lost_for + ctx.dt : 0.0F;
+        if (lost_for < 0.5F) return Running{};
+        ++drops;
+        reentering = true;
+        lost_for = 0.0F;
+        clock.phase_timer = 0.0F;
+        call_socket(ctx, "request_zone_token", ctx.zone_id);
+        return Running{};
+    }
+
+    static constexpr float kLimit = 24.0F * 3600.0F;  // the run's own time limit governs
+    PhaseClock<Phase> clock;
+    std::int64_t player_id = -1;
+    std::uint64_t first_login = 0;
+    std::optional<std::chrono::steady_clock::time_point> last_frame;
+    double longest_gap = 0;
+    int drops = 0;
+    bool reentering = false;
+    float lost_for = 0.0F;
+    float start_x = 0.0F, start_y = 0.0F;
+    std::string line;
+};
+
+}  // namespace
+
+std::unique_ptr<Scenario> make_scenario_hostile() { return std::make_unique<HostileServer>(); }
+
+}  // namespace ov::e2e
