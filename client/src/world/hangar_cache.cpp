@@ -131,7 +131,8 @@ void HangarCache::apply_sold(std::size_t slot, std::int64_t new_funds) {
 }
 
 void HangarCache::apply_swapped(std::uint8_t new_active_slot, std::int64_t new_funds) {
-    selected_slot = new_active_slot;
+    // A slot the hangar does not have would leave no ship to launch until the next login.
+    if (new_active_slot < kHangarSlots) selected_slot = new_active_slot;
     funds = new_funds;
 }
 
@@ -171,7 +172,8 @@ void HangarCache::apply_modules_state(std::size_t slot, std::string_view module_
 
 void HangarCache::apply_inventory(const std::string& module_type, std::vector<std::string> inventory,
                                   std::int64_t new_funds) {
-    module_inventory[module_type] = std::move(inventory);
+    // Only the seven types are ever read: an inventory of any other would be kept for nothing, for the session.
+    if (is_module_type(module_type)) module_inventory[module_type] = std::move(inventory);
     funds = new_funds;
 }
 

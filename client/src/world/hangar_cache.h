@@ -63,7 +63,8 @@ struct HangarCache {
     // seven. Shields, capacitors and generators have one place whatever the position.
     std::string installed_module_at(std::uint64_t slot, std::string_view module_type, std::uint64_t module_slot) const;
 
-    // The server's replies. Slots out of range are passed over.
+    // The server's replies. Slots out of range, a swap to one included, and module types that are not one of the
+    // seven are passed over; the funds they carry still count.
     void apply_bought_fitting(std::size_t slot, const ShipLoadout& loadout);
     void apply_bought(std::size_t slot, const std::string& hull, std::int64_t new_funds);
     void apply_sold(std::size_t slot, std::int64_t new_funds);

@@ -178,6 +178,22 @@ TEST(HangarCache, ASoldShipKeepsItsSpecialsAndCargoALostOneDoesNot) {
     EXPECT_EQ(hangar.funds, 300);
 }
 
+// A zone server's word on a slot or a module type that does not exist changes only the funds.
+TEST(HangarCache, RepliesForNoSuchSlotOrTypeKeepTheHangar) {
+    HangarCache hangar;
+    hangar.selected_slot = 1;
+    hangar.apply_swapped(255, 10);
+    EXPECT_EQ(hangar.selected_slot, 1);
+    EXPECT_EQ(hangar.funds, 10);
+    hangar.apply_swapped(3, 11);
+    EXPECT_EQ(hangar.selected_slot, 3);
+    hangar.apply_inventory("no_such_type", {"laser"}, 20);
+    EXPECT_TRUE(hangar.module_inventory.empty());
+    EXPECT_EQ(hangar.funds, 20);
+    hangar.apply_inventory("gun", {"laser"}, 30);
+    EXPECT_EQ(hangar.module_inventory.at("gun"), (std::vector<std::string>{"laser"}));
+}
+
 TEST(HangarView, AnswersNeutrallyOutsideTheFourSlots) {
     HangarCache hangar;
     PlayerAccount account;

@@ -202,10 +202,13 @@ TEST(Economy, AShipOfAHullThisClientLacksStaysDocked) {
 TEST(Economy, AnEmptySlotAndALostCargoHoldAreAnsweredWithoutALaunch) {
     Pilot p;
     p.world("dock_at", {packed(3)});
-    p.stage.frame(s::SwapShipOk{.new_active_slot = 9, .cost = 0, .new_funds = 5000});
-    p.stage.frame(s::CargoLost{.player_id = kPilot});  // the selected slot is out of range: nothing to empty
+    p.stage.frame(s::SwapShipOk{.new_active_slot = 9, .cost = 0, .new_funds = 5000});  // no such slot
     p.stage.frames();
-    EXPECT_EQ(p.world("account_selected_slot").as_int(), 9);
+    EXPECT_EQ(p.world("account_selected_slot").as_int(), 0);
+    p.stage.frame(s::SwapShipOk{.new_active_slot = 2, .cost = 0, .new_funds = 5000});
+    p.stage.frame(s::CargoLost{.player_id = kPilot});
+    p.stage.frames();
+    EXPECT_EQ(p.world("account_selected_slot").as_int(), 2);
     p.world("undock");
     EXPECT_TRUE(p.world("is_docked").as_bool());
     EXPECT_EQ(p.stage.peek("last_host_line").text(), "No active ship — pick one from the hangar.");
