@@ -121,6 +121,10 @@ bool OvWorld::request_undock() {
     }
     queues.push(world::action::SendTrackerUndocked{.player_id = pid, .x = spawn.x, .y = spawn.y});
     travel.docked_station_id = -1;
+    // A pilot who launches waits for no respawn: a death reported while docked would otherwise dock the new ship
+    // again once the wait ran out in flight.
+    travel.respawn_timer = -1.0F;
+    travel.respawning = false;
     return true;
 }
 

@@ -138,6 +138,13 @@ void OvWorld::on_zone_transfer(std::uint64_t player_id, std::uint64_t zone_id, c
 
 void OvWorld::on_login_ok(std::uint64_t player_id) {
     set_local_player(static_cast<std::int64_t>(player_id));
+    // The zone's confirmation starts the pilot's stay in it afresh, whatever the link carried before: the zone says
+    // next whether the pilot is docked (TrackerDocked) or flying (its ship in the snapshot), a death reported before
+    // no longer brings the pilot back, and the prices cached were the stations' of before.
+    travel.docked_station_id = -1;
+    travel.respawn_timer = -1.0F;
+    travel.respawning = false;
+    zone.trade_prices.clear();
     if (auto warp = std::exchange(travel.pending_warp, std::nullopt)) {
         engine::print("[warp] transfer complete: now in zone {} (url='{}')", warp->zone_id, warp->ws_url);
         queues.host_line(fmt::format("Arrived in zone {}.", warp->zone_id));

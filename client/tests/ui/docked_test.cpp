@@ -8,6 +8,7 @@
 #include "def/registry.h"
 #include "protocol/client_msg.h"
 #include "protocol/server_msg.h"
+#include "protocol/snapshot.h"
 #include "protocol/wire.h"
 #include "stage.h"
 #include "state/ids.h"
@@ -59,8 +60,19 @@ public:
         server(zone);
         server(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = funds});
         stage.frames();
-        stage.host.call("/root/World", "dock_at", {vega_packed()});  // where the zone server puts the pilot
+        // The zone server's login of a pilot at a station: the pilot docks at the zone's first station.
         server(s::LoginOk{.player_id = kPilot});
+        World world;
+        world.stations.push_back(Station{.id = vega(),
+                                         .def_id = "starbase",
+                                         .shield_id = "shield1",
+                                         .team = 1,
+                                         .x = 1000,
+                                         .y = 1000,
+                                         .shield_hp = 10000,
+                                         .structure_hp = 300000});
+        server(s::WorldSnapshot{.world_data = encode_world_snapshot(world)});
+        server(s::TrackerDocked{.player_id = kPilot});
         stage.frames(2);
         stage.host.call("/root/World", "take_last_server_error");
     }
