@@ -311,6 +311,21 @@ const std::map<std::string, Peek>& peeks() {
         {"world_clock_ms",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.now_ms); }},
         {"has_network_socket", [](const OvWorld& w) -> engine::Variant { return w.network_socket.has_value(); }},
+        // How much of what the zone server sent the world holds.
+        {"position_buffers",
+         [](const OvWorld& w) -> engine::Variant {
+             return static_cast<std::int64_t>(w.world.position_buffers.size());
+         }},
+        {"players",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.players.size()); }},
+        {"flares",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.flares.size()); }},
+        {"trade_prices",
+         [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.zone.trade_prices.size()); }},
+        {"module_types",
+         [](const OvWorld& w) -> engine::Variant {
+             return static_cast<std::int64_t>(w.hangar.module_inventory.size());
+         }},
     };
     return table;
 }

@@ -9,6 +9,7 @@
 #include "protocol/snapshot.h"
 #include "protocol/wire.h"
 #include "stage.h"
+#include "state/ids.h"
 
 namespace ov::world_test {
 namespace {
@@ -182,6 +183,66 @@ TEST(HostileSnapshots, UnknownIdsOfBrokenUtf8CostOneWarningLineEach) {
         EXPECT_TRUE(stage.host.errors_text().empty()) << ::testing::PrintToString(stage.host.errors_text());
         EXPECT_EQ(stage.finish(), 0);
     }
+}
+
+// What a zone server spawned stays while that zone lasts; a fresh entry holds only what the new zone sends, and what
+// the session keeps across zones (the module inventory) keeps nothing the program never reads.
+TEST(HostileFrames, AFreshEntryHoldsOnlyWhatTheZoneSends) {
+    Stage stage;
+    stage.connect();
+    const auto enter = [&] {
+        stage.frame(s::LoginOk{.player_id = 7});
+        stage.frame(s::ZoneData{.zone_id = 200, .max_x = 8000, .max_y = 8000});
+        stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(World{})});
+        stage.frames(2);
+    };
+    const auto nodes = [&] {
+        std::size_t n = 0;
+        for (const auto& [id, object] : stage.host.runtime().objects) n += object->node ? 1 : 0;
+        return n;
+    };
+    const auto held = [&] {
+        std::vector<std::int64_t> counts;
+        for (const char* key : {"ship_count", "position_buffers", "players", "flares", "trade_prices", "module_types"})
+            counts.push_back(stage.peek(key).as_int());
+        for (const char* query : {"cargo_count", "debris_count", "asteroid_count"})
+            counts.push_back(stage.host.call("/root/World", query, {}).as_int());
+        return counts;
+    };
+    enter();
+    const std::size_t first_nodes = nodes();
+    const std::vector<std::int64_t> first = held();
+
+    for (std::uint32_t i = 1; i <= 200; ++i) {
+        const std::uint64_t id = 0xFFFF'FFFF'0000'0000ULL + i;
+        const float x = static_cast<float>(37 * i % 8000), y = static_cast<float>(53 * i % 8000);
+        const FireId fire{.owner = id_owner::Player{i}, .seq = i};
+        stage.frame(
+            s::HostCreatedAi{.ai_id = id, .name = "x", .ship_def_id = "human_hornet", .team = 2, .x = x, .y = y});
+        stage.frame(s::FlareSpawned{.fire_id = fire, .def_id = "flare1", .x = x, .y = y, .owner_team = 2, .max_hp = 9});
+        stage.frame(s::CargoDropped{.fire_id = fire, .def_id = "food", .quantity = 3, .x = x, .y = y});
+        stage.frame(s::DebrisSpawned{.id = id, .visual_id = 1, .ship_def_id = "human_hornet", .x = x, .y = y});
+        stage.frame(s::AsteroidSpawned{.id = i, .def_id = "asteroid_small", .x = x, .y = y});
+        stage.frame(s::PlayerPosition{.pilot_id = id + 1000, .x = x, .y = y, .timestamp = 5});
+        stage.frame(s::PlayerList{.players = {PlayerListEntry{.player_id = id + 2000, .name = "n"}}});
+        stage.frame(s::TradePrices{.station_id = StationId{.owner = id_owner::Zone{1}, .seq = i},
+                                   .listings = {TradeListing{.def_id = "food", .buy_price = 3}}});
+        stage.frame(s::ModuleInventoryState{.module_type = "type" + std::to_string(i), .inventory = {"laser"}});
+    }
+    stage.frames();
+    const std::vector<std::int64_t> during = held();
+    for (std::size_t k = 0; k < during.size(); ++k) {
+        if (k == 5)
+            EXPECT_EQ(during[k], first[k]) << "no module type of those names exists";
+        else
+            EXPECT_GE(during[k], first[k] + 200) << "the zone holds what it spawned, count " << k;
+    }
+    EXPECT_GT(nodes(), first_nodes + 800);
+
+    enter();
+    EXPECT_EQ(held(), first);
+    EXPECT_EQ(nodes(), first_nodes);
+    EXPECT_EQ(stage.finish(), 0) << ::testing::PrintToString(stage.host.errors_text());
 }
 
 }  // namespace
