@@ -7,6 +7,7 @@
 #include "common/num.h"
 #include "protocol/snapshot.h"
 #include "protocol/wire.h"
+#include "world/warning_tally.h"
 #include "world/world.h"
 
 namespace ov {
@@ -64,16 +65,21 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
     for (const auto& [id, node] : asteroid_visuals.nodes) old_asteroids.push_back(id);
 
     // A ship or pulsar the registry cannot describe stays out of our world; the rest of the snapshot is applied.
+    world::WarningTally warnings;
     std::erase_if(fresh.ships, [&](const Ship& s) {
         if (registry.find_ship(s.ship_def_id) != nullptr) return false;
-        engine::warn(fmt::format("snapshot: ship {} has unknown hull '{}'; left out", s.id, s.ship_def_id));
+        warnings.add("unknown hull", [&] {
+            return fmt::format("snapshot: ship {} has unknown hull '{}'; left out", s.id, s.ship_def_id);
+        });
         return true;
     });
     std::erase_if(fresh.projectiles, [&](const Projectile& p) {
         if (!std::holds_alternative<projectile_kind::Pulse>(p.kind) || registry.find_special(p.def_id) != nullptr)
             return false;
-        engine::warn(
-            fmt::format("snapshot: projectile {} names unknown special '{}'; left out", pack_id(p.fire_id), p.def_id));
+        warnings.add("unknown special", [&] {
+            return fmt::format("snapshot: projectile {} names unknown special '{}'; left out", pack_id(p.fire_id),
+                               p.def_id);
+        });
         return true;
     });
 
@@ -81,10 +87,13 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
     // target list and drawing: the ship is left out, the history dropped (the next report starts a new one).
     std::erase_if(fresh.ships, [&](const Ship& s) {
         if (all_finite(s.x, s.y, s.heading, s.velocity)) return false;
-        engine::warn(fmt::format("snapshot: ship {} placed at ({}, {}) heading {} speed {}; left out", s.id, s.x, s.y,
-                                 s.heading, s.velocity));
+        warnings.add("placed nowhere", [&] {
+            return fmt::format("snapshot: ship {} placed at ({}, {}) heading {} speed {}; left out", s.id, s.x, s.y,
+                               s.heading, s.velocity);
+        });
         return true;
     });
+    warnings.flush();
     std::erase_if(fresh.position_buffers, [](const auto& entry) {
         return std::any_of(entry.second.samples.begin(), entry.second.samples.end(),
                            [](const PositionSample& p) { return !all_finite(p.x, p.y, p.heading, p.speed); });

@@ -1,5 +1,6 @@
 // The zone's stations between snapshots: captures, destructions, kill-on-sight lists and the server's periodic
 // sync, applied to the world and passed on to the station nodes.
+#include "world/warning_tally.h"
 #include "world/world.h"
 
 namespace ov {
@@ -44,8 +45,13 @@ std::int64_t OvWorld::station_team(std::int64_t station_id) const {
 }
 
 void OvWorld::on_station_sync(const std::vector<StationSyncEntry>& stations) {
-    for (std::uint32_t seq : apply_station_sync(world, stations))
-        engine::warn("[station_sync] no station with seq " + std::to_string(seq) + " in world.stations; skipping");
+    world::WarningTally warnings;
+    for (std::uint32_t seq : apply_station_sync(world, stations)) {
+        warnings.add("no station", [seq] {
+            return "[station_sync] no station with seq " + std::to_string(seq) + " in world.stations; skipping";
+        });
+    }
+    warnings.flush();
     sync_station_visuals();
 }
 

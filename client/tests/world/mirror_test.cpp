@@ -236,13 +236,23 @@ TEST(Mirror, ASnapshotReplacesTheWorldAndItsNodesAndFreesTheOldWrecks) {
     unknown.id = 10;
     unknown.ship_def_id = "no_such_hull";
     next.ships.push_back(unknown);
+    for (std::uint64_t id : {11U, 12U}) {
+        unknown.id = id;
+        next.ships.push_back(unknown);
+    }
     next.debris.push_back(DebrisRecord{.id = 41, .visual_id = 2, .ship_def_id = "human_scout"});
     const std::vector<std::uint8_t> bytes = encode_world_snapshot(next);
     m.call("apply_snapshot", {h::PackedBytes(bytes)});
     m.host.step();
 
-    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U) << "ship 7 went, ship 9 came, ship 10 was left out";
-    EXPECT_TRUE(m.warned("no_such_hull"));
+    EXPECT_EQ(m.count("Ships", "OvShipVisual"), 1U) << "ship 7 went, ship 9 came, ships 10 to 12 were left out";
+    // The three ships nobody knows are one line.
+    std::vector<std::string> unknown_hulls;
+    for (const std::string& w : m.warnings())
+        if (w.find("no_such_hull") != std::string::npos) unknown_hulls.push_back(w);
+    ASSERT_EQ(unknown_hulls.size(), 1U);
+    EXPECT_EQ(unknown_hulls[0],
+              "snapshot: ship 10 has unknown hull 'no_such_hull'; left out (and 2 more like it in this message)");
     EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 0U);
     auto wrecks = m.of_class(m.world, "OvDebris");
     ASSERT_EQ(wrecks.size(), 1U) << "the old wreck is freed, the snapshot's is shown";

@@ -319,6 +319,20 @@ TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     const auto warnings = zone.warnings();
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_NE(warnings[0].find("[station_sync] no station with seq 99 in world.stations; skipping"), std::string::npos);
+    // Two thousand entries for stations nobody knows are one line that counts them; the next message has its own.
+    s::StationSync unknown;
+    for (std::uint32_t seq = 1000; seq < 3000; ++seq) unknown.stations.push_back({.station_id = {.seq = seq}});
+    zone.frame(unknown);
+    zone.frame(s::StationSync{.stations = {{.station_id = {.seq = 98}}}});
+    zone.frames();
+    const auto more = zone.warnings();
+    ASSERT_EQ(more.size(), 3U);
+    EXPECT_NE(more[1].find("[station_sync] no station with seq 1000 in world.stations; skipping (and 1999 more like it "
+                           "in this message)"),
+              std::string::npos)
+        << more[1];
+    EXPECT_NE(more[2].find("[station_sync] no station with seq 98 in world.stations; skipping"), std::string::npos);
+    EXPECT_EQ(more[2].find("more like it"), std::string::npos);
     zone.frame(s::StationCaptured{.station_id = {.seq = 3}, .name = "Home", .new_team = 4, .shield_hp = 7});
     zone.frames();
     EXPECT_EQ(zone.world("station_team_at", {std::int64_t{0}}).as_int(), 4);
