@@ -10,6 +10,7 @@
 #   standin/scenario.sh soak SECONDS [SEED]   "hostile" against a zone server that is hostile for SECONDS
 #                                         (SEED: the stream's seed, a random one when not given)
 #   standin/scenario.sh run               the loopback services and the game at its main menu
+#   standin/scenario.sh targets run|scenario|soak   the build targets that command runs, on one line
 #
 # "hostile" plays against ov-loopback's hostile mode: OV_HOSTILE_SEED (1) and OV_HOSTILE_SECONDS (5) choose its
 # stream, and each of its results names the seed.
@@ -242,6 +243,17 @@ run_game() {
   return $code
 }
 
+# The targets a command runs: the library and ov-loopback, and ov-host, which plays the scenarios and stands in for
+# the game where no engine is found.
+targets() {
+  case "${1:-}" in
+    run) resolve_engine path ;;
+    scenario | soak) engine= ;;
+    *) die "usage: targets run|scenario|soak" ;;
+  esac
+  if [ -n "$engine" ]; then echo "ov_client ov-loopback"; else echo "ov_client ov-loopback ov-host"; fi
+}
+
 engine=
 loopback_pid=
 trap stop_loopback EXIT
@@ -253,5 +265,6 @@ case "$cmd" in
   list) tests ;;
   soak) soak "$@" ;;
   run) run_game ;;
+  targets) targets "$@" ;;
   *) sed -n '2,20p' "$0"; exit 2 ;;
 esac
