@@ -1,8 +1,12 @@
 // The passes one by one, on small worlds that show each rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "common/num.h"
 #include "state/queries.h"
@@ -210,6 +214,44 @@ TEST(ShipStep, AGunShortOfEnergyLeavesTheNextGunFree) {
     EXPECT_EQ(fired[0].gun_type, "laser");
 }
 
+// The rapid missile mode speeds up the missile reloads by its multiplier, only while it is up on a slot that holds a
+// rapid missile special; guns and other specials reload at their own pace.
+TEST(ShipStep, TheRapidMissileModeSpeedsUpMissileReloadsAlone) {
+    const struct {
+        const char* what;
+        bool active;
+        std::uint32_t slot;
+        float factor;
+    } cases[] = {{"Rapid Missile III up", true, 0, 1.5F},
+                 {"Rapid Missile I up", true, 1, 1.1F},
+                 {"the mode down", false, 0, 1},
+                 {"up on a detector's slot", true, 2, 1},
+                 {"up on a slot past the end", true, 9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+        ASSERT_FALSE(s.missiles.empty());
+        ASSERT_FALSE(s.guns.empty());
+        add_special(s, "rapid_missile3");
+        add_special(s, "rapid_missile1");
+        add_special(s, "detector1");
+        s.rapid_missile_active = c.active;
+        s.rapid_missile_slot = c.slot;
+        s.missiles[0].since_launch = 0;
+        s.missiles[0].launch_interval = 10;
+        s.guns[0].since_fire = 0;
+        s.guns[0].refire_interval = 10;
+        s.specials[2].since_use = 0;
+        s.specials[2].cooldown = 10;
+        w.ships.push_back(s);
+        tick(w, registry(), client_context(), 0.5F);
+        EXPECT_FLOAT_EQ(w.ships[0].missiles[0].since_launch, 0.5F * c.factor);
+        EXPECT_FLOAT_EQ(w.ships[0].guns[0].since_fire, 0.5F);
+        EXPECT_FLOAT_EQ(w.ships[0].specials[2].since_use, 0.5F);
+    }
+}
+
 TEST(Specials, FlaresNeedTheirFullCostAndRechargesTurnEnergyIntoShield) {
     for (float missing : {0.0F, 0.01F}) {
         World w;
@@ -271,6 +313,215 @@ TEST(Specials, OneCloakFieldAtATimeAndARaiseNeedsTheEnergy) {
     ASSERT_EQ(refused.size(), 1U);
     EXPECT_EQ(refused[0].reason, static_cast<std::uint8_t>(DeactivateReason::ActivationNoEnergy));
     EXPECT_EQ(poor.ships[0].specials[0].cooldown, 0);
+}
+
+// The detector and the rapid missile mode are checked once a period, when the ship must have one more period's
+// energy at hand; the check takes none. Short of it the special drops with NoEnergy and its slot reloads. Neither
+// has a hold roll, however low its hold chance.
+TEST(Specials, HeldDetectorAndRapidMissileNeedTheirCostAtEachPeriodsEnd) {
+    const struct {
+        const char* def;
+        float spare;  // energy beyond the cost at the period's end
+    } cases[] = {{"detector1", 0}, {"detector1", -0.01F}, {"rapid_missile3", 0}, {"rapid_missile3", -0.01F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.def) + (c.spare < 0 ? ", short" : ", exactly the cost"));
+        const SpecialDef& def = registry().special(c.def);
+        const bool detector = def.kind == SpecialKind::Detector;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+        add_special(s, "flare1");
+        add_special(s, c.def);
+        s.energy = 10'000;
+        TickLists lists;
+        activate_special_slot(s, 1, registry(), false, lists);
+        const auto up = [&] { return detector ? s.detector_active : s.rapid_missile_active; };
+        const auto slot = [&] { return detector ? s.detector_slot : s.rapid_missile_slot; };
+        const auto left = [&] { return detector ? s.detector_period_left : s.rapid_missile_period_left; };
+        ASSERT_TRUE(up());
+        ASSERT_EQ(left(), def.refire_interval);
+
+        std::vector<WorldEvent> events;
+        s.energy = 0;  // within the period nothing is checked
+        special_upkeep(s, registry(), def.refire_interval / 2, events);
+        EXPECT_TRUE(events.empty());
+        ASSERT_TRUE(up());
+
+        s.energy = def.energy_cost.amount + c.spare;
+        const float energy = s.energy;
+        special_upkeep(s, registry(), def.refire_interval / 2, events);
+        EXPECT_EQ(s.energy, energy);
+        if (c.spare >= 0) {
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(left(), def.refire_interval);
+            for (int period = 0; period < 30; ++period) special_upkeep(s, registry(), def.refire_interval, events);
+            EXPECT_TRUE(events.empty());
+            EXPECT_TRUE(up());
+            EXPECT_EQ(slot(), 1U);
+            continue;
+        }
+        const auto down = events_of<event::SpecialDeactivated>(events);
+        ASSERT_EQ(down.size(), 1U);
+        EXPECT_EQ(down[0].special_type, c.def);
+        EXPECT_EQ(down[0].ship, EntityRef{entity::Player{100001}});
+        EXPECT_EQ(down[0].reason, static_cast<std::uint8_t>(DeactivateReason::NoEnergy));
+        EXPECT_FALSE(up());
+        EXPECT_FALSE(slot());
+        EXPECT_EQ(left(), 0);
+        EXPECT_EQ(s.specials[1].since_use, 0);
+        EXPECT_EQ(s.specials[1].cooldown, def.cooldown);
+        EXPECT_EQ(s.specials[0].since_use, 999);  // the other slot does not reload
+    }
+}
+
+TEST(Specials, EachHeldSpecialDrainsItsCostOverItsPeriod) {
+    Ship base = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+    add_special(base, "cloak1");          // 150 every 2 s
+    add_special(base, "detector1");       // 100 every 4 s
+    add_special(base, "rapid_missile1");  // 80 every second
+    const auto cloak = [](Ship& s) {
+        s.cloak_def_id = "cloak1";
+        s.cloak_active = true;
+        s.cloak_slot = 0;
+    };
+    const auto detector = [](Ship& s) {
+        s.detector_active = true;
+        s.detector_slot = 1;
+    };
+    const auto rapid = [](Ship& s) {
+        s.rapid_missile_active = true;
+        s.rapid_missile_slot = 2;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Ship&)> hold;
+        float rate;
+    } cases[] = {
+        {"nothing held", [](Ship&) {}, 0},
+        {"a cloak field", cloak, 75},
+        {"a detector", detector, 25},
+        {"a detector's slot with the detector down", [](Ship& s) { s.detector_slot = 1; }, 0},
+        {"the rapid missile mode", rapid, 80},
+        {"the rapid missile mode on a slot past the end",
+         [&](Ship& s) {
+             rapid(s);
+             s.rapid_missile_slot = 7;
+         },
+         0},
+        {"all three",
+         [&](Ship& s) {
+             cloak(s);
+             detector(s);
+             rapid(s);
+         },
+         180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ship s = base;
+        c.hold(s);
+        EXPECT_FLOAT_EQ(special_drain_rate(s, registry()), c.rate);
+
+        // The ship step takes the drain off its energy, never below 0.
+        for (float energy : {200.0F, 10.0F}) {
+            World w;
+            s.generator_id = "none";
+            s.shield_id = "none";
+            s.energy = energy;
+            w.ships.push_back(s);
+            tick(w, registry(), client_context(), 0.5F);
+            EXPECT_FLOAT_EQ(w.ships[0].energy, std::max(energy - c.rate * 0.5F, 0.0F)) << energy;
+        }
+    }
+}
+
+TEST(Specials, AHardShieldRisesOnlyWhenReadyAndPaidFor) {
+    const SpecialDef& def = registry().special("hardshield1");
+    const float cost = def.energy_cost.amount;
+    const struct {
+        const char* what;
+        float energy, hard_left, invuln, cooldown;
+        bool raised;
+    } cases[] = {
+        {"ready", cost + 100, 0, 0, 0, true},
+        {"with exactly the cost", cost, 0, 0, 0, true},
+        {"short of the cost", cost - 0.01F, 0, 0, 0, false},
+        {"with a hard shield still up", cost + 100, 0.5F, 0, 0, false},
+        {"while invulnerable", cost + 100, 0, 0.5F, 0, false},
+        {"while reloading", cost + 100, 0, 0, def.cooldown, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+        add_special(s, "hardshield1");
+        s.energy = c.energy;
+        s.hardshield_time_left = c.hard_left;
+        s.invuln_timer = c.invuln;
+        s.specials[0].since_use = 1;
+        s.specials[0].cooldown = c.cooldown;
+        TickLists lists;
+        activate_special_slot(s, 0, registry(), false, lists);
+        const auto up = events_of<event::SpecialActivated>(lists.events);
+        if (!c.raised) {
+            EXPECT_TRUE(lists.events.empty());
+            EXPECT_EQ(s.energy, c.energy);
+            EXPECT_EQ(s.hardshield_time_left, c.hard_left);
+            EXPECT_EQ(s.specials[0].since_use, 1);
+            continue;
+        }
+        ASSERT_EQ(up.size(), 1U);
+        EXPECT_EQ(up[0].special_type, "hardshield1");
+        EXPECT_FLOAT_EQ(s.energy, c.energy - cost);
+        EXPECT_EQ(s.hardshield_time_left, def.life_time);
+        EXPECT_EQ(s.specials[0].since_use, 0);
+        EXPECT_EQ(s.specials[0].cooldown, def.cooldown);
+    }
+}
+
+// A structure recharge turns all the ship's energy into structure (5 points a unit for the first grade), up to the
+// hull's maximum, and reloads every structure recharge of the ship but not its shield recharges.
+TEST(Specials, AStructureRechargeSpendsAllTheEnergyOnStructure) {
+    const SpecialDef& def = registry().special("restruct1");
+    const float max = registry().ship("human_scout").max_structure;
+    const struct {
+        const char* what;
+        float energy, structure, cooldown;
+        std::optional<float> after;  // none: refused
+    } cases[] = {
+        {"a little energy", 10, max - 1000, 0, max - 950},
+        {"more than the hull holds", 1e6F, max - 1000, 0, max},
+        {"no energy", 0, max - 1000, 0, std::nullopt},
+        {"energy below 0", -5, max - 1000, 0, std::nullopt},
+        {"while reloading", 10, max - 1000, def.cooldown, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
+        add_special(s, "restruct1");
+        add_special(s, "reshield1");
+        add_special(s, "restruct1");
+        s.energy = c.energy;
+        s.structure_hp = c.structure;
+        s.shield_hp = 7;
+        s.specials[0].since_use = 1;
+        s.specials[0].cooldown = c.cooldown;
+        TickLists lists;
+        activate_special_slot(s, 0, registry(), false, lists);
+        EXPECT_EQ(s.shield_hp, 7);
+        EXPECT_EQ(s.specials[1].since_use, 999);
+        if (!c.after) {
+            EXPECT_TRUE(lists.events.empty());
+            EXPECT_EQ(s.structure_hp, c.structure);
+            EXPECT_EQ(s.energy, c.energy);
+            EXPECT_EQ(s.specials[2].since_use, 999);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(s.structure_hp, *c.after);
+        EXPECT_EQ(s.energy, 0);
+        for (std::size_t i : {0U, 2U}) {
+            EXPECT_EQ(s.specials[i].since_use, 0) << i;
+            EXPECT_EQ(s.specials[i].cooldown, def.cooldown) << i;
+        }
+        EXPECT_EQ(events_of<event::SpecialActivated>(lists.events).size(), 1U);
+    }
 }
 
 TEST(Stations, FireAtTheNearestAndRememberRepeatAttackers) {
@@ -417,6 +668,56 @@ TEST(Lifecycle, WrecksExpireAfterFiveMinutesAndNeverExceedTenThousand) {
     EXPECT_EQ(w.debris.size(), 10'000U);
     EXPECT_EQ(w.debris.front().id, 1U);
     EXPECT_EQ(events_of<event::DebrisRemoved>(events).size(), 1U);
+}
+
+// A pilot whose capital ship dies loses the hangar slot it flew from, after its cargo; any other hull keeps its slot.
+// Only a remote pilot's ship, as the server holds every pilot's, costs the slot.
+TEST(Lifecycle, ACapitalShipsDeathCostsItsHangarSlot) {
+    const struct {
+        const char* hull;
+        OwnerKind owner;
+        bool lost;
+    } cases[] = {{"large_freighter", OwnerKind::Remote, true},
+                 {"carrier", OwnerKind::Remote, true},
+                 {"human_scout", OwnerKind::Remote, false},
+                 {"no_such_hull", OwnerKind::Remote, false},
+                 {"large_freighter", OwnerKind::Local, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hull);
+        World w;
+        w.ships.push_back(make_ship(100001, c.owner, 1, 1000, 1000));
+        w.ships[0].structure_hp = 0;
+        w.players[100001] = Player{.id = 100001, .selected_slot = 1};
+        w.players[100001].hangar = {
+            ShipLoadout{.ship_def_id = "human_scout"},
+            ShipLoadout{.ship_def_id = c.hull, .cargo = {SlotData{.def_id = "iron", .quantity = 2}}}};
+        std::vector<WorldEvent> events;
+        process_deaths(w, registry(), server_context(), events);
+
+        const auto& hangar = w.players[100001].hangar;
+        ASSERT_EQ(hangar.size(), 2U);
+        EXPECT_TRUE(hangar[0].has_value());
+        EXPECT_EQ(hangar[1].has_value(), !c.lost);
+        if (hangar[1]) {
+            EXPECT_TRUE(hangar[1]->cargo.empty());
+        }
+        std::vector<std::size_t> kinds;
+        for (const auto& e : events) kinds.push_back(e.index());
+        const auto lost = events_of<event::HangarSlotLost>(events);
+        const std::size_t cargo = WorldEvent(event::CargoLost{}).index();
+        const std::size_t slot = WorldEvent(event::HangarSlotLost{}).index();
+        if (!c.lost) {
+            EXPECT_TRUE(lost.empty());
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), cargo), 1);
+            continue;
+        }
+        ASSERT_EQ(lost.size(), 1U);
+        EXPECT_EQ(lost[0].ship_def_id, c.hull);
+        EXPECT_EQ(lost[0].player_id, 100001U);
+        EXPECT_EQ(lost[0].slot, 1);
+        const auto at = [&](std::size_t kind) { return std::find(kinds.begin(), kinds.end(), kind) - kinds.begin(); };
+        EXPECT_EQ(at(slot), at(cargo) + 1);  // right after the cargo, among this death's events
+    }
 }
 
 TEST(Visibility, OnlyTheCloakHidesAndTeammatesOrDetectorsSeeThrough) {
