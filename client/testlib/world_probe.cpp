@@ -31,6 +31,8 @@
 //   missile_banks(id) -> int, hardshield_time(id) -> float   the ship record's banks and hard-shield timer
 //   status_timers(id) -> Array                [frozen seconds, disabled seconds] of the ship record
 //   set_hull(id, hull)                        the record's hull id alone, unchecked, as no server message leaves it
+//   hit_points(type, id) -> Array             [shield, structure] of the mirrored target a hit names (the hit's
+//                                            target codes: 0, 1, 3 a ship, 2 a station's packed id, 4 an asteroid)
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -43,6 +45,7 @@
 #include "engine/engine.h"
 #include "protocol/server_msg.h"
 #include "protocol/wire.h"
+#include "state/ids.h"
 #include "world/world.h"
 
 namespace ov::testlib {
@@ -106,6 +109,7 @@ public:
         return out;
     }
     void set_hull(std::int64_t id, const std::string& hull) { ship(id).ship_def_id = hull; }
+    engine::Array hit_points(std::int64_t type, std::int64_t id);
 
 private:
     OvWorld& world() {
@@ -161,6 +165,27 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::hardshield_time>("hardshield_time", "id");
     c.method<&WorldProbe::status_timers>("status_timers", "id");
     c.method<&WorldProbe::set_hull>("set_hull", "id", "hull");
+    c.method<&WorldProbe::hit_points>("hit_points", "type", "id");
+}
+
+engine::Array WorldProbe::hit_points(std::int64_t type, std::int64_t id) {
+    World& w = world().world;
+    std::pair<float, float> hp;
+    if (type == 2) {
+        const Station* st = w.station(unpack_id<StationId>(static_cast<std::uint64_t>(id)).seq);
+        if (st == nullptr) throw std::invalid_argument("no station " + std::to_string(id));
+        hp = {st->shield_hp, st->structure_hp};
+    } else if (type == 4) {
+        const auto it = w.asteroids.find(static_cast<std::uint32_t>(id));
+        if (it == w.asteroids.end()) throw std::invalid_argument("no asteroid " + std::to_string(id));
+        hp = {it->second.shield_hp, it->second.structure_hp};
+    } else {
+        hp = {ship(id).shield_hp, ship(id).structure_hp};
+    }
+    engine::Array out;
+    out.push_back(engine::Variant(static_cast<double>(hp.first)));
+    out.push_back(engine::Variant(static_cast<double>(hp.second)));
+    return out;
 }
 
 void WorldProbe::add_ship(std::int64_t id, const std::string& hull, float x, float y, std::int64_t team,

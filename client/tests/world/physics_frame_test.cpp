@@ -6,10 +6,12 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "protocol/client_msg.h"
 #include "protocol/snapshot.h"
 #include "stage.h"
+#include "state/ids.h"
 
 namespace ov::world_test {
 namespace {
@@ -676,6 +678,62 @@ TEST(StationSpawner, ADestroyedStationExplodesOnceAndACaptureRestoresIt) {
     // A station without a visual is only reported.
     zone.probe("station_event", {std::string("destroyed"), std::int64_t{7 << 20}, std::int64_t{0}});
     EXPECT_EQ(count_containing(zone.warnings(), "node not found!"), 1);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// Damage is the server's word alone: a local shot that strikes a ship is reported and takes nothing off it, and a
+// confirmed hit writes the server's shield and structure into the mirrored target as they are, below or above what
+// the mirror held, for every kind of target.
+TEST(ServerHits, OnlyAConfirmedHitSetsATargetsShieldAndStructure) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(7, 80, 0, 2, Ai);
+    zone.ship(kRemote, 0, 600, 2, Remote);
+    const std::int64_t station_id = static_cast<std::int64_t>(pack_id(StationId{.owner = id_owner::Zone{5}, .seq = 3}));
+    zone.probe("add_station_record", {std::int64_t{3}, std::string("starbase"), 0.0, -600.0});
+    zone.probe("add_station", {station_id, std::string("Starbase"), std::int64_t{1}, 1000.0});
+    zone.world("mirror_asteroid_spawned",
+               {std::int64_t{11}, std::int64_t{1}, std::string("asteroid_small"), -600.0, 0.0});
+    const auto hp = [&](std::int64_t type, std::int64_t id) {
+        const h::Variant v = zone.probe("hit_points", {type, id});
+        return std::pair{v.as_array().items()[0].num(), v.as_array().items()[1].num()};
+    };
+
+    const auto before = hp(3, 7);
+    zone.host.action("fire_gun", true);
+    ASSERT_GE(zone.host.step_until([&] { return !zone.sent_of<c::ConfirmHit>().empty(); }, 120), 0);
+    zone.host.action("fire_gun", false);
+    zone.frames(10);
+    EXPECT_EQ(hp(3, 7), before) << "the local tick took damage off a ship on its own";
+
+    // A station's record is found by its number alone, whatever zone the packed id names; its node by the id as the
+    // hit names it. Bits above 32 of an asteroid's id do not count.
+    const std::int64_t other_owner =
+        static_cast<std::int64_t>(pack_id(StationId{.owner = id_owner::Zone{9}, .seq = 3}));
+    const struct {
+        const char* what;
+        std::int64_t code, id, read_as;
+    } targets[] = {{"the local ship", 0, kLocal, kLocal},
+                   {"a pilot's ship", 1, kRemote, kRemote},
+                   {"a computer pilot's ship", 3, 7, 7},
+                   {"a station", 2, station_id, station_id},
+                   {"a station named with another zone's id", 2, other_owner, station_id},
+                   {"an asteroid", 4, (std::int64_t{1} << 40) | 11, 11}};
+    const auto shot = [](std::uint32_t seq) {
+        return static_cast<std::int64_t>(pack_id(FireId{.owner = id_owner::Player{kLocal}, .seq = seq}));
+    };
+    std::uint32_t seq = 100;
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.what);
+        for (const auto& [shield, structure] : {std::pair{10.0, 55.0}, std::pair{12.5, 60.0}, std::pair{0.0, 0.0}}) {
+            zone.world("apply_hit", {t.code, t.id, shot(++seq), false, shield, structure, 0.0, 0.0, false});
+            EXPECT_EQ(hp(t.code, t.read_as), std::pair(shield, structure));
+            if (t.id == station_id) {
+                EXPECT_EQ(station(zone, station_id).structure, structure);
+            }
+        }
+    }
     EXPECT_EQ(zone.finish(), 0);
 }
 
