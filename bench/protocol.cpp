@@ -1,7 +1,9 @@
-// Decoding costs on the main thread: the most frequent frame, its relayed JSON form, and a crowded zone's snapshot.
+// Decoding costs on the main thread: the most frequent frame, its relayed JSON form, a crowded zone's snapshot, and
+// a snapshot whose map keys were chosen to share one bucket.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "protocol/account.h"
@@ -82,5 +84,34 @@ void SnapshotOf200ShipsAnd2000Projectiles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(SnapshotOf200ShipsAnd2000Projectiles)->Unit(benchmark::kMicrosecond);
+
+// 20,000 position buffers and as many stored values, keyed 1, 2, 3, ... or as a hostile server could key them: by
+// multiples of the bucket count that the decoder reserves for that many entries.
+std::vector<std::uint8_t> keyed_snapshot(bool hostile) {
+    constexpr std::uint64_t n = 20000;
+    ov::World w;
+    const auto step = [&](const auto& map) -> std::uint64_t {
+        if (!hostile) return 1;
+        std::remove_cvref_t<decltype(map)> probe;
+        probe.reserve(n);
+        return probe.bucket_count();
+    };
+    const std::uint64_t buffers = step(w.position_buffers), values = step(w.aux_map);
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        w.position_buffers[i * buffers];
+        w.aux_map[static_cast<std::uint32_t>(i * values)] = i;
+    }
+    return ov::encode_world_snapshot(w);
+}
+
+void SnapshotOf20000KeyedEntries(benchmark::State& state) {
+    const auto doc = keyed_snapshot(state.range(0) != 0);
+    for (auto _ : state) {
+        auto world = ov::decode_world_snapshot(doc);
+        benchmark::DoNotOptimize(world);
+    }
+    state.SetLabel(state.range(0) != 0 ? "keys sharing one bucket" : "keys 1, 2, 3, ...");
+}
+BENCHMARK(SnapshotOf20000KeyedEntries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,11 +3,11 @@
 // the player sees and what this client tests for hits are the same positions.
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "common/num.h"
+#include "common/seeded_hash.h"
 #include "net/clock_sync/ov_clock_sync.h"
 #include "state/tick.h"
 #include "world/world.h"
@@ -153,7 +153,7 @@ void OvWorld::physics_process(double delta) {
     }
 
     // 7.
-    std::unordered_set<std::uint64_t> before;
+    IdSet<std::uint64_t> before;
     before.reserve(world.ships.size());
     for (const auto& ship : world.ships) before.insert(ship.id);
 
@@ -171,7 +171,7 @@ void OvWorld::physics_process(double delta) {
             if (shooter != nullptr && shooter->id == *local_id) shots.push_back(i);
         }
         std::vector<Hit> hits;
-        std::unordered_set<std::int64_t> reported;
+        IdSet<std::int64_t> reported;
         if (!shots.empty()) {
             for (const auto& ship : world.ships) {
                 if (!ship.alive() || ship.owner_kind != OwnerKind::Ai) continue;

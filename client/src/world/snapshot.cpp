@@ -1,6 +1,7 @@
 // The zone server's whole world, adopted as ours: the snapshot replaces the mirror, and every node that shows a
 // mirrored object is made again from it.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/log.h"
@@ -152,9 +153,14 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
         spawn_debris_node(d.id, d.visual_id, d.ship_def_id, d.x, d.y, d.heading, false);
 
     for (std::uint64_t id : old_asteroids) asteroid_visuals.remove(id);
-    for (const auto& [id, a] : world.asteroids) {
-        const AsteroidDef* def = registry.find_asteroid(a.def_id);
-        spawn_asteroid_visual(id, a.def_id, a.x, a.y, def != nullptr ? def->max_hp : 100.0F);
+    // In the order of their keys, not the map's seeded one, so that overlapping rocks stack alike on every run.
+    std::vector<std::pair<std::uint32_t, const Asteroid*>> rocks;
+    rocks.reserve(world.asteroids.size());
+    for (const auto& [id, a] : world.asteroids) rocks.emplace_back(id, &a);
+    std::sort(rocks.begin(), rocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, a] : rocks) {
+        const AsteroidDef* def = registry.find_asteroid(a->def_id);
+        spawn_asteroid_visual(id, a->def_id, a->x, a->y, def != nullptr ? def->max_hp : 100.0F);
     }
 
     for (std::int64_t id : old_cargo) cargo_drop_nodes.remove(static_cast<std::uint64_t>(id));

@@ -45,6 +45,10 @@ template <class K, class V, class C, class A>
 struct is_map<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A>
 struct is_map<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class T>
+struct is_hash_map : std::false_type {};
+template <class K, class V, class H, class E, class A>
+struct is_hash_map<std::unordered_map<K, V, H, E, A>> : std::true_type {};
 
 template <class T>
 inline constexpr bool always_false = false;
@@ -199,6 +203,17 @@ void write(WireWriter& w, const T& v) {
         for (const auto& e : v) write(w, e);
     } else if constexpr (is_tuple_like<T>::value) {
         std::apply([&](const auto&... e) { (write(w, e), ...); }, v);
+    } else if constexpr (is_hash_map<T>::value) {
+        // A hash map's order is its seed's: its entries go out in key order, so that equal maps encode alike.
+        std::vector<const typename T::value_type*> entries;
+        entries.reserve(v.size());
+        for (const auto& entry : v) entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        w.write_len(entries.size());
+        for (const auto* entry : entries) {
+            write(w, entry->first);
+            write(w, entry->second);
+        }
     } else if constexpr (is_map<T>::value) {
         w.write_len(v.size());
         for (const auto& [k, val] : v) {

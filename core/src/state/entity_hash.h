@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/seeded_hash.h"
 #include "state/ids.h"
 
 namespace ov {
 
+// Seeded per table, as every table keyed by a server's ids is (see common/seeded_hash.h).
 struct EntityRefHash {
+    std::uint64_t seed = fresh_hash_seed();
+
     // NOLINTNEXTLINE(bugprone-exception-escape): the id variants hold trivially copyable types, never valueless
     std::size_t operator()(const EntityRef& e) const noexcept {
-        std::uint64_t v = e.index();
+        std::uint64_t v = e.index() ^ seed;
         std::visit(
             [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
@@ -25,10 +29,7 @@ struct EntityRefHash {
                 }
             },
             static_cast<const EntityRef::variant&>(e));
-        v ^= v >> 29;
-        v *= 0xbf58476d1ce4e5b9ULL;
-        v ^= v >> 32;
-        return static_cast<std::size_t>(v);
+        return static_cast<std::size_t>(SeededHash::mix(v ^ seed));
     }
 };
 

@@ -6,13 +6,12 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "common/fields.h"
+#include "common/seeded_hash.h"
 #include "def/special_kind.h"
 #include "state/ids.h"
 #include "state/loadout.h"
@@ -278,7 +277,7 @@ struct Station {
     bool unlimited_missiles = false;
     float missile_timer = 0;
     std::vector<std::uint64_t> kill_on_sight;
-    std::unordered_map<std::uint64_t, HitterEntry> hitters;
+    IdMap<std::uint64_t, HitterEntry> hitters;
     float clock = 0;
     std::uint32_t next_fire_seq = 0;
     std::optional<float> ruin_timer;  // present while destroyed: seconds until it comes back
@@ -431,7 +430,7 @@ struct Player {
     std::int64_t balance = 0;
     std::vector<std::optional<ShipLoadout>> hangar;
     std::uint8_t selected_slot = 0;
-    std::unordered_map<std::string, std::vector<std::string>> modules;
+    IdMap<std::string, std::vector<std::string>> modules;
     std::optional<std::string> text_1, text_2, text_3, text_4, text_5;
     std::uint64_t extra = 0;
     OV_FIELDS(id, name, team, score, bounty, kills, deaths, balance, hangar, selected_slot, modules, text_1, text_2,
@@ -439,18 +438,18 @@ struct Player {
 };
 
 struct World {
-    std::unordered_map<std::uint64_t, Player> players;
+    IdMap<std::uint64_t, Player> players;
     std::vector<Ship> ships;  // order matters: lookups take the first match
     std::vector<Projectile> projectiles;
     std::vector<Station> stations;
-    std::unordered_map<std::uint64_t, PositionBuffer> position_buffers;  // by ship id
+    IdMap<std::uint64_t, PositionBuffer> position_buffers;  // by ship id
     std::vector<DebrisRecord> debris;
     std::uint64_t next_debris_id = 0;
     std::uint64_t tick = 0;
     std::uint64_t now_ms = 0;
-    std::unordered_map<std::uint32_t, std::uint64_t> aux_map;
+    IdMap<std::uint32_t, std::uint64_t> aux_map;
     std::map<std::pair<std::uint64_t, std::uint32_t>, AsteroidFieldState> asteroid_fields;
-    std::unordered_map<std::uint32_t, Asteroid> asteroids;
+    IdMap<std::uint32_t, Asteroid> asteroids;
     std::uint32_t next_asteroid_id = 1;
     std::vector<CargoDropRecord> cargo_drops;
     std::uint32_t next_cargo_seq = 1;
@@ -473,9 +472,9 @@ struct World {
 
 // What the client world keeps beside its world: not part of the snapshot.
 struct LocalPlayerState {
-    std::optional<std::uint64_t> local_player_id;   // once the zone server has confirmed the login
-    std::unordered_set<std::int64_t> own_fire_ids;  // packed fire ids of our own shots and missiles
-    std::int64_t selected_target = -1;              // the interface's target encoding; -1 none
+    std::optional<std::uint64_t> local_player_id;  // once the zone server has confirmed the login
+    IdSet<std::int64_t> own_fire_ids;              // packed fire ids of our own shots and missiles
+    std::int64_t selected_target = -1;             // the interface's target encoding; -1 none
     std::uint64_t refire_fx_count = 0;
     float position_send_accum = 0;  // seconds since the local ship's position was last sent
 };

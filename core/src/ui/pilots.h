@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "common/seeded_hash.h"
 #include "protocol/account.h"
 #include "state/world.h"
 
 namespace ov {
 
-using PlayerRegistry = std::unordered_map<std::uint64_t, Player>;
+using PlayerRegistry = IdMap<std::uint64_t, Player>;
 using PresenceRoster = std::map<std::uint64_t, PresenceEntry>;
 
 // The registry's record of `id`, made fresh when it has none.

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
+
+#include "protocol/wire_codec.h"
 
 namespace ov {
 namespace {
@@ -202,6 +207,52 @@ TEST(Snapshot, ARepeatedPlayerKeepsTheSecondRecord) {
     ASSERT_TRUE(world);
     ASSERT_EQ(world->players.size(), 1u);
     EXPECT_EQ(world->players.at(7).name, "later");
+}
+
+// Keys that a hostile server could pick for each map: multiples of the bucket count the decoder reserves for their
+// number, which an identity hash files all in one bucket. Every map of the decoded world spreads them, each with a
+// seed of its own; maps with different seeds still compare and encode by their entries alone.
+TEST(Snapshot, EveryMapSpreadsKeysChosenToShareOneBucket) {
+    constexpr std::uint64_t n = 2000;
+    const auto step = [&](const auto& map) {
+        std::remove_cvref_t<decltype(map)> probe;
+        probe.reserve(wire::prealloc<typename decltype(probe)::value_type>(n, SIZE_MAX));
+        return static_cast<std::uint64_t>(probe.bucket_count());
+    };
+    World w;
+    w.stations.resize(1);
+    const std::uint64_t players = step(w.players), buffers = step(w.position_buffers), values = step(w.aux_map),
+                        rocks = step(w.asteroids), hitters = step(w.stations[0].hitters);
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        w.players[i * players].id = i * players;
+        w.position_buffers[i * buffers];
+        w.aux_map[static_cast<std::uint32_t>(i * values)] = i;
+        w.asteroids[static_cast<std::uint32_t>(i * rocks)].id = static_cast<std::uint32_t>(i * rocks);
+        w.stations[0].hitters[i * hitters].hits = 1;
+    }
+    const Bytes doc = encode_world_snapshot(w);
+    const auto world = decode_world_snapshot(doc);
+    ASSERT_TRUE(world);
+    const auto fullest = [](const auto& map) {
+        std::size_t most = 0;
+        for (std::size_t b = 0; b < map.bucket_count(); ++b) most = std::max(most, map.bucket_size(b));
+        return most;
+    };
+    EXPECT_EQ(world->players.size(), n);
+    EXPECT_LE(fullest(world->players), 16u);
+    EXPECT_LE(fullest(world->position_buffers), 16u);
+    EXPECT_LE(fullest(world->aux_map), 16u);
+    EXPECT_LE(fullest(world->asteroids), 16u);
+    EXPECT_LE(fullest(world->stations[0].hitters), 16u);
+
+    const auto again = decode_world_snapshot(doc);
+    ASSERT_TRUE(again);
+    EXPECT_NE(world->players.hash_function().seed, again->players.hash_function().seed);
+    EXPECT_NE(world->players.hash_function().seed, world->position_buffers.hash_function().seed);
+    EXPECT_NE(world->aux_map.hash_function().seed, world->asteroids.hash_function().seed);
+    EXPECT_TRUE(world->aux_map == again->aux_map);
+    EXPECT_TRUE(world->aux_map == w.aux_map);
+    EXPECT_EQ(encode_world_snapshot(*again), doc);
 }
 
 }  // namespace

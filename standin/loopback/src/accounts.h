@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/seeded_hash.h"
 #include "def/registry.h"
 #include "protocol/account.h"
 #include "state/loadout.h"
@@ -27,7 +28,7 @@ struct Account {
     std::uint8_t team = 0;
     std::vector<std::optional<ShipLoadout>> hangar;  // four slots; the last is the capital ship's
     std::uint8_t selected_slot = 0;
-    std::unordered_map<std::string, std::vector<std::string>> modules;  // module type -> ids held
+    IdMap<std::string, std::vector<std::string>> modules;  // module type -> ids held, as the world's pilot record
     std::uint64_t last_zone = 0;
 };
 

@@ -2,10 +2,10 @@
 // history that every tick records.
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 
 #include "common/log.h"
 #include "common/num.h"
+#include "common/seeded_hash.h"
 #include "def/loadout.h"
 #include "state/rules.h"
 #include "state/tick/passes.h"
@@ -84,7 +84,7 @@ void take_expired_entries(std::vector<DebrisRecord>& records, std::uint64_t cuto
 
 std::vector<std::uint64_t> process_deaths(World& world, const Registry& registry, const TickContext& ctx,
                                           std::vector<WorldEvent>& events) {
-    std::unordered_set<std::uint64_t> living;
+    IdSet<std::uint64_t> living;
     for (const Ship& s : world.ships)
         if (s.alive()) living.insert(s.id);
     for (Ship& s : world.ships) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "def/registry.h"
@@ -35,8 +34,8 @@ struct ShipPassView {
         std::optional<EntityRef> other;  // the last ship entry whose id differs from last_ship_id
     };
     std::vector<ShipSighting> ships;
-    std::unordered_map<std::uint32_t, Entity> entities;  // combat id -> entity
-    std::vector<std::uint32_t> concealed_ids;            // low 32 bits of every cloaked or stealthed ship, sorted
+    IdMap<std::uint32_t, Entity> entities;     // combat id -> entity
+    std::vector<std::uint32_t> concealed_ids;  // low 32 bits of every cloaked or stealthed ship, sorted
 };
 
 struct ShipContext {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 #include "common/log.h"
 #include "common/num.h"
 #include "common/random.h"
+#include "common/seeded_hash.h"
 #include "def/loadout.h"
 #include "def/ship_build.h"
 #include "state/missing_defs.h"
@@ -358,7 +358,7 @@ void spawn_drones(World& world, const Registry& registry, const DroneLaunch& lau
         return;
     }
     const std::uint8_t n = std::max<std::uint8_t>(launch.count, 1);
-    std::unordered_set<std::uint64_t> taken;
+    IdSet<std::uint64_t> taken;
     for (const Ship& s : world.ships)
         if (s.id >= kFirstDroneId && s.id <= kLastDroneId) taken.insert(s.id);
     for (const Ship& s : launched) taken.insert(s.id);
