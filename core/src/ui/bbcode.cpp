@@ -8,7 +8,7 @@ std::string escape_bbcode(std::string_view text) {
     for (const char c : text) {
         if (c == '[')
             out += "[lb]";
-        else
+        else if (c != '\0')  // the engine's text ends at a NUL: the tags after it would be lost
             out.push_back(c);
     }
     return out;

@@ -9,7 +9,8 @@
 namespace ov {
 
 // Every "[" written as "[lb]", so that a name or message shows as typed and cannot open a tag (a forged staff
-// line, an image that loads a resource). Escape when rendering; keep the raw text in properties.
+// line, an image that loads a resource), and every NUL left out, at which the engine's text would end and the tags
+// after it be lost. Escape when rendering; keep the raw text in properties.
 std::string escape_bbcode(std::string_view text);
 
 // The most characters (code points) a label is given of one message. The engine lays text out on the main thread,

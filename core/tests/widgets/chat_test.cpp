@@ -94,6 +94,13 @@ TEST(ChatRow, PlayerTextCannotOpenTags) {
     EXPECT_EQ(escape_bbcode("no tags ]"), "no tags ]");
 }
 
+TEST(ChatRow, ANulInPlayerTextCannotCutOffTheRowsClosingTags) {
+    // The engine's text ends at a NUL: one left in would cut the row, and every row written after it, off there.
+    const std::string row = chat_row(std::string("A\0n", 3), std::string("nul\0inside", 10), {1, 1, 1, 1}, false);
+    EXPECT_EQ(row, "[cell][color=#FFFFFF]An:[/color][/cell][cell][color=#FFFFFF]nulinside[/color][/cell]\n");
+    EXPECT_EQ(escape_bbcode(std::string("\0[\0", 3)), "[lb]");
+}
+
 TEST(ShownText, ALongTextIsCutBetweenCharactersWithAnEllipsis) {
     const struct {
         std::string text;
