@@ -102,24 +102,6 @@ std::size_t find_name(std::string_view name, const std::array<std::string_view, 
 template <class T>
 bool read(Reader& r, T& out);
 
-// Where a list, record or fixed array has read an element: the closer ends it, a comma introduces the next one.
-// Returns 1 for another element, 0 at the end, -1 on error.
-inline int next_element(Reader& r, bool first, char close, std::string_view eof_text) {
-    int c = r.peek();
-    if (c == close) return 0;
-    if (!first) {
-        if (c == Reader::kEnd) return r.fail_here(eof_text), -1;
-        if (c != ',') return r.fail_peek(close == ']' ? "expected `,` or `]`" : "expected `,` or `}`"), -1;
-        r.bump();
-        c = r.peek();
-        if (c == close) return r.fail_peek("trailing comma"), -1;
-        if (c == Reader::kEnd) return r.eof_value(), -1;
-    } else if (c == Reader::kEnd) {
-        return r.fail_here(eof_text), -1;
-    }
-    return 1;
-}
-
 // After the last element of a fixed-length array: only the closing bracket may follow.
 inline bool close_fixed(Reader& r) {
     const int c = r.peek();
@@ -167,18 +149,14 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
         std::array<bool, N> seen{};
         std::size_t next_field = 0;
         for (bool first = true;; first = false) {
-            const int n = next_element(r, first, '}', "EOF while parsing an object");
+            const int n = r.next_element(first, '}');
             if (n < 0) return false;
             if (n == 0) break;
-            if (r.peek() != '"') return r.fail_peek("key must be a string");
             std::string_view key;
-            if (!r.string(key, true)) return false;
+            if (!r.member_name(key, true)) return false;
             const std::size_t index = find_name(key, names, next_field);
             if (index < N && seen[index]) return r.fail_here(fmt::format("duplicate field `{}`", names[index]));
-            const int colon = r.peek();
-            if (colon == Reader::kEnd) return r.fail_here("EOF while parsing an object");
-            if (colon != ':') return r.fail_peek("expected `:`");
-            r.bump();
+            if (!r.member_colon()) return false;
             if (index < N) {
                 if (!read_field(index)) return false;
                 seen[index] = true;
@@ -198,7 +176,7 @@ bool read_record(Reader& r, T& out, std::string_view enum_name) {
         if (!r.enter()) return false;
         r.bump();
         for (std::size_t i = 0; i < N; ++i) {
-            const int n = next_element(r, i == 0, ']', "EOF while parsing a list");
+            const int n = r.next_element(i == 0, ']');
             if (n < 0) return false;
             if (n == 0) {
                 // Fields with a default may be left off the end.
@@ -293,10 +271,7 @@ bool read_enum(Reader& r, const std::array<std::string_view, N>& names, const st
         if (!r.string(name, true)) return false;
         const std::size_t i = find_name(name, names);
         if (i == N) return unknown_variant(r, name, names);
-        c = r.peek();
-        if (c == Reader::kEnd) return r.fail_here("EOF while parsing an object");
-        if (c != ':') return r.fail_peek("expected `:`");
-        r.bump();
+        if (!r.member_colon()) return false;
         if (!content(i)) return false;
         r.leave();
         c = r.peek();
@@ -389,7 +364,7 @@ bool read(Reader& r, T& out) {
         r.bump();
         out.clear();
         for (bool first = true;; first = false) {
-            const int n = next_element(r, first, ']', "EOF while parsing a list");
+            const int n = r.next_element(first, ']');
             if (n < 0) return false;
             if (n == 0) break;
             if (!read(r, out.emplace_back())) return false;
@@ -413,7 +388,7 @@ bool read(Reader& r, T& out) {
         const bool ok = std::apply(
             [&](auto&... e) {
                 auto one = [&](auto& elem) {
-                    const int n = next_element(r, i == 0, ']', "EOF while parsing a list");
+                    const int n = r.next_element(i == 0, ']');
                     if (n < 0) return false;
                     if (n == 0) {
                         r.bump();

@@ -65,6 +65,17 @@ bool Reader::fail_peek(std::string_view message) {
 
 bool Reader::fail_here(std::string_view message) { return fail_at(std::string(message), offset()); }
 
+bool Reader::eof_in(char close) {
+    return fail_here(close == ']' ? "EOF while parsing a list" : "EOF while parsing an object");
+}
+
+bool Reader::no_comma(char close) { return fail_peek(close == ']' ? "expected `,` or `]`" : "expected `,` or `}`"); }
+
+bool Reader::no_colon() {
+    if (peek() == kEnd) return fail_here("EOF while parsing an object");
+    return fail_peek("expected `:`");
+}
+
 bool Reader::literal(std::string_view word) {
     for (char c : word) {
         if (at_ == end_) return eof_value();
@@ -316,83 +327,51 @@ bool Reader::number(Number& out) {
 }
 
 bool Reader::skip_value() {
-    // The open brackets of the skipped value live here, not on the call stack: any depth is fine.
+    // The closers of the open arrays and objects live here, not on the call stack: any depth is fine.
     std::string open;
-    enum { Value, AfterValue, Key } state = Value;
     for (;;) {
-        if (state == Value) {
-            const int c = peek();
-            std::string_view sv;
-            Number n;
-            switch (c) {
-                case kEnd:
-                    return eof_value();
-                case '"':
-                    if (!string(sv, false)) return false;
-                    break;
-                case 'n':
-                    if (!literal("null")) return false;
-                    break;
-                case 't':
-                    if (!literal("true")) return false;
-                    break;
-                case 'f':
-                    if (!literal("false")) return false;
-                    break;
-                case '[':
-                    bump();
-                    if (peek() == ']') {
-                        bump();
-                        break;
-                    }
-                    open.push_back('[');
-                    continue;
-                case '{':
-                    bump();
-                    if (peek() == '}') {
-                        bump();
-                        break;
-                    }
-                    open.push_back('{');
-                    state = Key;
-                    continue;
-                default:
-                    if (c == '-' || (c >= '0' && c <= '9')) {
-                        if (!number(n)) return false;
-                        break;
-                    }
-                    return fail_peek("expected value");
-            }
-            state = AfterValue;
-        } else if (state == AfterValue) {
-            if (open.empty()) return true;
-            const int c = peek();
-            const bool in_list = open.back() == '[';
-            const char close = in_list ? ']' : '}';
-            if (c == ',') {
+        const int c = peek();
+        std::string_view sv;
+        Number n;
+        bool opened = false;
+        switch (c) {
+            case kEnd:
+                return eof_value();
+            case '"':
+                if (!string(sv, false)) return false;
+                break;
+            case 'n':
+                if (!literal("null")) return false;
+                break;
+            case 't':
+                if (!literal("true")) return false;
+                break;
+            case 'f':
+                if (!literal("false")) return false;
+                break;
+            case '[':
+            case '{':
                 bump();
-                if (peek() == close) return fail_peek("trailing comma");
-                state = in_list ? Value : Key;
-            } else if (c == close) {
-                bump();
-                open.pop_back();
-            } else if (c == kEnd) {
-                return fail_here(in_list ? "EOF while parsing a list" : "EOF while parsing an object");
-            } else {
-                return fail_peek(in_list ? "expected `,` or `]`" : "expected `,` or `}`");
-            }
-        } else {
-            const int c = peek();
-            if (c == kEnd) return eof_value();
-            if (c != '"') return fail_peek("key must be a string");
-            std::string_view sv;
-            if (!string(sv, false)) return false;
-            const int colon = peek();
-            if (colon == kEnd) return fail_here("EOF while parsing an object");
-            if (colon != ':') return fail_peek("expected `:`");
-            bump();
-            state = Value;
+                open.push_back(c == '[' ? ']' : '}');
+                opened = true;
+                break;
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    if (!number(n)) return false;
+                    break;
+                }
+                return fail_peek("expected value");
         }
+        // Close what ends here, then go on to the next element of the innermost array or object still open.
+        for (bool first = opened;; first = false) {
+            if (open.empty()) return true;
+            const int next = next_element(first, open.back());
+            if (next < 0) return false;
+            if (next > 0) break;
+            bump();
+            open.pop_back();
+        }
+        if (open.back() == '}' && !(member_name(sv, false) && member_colon())) return false;
     }
 }
 

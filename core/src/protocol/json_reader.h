@@ -51,6 +51,32 @@ public:
     // One complete value of any kind, checked and dropped; its nesting is neither counted nor limited.
     bool skip_value();
 
+    // The punctuation of arrays and objects, one for the values read and the values skipped. After the opening
+    // (first) or an element of an array (close ']') or object (close '}'): 1 when an element follows, its comma
+    // consumed; 0 at the closer, which is left for the caller; -1 on error.
+    int next_element(bool first, char close) {
+        int c = peek();
+        if (c == close) return 0;
+        if (c == kEnd) return eof_in(close), -1;
+        if (first) return 1;
+        if (c != ',') return no_comma(close), -1;
+        bump();
+        c = peek();
+        if (c == close) return fail_peek("trailing comma"), -1;
+        if (c == kEnd) return eof_value(), -1;
+        return 1;
+    }
+    // A member's name, decoded as string() does, and the colon after it.
+    bool member_name(std::string_view& out, bool check) {
+        if (peek() != '"') return fail_peek("key must be a string");
+        return string(out, check);
+    }
+    bool member_colon() {
+        if (peek() != ':') return no_colon();
+        bump();
+        return true;
+    }
+
     // "invalid type: <what is at the cursor>, expected <expected>"; the value found is read to describe it.
     bool invalid_type(std::string_view expected);
     bool invalid_type_found(std::string_view found, std::string_view expected);
@@ -61,11 +87,14 @@ public:
     bool fail_at(std::string message, std::size_t index);
     // The usual end-of-input texts.
     bool eof_value() { return fail_here("EOF while parsing a value"); }
+    bool eof_in(char close);
 
     std::optional<JsonReadError>& error() noexcept { return error_; }
     std::size_t offset() const noexcept { return static_cast<std::size_t>(at_ - begin_); }
 
 private:
+    bool no_comma(char close);
+    bool no_colon();
     bool string_slow(const char* start, std::string_view& out, bool check);
     bool hex4(std::uint32_t& out);
 

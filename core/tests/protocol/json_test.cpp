@@ -237,8 +237,86 @@ TEST(JsonRules, UnknownValuesOfAnyDepthAreSkippedWithoutCountingOrRecursion) {
     EXPECT_EQ(message_of<StationId>(R"({"junk":[1 2],"owner":"None","seq":4})"), "expected `,` or `]`");
     EXPECT_EQ(message_of<StationId>(R"({"junk":{"a" 1}})"), "expected `:`");
     EXPECT_EQ(message_of<StationId>(R"({"junk":nul})"), "expected ident");
-    EXPECT_EQ(message_of<StationId>(R"({"junk":[[[)"), "EOF while parsing a value");
+    EXPECT_EQ(message_of<StationId>(R"({"junk":[[[)"), "EOF while parsing a list");
     EXPECT_EQ(message_of<StationId>(R"({"junk":[[1])"), "EOF while parsing a list");
+}
+
+struct Member {
+    std::vector<float> a;
+    OV_FIELDS(a)
+};
+
+struct Probe {
+    std::vector<float> list;
+    std::vector<std::vector<std::vector<float>>> nest;
+    Member obj;
+    std::vector<Member> objs;
+    std::string text;
+    float real = 0;
+    bool flag = false;
+    std::optional<std::uint8_t> none;
+    OV_FIELDS(list, nest, obj, objs, text, real, flag, none)
+};
+
+// The value of an unknown key is checked as a field's value is: the same message, at the same place.
+TEST(JsonRules, ASkippedValueFailsAsTheSameValueReadIntoAField) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"list", "[", "EOF while parsing a list"},
+        {"list", "[1", "EOF while parsing a list"},
+        {"list", "[1,", "EOF while parsing a value"},
+        {"list", "[1 2]", "expected `,` or `]`"},
+        {"list", "[1,]", "trailing comma"},
+        {"list", "[,1]", "expected value"},
+        {"list", "[}", "expected value"},
+        {"nest", "[[[", "EOF while parsing a list"},
+        {"nest", "[[[1]],[", "EOF while parsing a list"},
+        {"nest", "[[[1]],[[2]]", "EOF while parsing a list"},
+        {"nest", "[[[1]] [[2]]]", "expected `,` or `]`"},
+        {"obj", "{", "EOF while parsing an object"},
+        {"obj", R"({"a")", "EOF while parsing an object"},
+        {"obj", R"({"a":)", "EOF while parsing a value"},
+        {"obj", R"({"a":[1])", "EOF while parsing an object"},
+        {"obj", R"({"a":[1],)", "EOF while parsing a value"},
+        {"obj", R"({"a" [1]})", "expected `:`"},
+        {"obj", R"({"a":[1] "b":2})", "expected `,` or `}`"},
+        {"obj", R"({"a":[1],})", "trailing comma"},
+        {"obj", R"({1:2})", "key must be a string"},
+        {"obj", R"({,})", "key must be a string"},
+        {"objs", "[{", "EOF while parsing an object"},
+        {"objs", R"([{"a":[)", "EOF while parsing a list"},
+        {"objs", R"([{"a":[1]},{)", "EOF while parsing an object"},
+        {"objs", R"([{"a":[1]}{)", "expected `,` or `]`"},
+        {"text", R"("abc)", "EOF while parsing a string"},
+        {"text", R"("a\)", "EOF while parsing a string"},
+        {"text", R"("\u12)", "EOF while parsing a string"},
+        {"text", R"("\q")", "invalid escape"},
+        {"text", R"("\u12x4")", "invalid escape"},
+        {"text", R"("\ud83d")", "unexpected end of hex escape"},
+        {"text", R"("\udc00")", "lone leading surrogate in hex escape"},
+        {"text", "\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string"},
+        {"real", "", "EOF while parsing a value"},
+        {"real", "-", "invalid number"},
+        {"real", "01", "invalid number"},
+        {"real", "1.e", "invalid number"},
+        {"real", "1e400", "number out of range"},
+        {"real", "+1", "expected value"},
+        {"flag", "tru", "EOF while parsing a value"},
+        {"flag", "trux", "expected ident"},
+        {"none", "nul", "EOF while parsing a value"},
+        {"none", "nulL", "expected ident"},
+    };
+    for (const auto& c : cases) {
+        const std::string field(c.field);
+        const std::string read = "{\"" + field + "\":" + c.value;
+        const std::string skipped = "{\"" + std::string(field.size(), 'z') + "\":" + c.value;
+        EXPECT_EQ(message_of<Probe>(read), c.message) << read;
+        EXPECT_EQ(error_of<Probe>(skipped), error_of<Probe>(read)) << skipped;
+    }
 }
 
 TEST(JsonRules, EnumsAreNamedNeverNumbered) {
