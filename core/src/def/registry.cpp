@@ -74,7 +74,7 @@ std::string_view to_string(DefKind kind) noexcept {
 }
 
 SourcePlace lookup_place(DefKind kind) noexcept {
-    constexpr std::string_view file = "core/src/def/registry.cpp";
+    constexpr std::string_view file = "core/src/def/registry";
     constexpr std::uint32_t column = 5;
     std::uint32_t line = 0;  // asteroid kinds have no must-succeed lookup
     switch (kind) {

@@ -80,7 +80,7 @@ TEST(Registry, IdsAreExactBytes) {
             EXPECT_STREQ(e.what(), "Invalid definition ID.");
             EXPECT_EQ(e.kind(), DefKind::Gun);
             EXPECT_EQ(e.id(), id);
-            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry.cpp", 108, 5}));
+            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry", 108, 5}));
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(Registry, EveryStrictLookupFailsOnAnUnknownId) {
         } catch (const InvalidDefinitionId& e) {
             EXPECT_STREQ(e.what(), "Invalid definition ID.");
             EXPECT_EQ(e.kind(), c.kind);
-            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry.cpp", c.line, 5}));
+            EXPECT_EQ(e.where(), (SourcePlace{"core/src/def/registry", c.line, 5}));
         }
     }
 }

@@ -154,7 +154,7 @@ TEST(Binding, AFailureThatNamesItsPlaceInTheSourceIsReportedWithIt) {
     const Played& run = scenario("failures");
     EXPECT_THAT(run.prints, Contains("look_up: error 1 argument 0 expected 0")) << run.log();
     EXPECT_THAT(run.errors_naming("Subject.look_up"),
-                ElementsAre(HasSubstr("Invalid definition ID. (at core/src/def/registry.cpp:108:5)")))
+                ElementsAre(HasSubstr("Invalid definition ID. (at core/src/def/registry:108:5)")))
         << run.log();
 }
 
