@@ -2,6 +2,7 @@
 // login replaces the bearer, so that the stream always speaks for the account signed in last.
 
 #include "common/log.h"
+#include "common/utf8.h"
 #include "net/authd_http.h"
 #include "net/sse.h"
 #include "net/urls.h"

@@ -2,6 +2,7 @@
 
 #include "net/authd_http.h"
 
+#include "common/utf8.h"
 #include "net/urls.h"
 #include "protocol/json.h"
 
@@ -138,40 +139,6 @@ std::string write_json_body(const JsonBody& body) {
 }
 
 std::string path_segment(std::string_view text) { return boost::urls::encode(text, boost::urls::unreserved_chars); }
-
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-        if (c < 0x80)
-            len = 1;
-        else if (c >= 0xC2 && c <= 0xDF)
-            len = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        // The longest start of a valid sequence is replaced as one, as is a byte that starts none.
-        std::size_t good = len == 0 ? 0 : 1;
-        while (good < len && i + good < bytes.size()) {
-            const auto cc = static_cast<unsigned char>(bytes[i + good]);
-            if (good == 1 ? (cc < lo || cc > hi) : (cc & 0xC0) != 0x80) break;
-            ++good;
-        }
-        if (len != 0 && good == len) {
-            out.append(bytes.substr(i, len));
-            i += len;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            i += std::max<std::size_t>(good, 1);
-        }
-    }
-    return out;
-}
 
 std::optional<std::string> BearerCell::get() const {
     std::lock_guard lock(mutex_);

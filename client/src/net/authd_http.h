@@ -111,9 +111,6 @@ std::string write_json_body(const JsonBody& body);
 // `text` as one path segment: "/", "?", "#", "%" and the like are percent-encoded.
 std::string path_segment(std::string_view text);
 
-// `bytes` as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
 // The session credential, behind a lock; the stream task hears of each replacement.
 class BearerCell {
 public:

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/utf8.h"
+
 namespace ov {
 
 namespace {
@@ -75,28 +77,8 @@ void append_hex(std::string& out, const char* prefix, unsigned value, int digits
 
 // The length of the well-formed UTF-8 sequence that starts `text` (1 for ASCII), or 0 when it starts with none.
 std::size_t utf8_length(std::string_view text) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xbf;  // bounds of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        len = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        len = 3;
-        if (lead == 0xe0) lo = 0xa0;  // no overlong forms
-        if (lead == 0xed) hi = 0x9f;  // no surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        len = 4;
-        if (lead == 0xf0) lo = 0x90;
-        if (lead == 0xf4) hi = 0x8f;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < len || at(1) < lo || at(1) > hi) return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if ((at(i) & 0xc0) != 0x80) return 0;
-    return len;
+    const Utf8Sequence s = utf8_sequence(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return s.len != 0 && s.good == s.len ? s.len : 0;
 }
 
 // Appends `text` with its control characters escaped; with `literal`, also its quotes, backslashes, tabs and every

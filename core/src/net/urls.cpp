@@ -1,5 +1,6 @@
 #include "net/urls.h"
 
+#include "common/utf8.h"
 #include "zones/zones.h"
 
 #include <cstdlib>
@@ -23,35 +24,6 @@ std::optional<std::string>& set_value(AddressVariable var) {
     return set_values[var == AddressVariable::AuthdBaseUrl ? 0 : 1];
 }
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80)
-            len = 1, cp = c;
-        else if ((c & 0xE0) == 0xC0)
-            len = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            len = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            len = 4, cp = c & 0x07;
-        else
-            return false;
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -72,7 +44,7 @@ std::optional<std::string> address_variable(AddressVariable var) {
         if (!from_environment) return std::nullopt;
         value.emplace(from_environment);
     }
-    if (!valid_utf8(*value)) return std::nullopt;
+    if (!is_valid_utf8(*value)) return std::nullopt;
     return value;
 }
 

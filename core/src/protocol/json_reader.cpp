@@ -8,7 +8,7 @@
 #include <limits>
 #include <system_error>
 
-#include "protocol/wire.h"
+#include "common/utf8.h"
 
 namespace ov {
 
@@ -37,9 +37,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-bool valid_utf8(std::string_view s) noexcept {
-    return is_valid_utf8(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-}
 }  // namespace
 
 bool Reader::fail_at(std::string message, std::size_t index) {
@@ -93,7 +90,7 @@ bool Reader::string(std::string_view& out, bool check) {
         if (c == '"') {
             out = std::string_view(start, static_cast<std::size_t>(p - start));
             at_ = p + 1;
-            if (check && check_utf8_ && !valid_utf8(out)) return fail_here("invalid unicode code point");
+            if (check && check_utf8_ && !is_valid_utf8(out)) return fail_here("invalid unicode code point");
             return true;
         }
         if (c == '\\') {
@@ -137,7 +134,7 @@ bool Reader::string_slow(const char* start, std::string_view& out, bool check) {
         if (c == '"') {
             ++at_;
             out = scratch_;
-            if (check && check_utf8_ && !valid_utf8(out)) return fail_here("invalid unicode code point");
+            if (check && check_utf8_ && !is_valid_utf8(out)) return fail_here("invalid unicode code point");
             return true;
         }
         if (c < 0x20) return fail_peek("control character (\\u0000-\\u001F) found while parsing a string");
@@ -420,7 +417,7 @@ std::string describe_float(double d) {
 
 std::string describe_string(std::string_view s) {
     std::string out = "string \"";
-    const bool utf8 = valid_utf8(s);
+    const bool utf8 = is_valid_utf8(s);
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
             out.push_back('\\');

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
+
 namespace ov {
 
 enum class DecodeError : std::uint8_t { UnexpectedEnd, BadVarint, BadBool, BadUtf8, BadOption, InvalidValue };
@@ -19,8 +21,6 @@ std::string_view describe(DecodeError e) noexcept;
 
 // A forged count may reserve no more than this many bytes before its elements have decoded.
 inline constexpr std::size_t PREALLOC_LIMIT_BYTES = 1u << 20;
-
-bool is_valid_utf8(const std::uint8_t* p, std::size_t n) noexcept;
 
 class WireWriter {
 public:
