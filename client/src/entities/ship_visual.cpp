@@ -117,10 +117,7 @@ void OvShipVisual::build(float x, float y) {
         if (auto node = spark.get()) node.queue_free();
     damage_sparks.clear();
 
-    auto* mark = engine::make<OvTargetReticule>();
-    mark->diagonal = collider_radius * 2.2F;
-    mark->corner_ratio = 0.15F;
-    mark->line_width = 0.4F;
+    auto* mark = OvTargetReticule::around(collider_radius);
     mark->set_visible(!is_local);
     add_child(*mark);
     reticle = mark;
@@ -213,11 +210,7 @@ void OvShipVisual::sync_status_flags(const std::string&, bool, bool) {}
 // ---- reticle ----
 
 void OvShipVisual::show_target_reticle(engine::Color color) {
-    auto* mark = reticle.get();
-    if (mark == nullptr) return;
-    mark->line_width = 1.5F;
-    mark->corner_ratio = 0.3F;
-    mark->show_with_color(color);
+    if (auto* mark = reticle.get()) mark->show_targeted(color);
 }
 
 void OvShipVisual::hide_target_reticle() {
@@ -226,13 +219,7 @@ void OvShipVisual::hide_target_reticle() {
         auto theirs = engine::as<std::int64_t>(local.get("team"));
         if (theirs > 0 && team > 0) colour = theirs == team ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1};
     }
-    auto* mark = reticle.get();
-    if (mark == nullptr) return;
-    mark->line_width = 0.4F;
-    mark->corner_ratio = 0.15F;
-    mark->reticule_color = colour;
-    mark->set_visible(!is_local);
-    mark->queue_redraw();
+    if (auto* mark = reticle.get()) mark->show_idle(colour, !is_local);
 }
 
 // ---- effects ----

@@ -120,10 +120,7 @@ void OvStationVisual::setup(std::int64_t p_id, const std::string& p_name, const 
             bind_scene(root);
         }
     });
-    auto* mark = engine::make<OvTargetReticule>();
-    mark->diagonal = collider_radius * 2.2F;
-    mark->corner_ratio = 0.15F;
-    mark->line_width = 0.4F;
+    auto* mark = OvTargetReticule::around(collider_radius);
     mark->set_visible(true);
     mark->reticule_color = team_colour(team, kYellow);
     add_child(*mark);
@@ -229,22 +226,11 @@ void OvStationVisual::update_kill_on_sight(const engine::PackedInt64Array& ids) 
 void OvStationVisual::flash_shield() { shield_flash_timer = 0.3F; }
 
 void OvStationVisual::show_target_reticle(engine::Color color) {
-    auto* mark = reticle.get();
-    if (mark == nullptr) return;
-    mark->line_width = 1.5F;
-    mark->corner_ratio = 0.3F;
-    mark->show_with_color(color);
+    if (auto* mark = reticle.get()) mark->show_targeted(color);
 }
 
 void OvStationVisual::hide_target_reticle() {
-    engine::Color colour = team_colour(team, kYellow);
-    auto* mark = reticle.get();
-    if (mark == nullptr) return;
-    mark->line_width = 0.4F;
-    mark->corner_ratio = 0.15F;
-    mark->reticule_color = colour;
-    mark->set_visible(true);
-    mark->queue_redraw();
+    if (auto* mark = reticle.get()) mark->show_idle(team_colour(team, kYellow), true);
 }
 
 void OvStationVisual::on_turret_fired(float fire_rotation) {

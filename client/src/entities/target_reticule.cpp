@@ -25,6 +25,30 @@ void OvTargetReticule::ready() {
     queue_redraw();
 }
 
+OvTargetReticule* OvTargetReticule::around(float collider_radius) {
+    auto* mark = engine::make<OvTargetReticule>();
+    mark->diagonal = collider_radius * 2.2F;
+    mark->set_look(false);
+    return mark;
+}
+
+void OvTargetReticule::set_look(bool targeted) {
+    line_width = targeted ? 1.5F : 0.4F;
+    corner_ratio = targeted ? 0.3F : 0.15F;
+}
+
+void OvTargetReticule::show_targeted(engine::Color color) {
+    set_look(true);
+    show_with_color(color);
+}
+
+void OvTargetReticule::show_idle(engine::Color color, bool visible) {
+    set_look(false);
+    reticule_color = color;
+    set_visible(visible);
+    queue_redraw();
+}
+
 void OvTargetReticule::set_from_bounds(engine::Rect2 bounds) {
     // fmax takes the other side when one is NaN.
     diagonal = std::fmax(bounds.size.x, bounds.size.y) * 1.2F;

@@ -8,6 +8,13 @@ class OvTargetReticule : public engine::Extension<engine::Node2D> {
 public:
     static void bind(engine::Class<OvTargetReticule>& c);
 
+    // A new reticle for a visual of this collider radius, in the idle look; neither shown nor added to the tree.
+    static OvTargetReticule* around(float collider_radius);
+    // While its visual is targeted: thick, long corners in `color`, shown.
+    void show_targeted(engine::Color color);
+    // Otherwise: thin, short corners in `color`, shown as `visible` says.
+    void show_idle(engine::Color color, bool visible);
+
     void set_from_bounds(engine::Rect2 bounds);
     void show_with_color(engine::Color color);
     void pulse(float duration);
@@ -20,6 +27,9 @@ public:
     float corner_ratio = 0.0F;
     // The arm length in use, worked out on entering the tree and by set_from_bounds only.
     float corner_length = 0.0F;
+
+private:
+    void set_look(bool targeted);
 };
 
 }  // namespace ov
