@@ -90,6 +90,9 @@ bool fire_forward_guns(Ship& ship, const Registry& registry, TickLists& lists);
 bool fire_turrets(Ship& ship, const Registry& registry, const std::optional<TargetTrack>& track,
                   std::optional<float> turret_aim, TickLists& lists);
 bool launch_missiles(Ship& ship, const ShipContext& c, const Registry& registry, TickLists& lists);
+// The first time t > 0 at which a shot at `speed` from the origin meets a target at (dx, dy) moving at (vx, vy);
+// none when it cannot.
+std::optional<float> lead_time(float dx, float dy, float vx, float vy, float speed) noexcept;
 float turret_lead_angle(float sx, float sy, const TargetTrack& track, float speed) noexcept;
 std::optional<std::uint32_t> missile_auto_lock(float x, float y, float heading, const std::vector<Contact>& contacts);
 

@@ -23,27 +23,6 @@ struct Candidate {
     float x, y, vx, vy, d2;
 };
 
-std::optional<float> lead_time(float dx, float dy, float vx, float vy, float s) {
-    const float a = vx * vx + vy * vy - s * s;
-    const float b = 2.0F * (dx * vx + dy * vy);
-    const float c = dx * dx + dy * dy;
-    if (std::fabs(a) >= 1e-6F) {
-        const float disc = b * b - 4.0F * a * c;
-        if (!(disc >= 0)) return std::nullopt;
-        const float root = std::sqrt(disc);
-        const float t1 = (root - b) / (2.0F * a), t2 = (-b - root) / (2.0F * a);
-        if (t1 > 0 && t2 > 0) return std::min(t1, t2);
-        if (t1 > 0) return t1;
-        if (t2 > 0) return t2;
-        return std::nullopt;
-    }
-    if (std::fabs(b) >= 1e-6F) {
-        const float t = -c / b;
-        if (t > 0) return t;
-    }
-    return std::nullopt;
-}
-
 // Counts a hit by a ship that is still in the world; returns whether it counted, which is what provokes the station.
 bool record_aggression(Station& st, const World& world, const EntityRef& shooter) {
     std::uint64_t id = 0;

@@ -75,31 +75,31 @@ bool fire_turrets(Ship& ship, const Registry& registry, const std::optional<Targ
     return fired;
 }
 
+std::optional<float> lead_time(float dx, float dy, float vx, float vy, float s) noexcept {
+    const float a = vx * vx + vy * vy - s * s;
+    const float b = 2.0F * (dx * vx + dy * vy);
+    const float c = dx * dx + dy * dy;
+    if (std::fabs(a) >= 1e-6F) {
+        const float disc = b * b - 4.0F * a * c;
+        if (!(disc >= 0)) return std::nullopt;
+        const float root = std::sqrt(disc);
+        const float t1 = (root - b) / (2.0F * a), t2 = (-b - root) / (2.0F * a);
+        if (t1 > 0 && t2 > 0) return std::min(t1, t2);
+        if (t1 > 0) return t1;
+        if (t2 > 0) return t2;
+        return std::nullopt;
+    }
+    if (std::fabs(b) >= 1e-6F) {
+        const float t = -c / b;
+        if (t > 0) return t;
+    }
+    return std::nullopt;
+}
+
 float turret_lead_angle(float sx, float sy, const TargetTrack& t, float s) noexcept {
     const float dx = t.x - sx, dy = t.y - sy;
-    const float a = t.vx * t.vx + t.vy * t.vy - s * s;
-    const float b = 2.0F * (dx * t.vx + dy * t.vy);
-    const float c = dx * dx + dy * dy;
-    std::optional<float> lead;
-    if (std::fabs(a) < 0.000001F) {
-        if (std::fabs(b) >= 0.000001F) {
-            const float tt = -c / b;
-            if (tt > 0) lead = tt;
-        }
-    } else {
-        const float disc = b * b - 4.0F * a * c;
-        if (disc >= 0) {
-            const float root = std::sqrt(disc);
-            const float t1 = (-b - root) / (2.0F * a), t2 = (-b + root) / (2.0F * a);
-            if (t1 > 0 && t2 > 0)
-                lead = std::min(t1, t2);
-            else if (t1 > 0)
-                lead = t1;
-            else if (t2 > 0)
-                lead = t2;
-        }
-    }
-    if (lead) return std::atan2(t.y + *lead * t.vy - sy, t.x + *lead * t.vx - sx);
+    if (const auto lead = lead_time(dx, dy, t.vx, t.vy, s))
+        return std::atan2(t.y + *lead * t.vy - sy, t.x + *lead * t.vx - sx);
     return std::atan2(dy, dx);
 }
 
