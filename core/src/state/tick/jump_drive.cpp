@@ -11,8 +11,6 @@ namespace ov {
 
 namespace {
 constexpr float kBorderMargin = 100.0F;
-
-bool cooling(const SpecialSlot& slot) { return slot.cooldown > 0 && slot.cooldown > slot.since_use; }
 }  // namespace
 
 std::string_view to_string(JumpRejectReason reason) noexcept {
@@ -41,7 +39,7 @@ void activate_jump_drive(World& world, std::size_t ship_index, std::size_t slot_
     SpecialSlot& slot = s.specials[slot_index];
 
     if (ctx.client) {
-        if (cooling(slot)) return;
+        if (cooling_down(slot.since_use, slot.cooldown)) return;
         const FireId id = next_fire_id(s);
         events.emplace_back(event::SpecialActivated{.fire_id = id,
                                                     .special_type = slot.def_id,
@@ -70,7 +68,7 @@ void activate_jump_drive(World& world, std::size_t ship_index, std::size_t slot_
         events.emplace_back(event::JumpDriveRejected{.ship = ship_ref(s), .reason = static_cast<std::uint8_t>(why)});
     };
     if (!s.jump_point) return reject(JumpRejectReason::NoTarget);
-    if (cooling(slot)) return reject(JumpRejectReason::OnCooldown);
+    if (cooling_down(slot.since_use, slot.cooldown)) return reject(JumpRejectReason::OnCooldown);
     if (*cost > s.energy) return reject(JumpRejectReason::InsufficientEnergy);
     const auto [jx, jy] = *s.jump_point;
     if (jx < kBorderMargin || jy < kBorderMargin || jx > extent - kBorderMargin || jy > extent - kBorderMargin)

@@ -22,8 +22,6 @@ namespace {
 constexpr std::uint64_t kFirstDroneId = 50000;
 constexpr std::uint64_t kLastDroneId = 99999;
 
-bool cooling(const SpecialSlot& slot) { return slot.cooldown > 0 && slot.cooldown > slot.since_use; }
-
 void start_cooldown(SpecialSlot& slot, const SpecialDef& def) {
     slot.since_use = 0;
     slot.cooldown = def.cooldown;
@@ -111,7 +109,7 @@ void toggle_held(Ship& s, std::size_t index, const SpecialDef& def, std::optiona
         push_deactivated(s, slot.def_id, DeactivateReason::Toggled, events);
         return;
     }
-    if (cooling(slot) || h.slot->has_value()) return;
+    if (cooling_down(slot.since_use, slot.cooldown) || h.slot->has_value()) return;
     if (!cost || *cost > s.energy) {
         push_deactivated(s, slot.def_id, DeactivateReason::ActivationNoEnergy, events);
         return;
@@ -191,7 +189,7 @@ std::uint8_t activate_special_slot(Ship& s, std::size_t index, const Registry& r
         case SpecialKind::Flare:
         case SpecialKind::Pulsar:
         case SpecialKind::Mines: {
-            if (cooling(slot) || slot.count == 0 || !affordable) return 0;
+            if (cooling_down(slot.since_use, slot.cooldown) || slot.count == 0 || !affordable) return 0;
             s.energy -= *cost;
             slot.count -= 1;
             start_cooldown(slot, *def);
@@ -235,7 +233,7 @@ std::uint8_t activate_special_slot(Ship& s, std::size_t index, const Registry& r
         }
         case SpecialKind::RechargeShield:
         case SpecialKind::RechargeStructure: {
-            if (cooling(slot) || !(s.energy > 0)) return 0;
+            if (cooling_down(slot.since_use, slot.cooldown) || !(s.energy > 0)) return 0;
             float factor = 0;
             if (const auto* r = std::get_if<effect::Repair>(&def->effect)) {
                 factor = r->shield_per_energy > 0 ? r->shield_per_energy : r->structure_per_energy;
@@ -278,7 +276,7 @@ std::uint8_t activate_special_slot(Ship& s, std::size_t index, const Registry& r
                                 false, events);
                 return 0;
             }
-            if (cooling(slot)) return 0;
+            if (cooling_down(slot.since_use, slot.cooldown)) return 0;
             // Only the slot's own cooldown blocks a raise: a stale slot index does not.
             s.rapid_missile_slot.reset();
             toggle_held(s, index, *def, cost,
@@ -287,7 +285,9 @@ std::uint8_t activate_special_slot(Ship& s, std::size_t index, const Registry& r
                         false, events);
             return 0;
         case SpecialKind::HardShield:
-            if (s.hardshield_time_left > 0 || s.invuln_timer > 0 || cooling(slot) || !affordable) return 0;
+            if (s.hardshield_time_left > 0 || s.invuln_timer > 0 || cooling_down(slot.since_use, slot.cooldown) ||
+                !affordable)
+                return 0;
             s.energy -= *cost;
             start_cooldown(slot, *def);
             s.hardshield_time_left = def->life_time;
@@ -297,7 +297,7 @@ std::uint8_t activate_special_slot(Ship& s, std::size_t index, const Registry& r
         case SpecialKind::DroneComputer:
             return 0;
         case SpecialKind::Drone:
-            if (cooling(slot) || slot.count == 0) return 0;
+            if (cooling_down(slot.since_use, slot.cooldown) || slot.count == 0) return 0;
             slot.count -= 1;
             start_cooldown(slot, *def);
             push_activated(s, slot.def_id, false, events, next_fire_id(s));

@@ -133,7 +133,7 @@ void fire_weapons(Station& st, const World& world, const Registry& registry, flo
     const EntityRef self = entity::Station{st.id};
 
     for (GunSlot& turret : st.turrets) {
-        if (turret.refire_interval > 0 && turret.since_fire < turret.refire_interval) {
+        if (cooling_down(turret.since_fire, turret.refire_interval)) {
             turret.since_fire += dt;
             continue;
         }
@@ -209,7 +209,7 @@ void fire_weapons(Station& st, const World& world, const Registry& registry, flo
         }
     }
     for (MissileBank& bank : st.missile_banks)
-        if (bank.launch_interval > 0 && bank.since_launch < bank.launch_interval) bank.since_launch += dt;
+        if (cooling_down(bank.since_launch, bank.launch_interval)) bank.since_launch += dt;
 }
 
 }  // namespace
