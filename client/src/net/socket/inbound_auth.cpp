@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/arms.h"
 #include "common/fields.h"
 #include "common/log.h"
 
@@ -11,18 +12,6 @@
 #include "world/world.h"
 
 namespace ov {
-
-namespace {
-
-template <class... F>
-struct Arms : F... {
-    using F::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17, used by the fuzz build).
-template <class... F>
-Arms(F...) -> Arms<F...>;
-
-}  // namespace
 
 void OvNetworkSocket::drain_auth_events() {
     // Events that arrive while these are handled wait for the next frame.

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/arms.h"
 #include "common/log.h"
 #include "net/socket/conversions.h"
 #include "net/urls.h"
@@ -25,14 +26,6 @@ OvNetworkSocket::LinkOpener zoned_ws_opener(const FlushCount& flushes) {
         return link;
     };
 }
-
-template <class... F>
-struct Arms : F... {
-    using F::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17, used by the fuzz build).
-template <class... F>
-Arms(F...) -> Arms<F...>;
 
 }  // namespace
 
