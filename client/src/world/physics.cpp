@@ -20,7 +20,6 @@ constexpr std::int64_t kRightButton = 2;
 constexpr float kPositionInterval = 0.05F;
 constexpr float kNoDefinitionDockRangeSq = 200.0F * 200.0F;
 constexpr float kDockRangeFactor = 2.5F;
-constexpr float kProjectileNodeRadiusSq = 1500.0F * 1500.0F;
 constexpr std::uint8_t kNoTeam = 255;
 
 std::int64_t packed(const FireId& id) { return static_cast<std::int64_t>(pack_id(id)); }
@@ -315,7 +314,7 @@ void OvWorld::physics_process(double delta) {
             const auto id = pack_id(p.fire_id);
             const float dx = p.x - lx;
             const float dy = p.y - ly;
-            if (!(dx * dx + dy * dy <= kProjectileNodeRadiusSq)) continue;
+            if (!(dx * dx + dy * dy <= world::kNodeRadiusSq)) continue;
             spawn_projectile_visual(
                 static_cast<std::int64_t>(id),
                 {.def_id = p.def_id,

@@ -5,6 +5,9 @@
 
 namespace ov::world {
 
+// A pulsar's art is drawn 136 units across at scale 1: a ring's scale is its radius over this.
+inline constexpr float kPulseArtSize = 136.0F;
+
 // Node kinds; a world projectile's kind has the same numbers.
 enum class ProjectileNodeKind : std::uint8_t { Gun = 0, Missile = 1, Mine = 2, Pulse = 3 };
 

@@ -187,8 +187,8 @@ void OvWorld::add_special_projectile(std::int64_t fire_id, std::int64_t shooter_
             world::ProjectileRow row{
                 .def_id = special_type, .x = x, .y = y, .heading = heading, .kind = world::ProjectileNodeKind::Mine};
             if (pulsar) {
-                row.start_scale = def->radius / 136.0F;
-                row.final_scale = def->final_radius / 136.0F;
+                row.start_scale = def->radius / world::kPulseArtSize;
+                row.final_scale = def->final_radius / world::kPulseArtSize;
                 row.life_time = def->life_time;
                 row.kind = world::ProjectileNodeKind::Pulse;
             }

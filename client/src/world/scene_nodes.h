@@ -11,6 +11,10 @@
 
 namespace ov::world {
 
+// Ship visuals and gun-shot and missile nodes are made only within 1,500 units of the local ship (compared squared),
+// which bounds the nodes of a crowded zone.
+inline constexpr float kNodeRadiusSq = 1500.0F * 1500.0F;
+
 // Frees a node: deferred when it is in the tree, at once when it never got a parent.
 void release_node(const engine::Node& node);
 

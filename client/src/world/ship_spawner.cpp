@@ -84,7 +84,7 @@ void GodotShipSpawner::refresh_visual(std::uint64_t id, const ShipVisualRecord& 
         for (const auto& [other, handle] : visuals.nodes) {
             auto* local = handle.get();
             if (local == nullptr || !local->is_local) continue;
-            if (distance_sq(local->get_position(), record.x, record.y) > kSpawnRadiusSq) return;
+            if (distance_sq(local->get_position(), record.x, record.y) > kNodeRadiusSq) return;
             break;
         }
     }
@@ -129,7 +129,7 @@ void GodotShipSpawner::sync_visuals(const std::vector<Ship>& ships, const Regist
         if (!ship.alive() || visuals.find(ship.id).alive()) continue;
         const float dx = ship.x - lx;
         const float dy = ship.y - ly;
-        if (!(dx * dx + dy * dy <= kSpawnRadiusSq)) continue;
+        if (!(dx * dx + dy * dy <= kNodeRadiusSq)) continue;
         fresh.emplace_back(&ship, ShipVisualRecord::of(ship, registry.ship(ship.ship_def_id), ship.id == *local_id));
     }
     for (const auto& [ship, record] : fresh) {

@@ -56,9 +56,8 @@ struct HullLook {
     static HullLook of(const ShipDef& hull);
 };
 
-// Visuals are made within this distance of the local ship and kept until beyond the despawn distance, so that a
+// Visuals are made within the node radius of the local ship and kept until beyond the despawn distance, so that a
 // ship on the edge does not blink in and out.
-inline constexpr float kSpawnRadiusSq = 1500.0F * 1500.0F;
 inline constexpr float kDespawnRadiusSq = 2000.0F * 2000.0F;
 
 struct GodotShipSpawner {

@@ -113,8 +113,8 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
             .def_id = p.def_id, .x = p.x, .y = p.y, .heading = p.rotation, .kind = node_kind(p.kind)};
         if (std::holds_alternative<projectile_kind::Pulse>(p.kind)) {
             const SpecialDef& def = registry.special(p.def_id);
-            row.start_scale = def.radius / 136.0F;
-            row.final_scale = def.final_radius / 136.0F;
+            row.start_scale = def.radius / world::kPulseArtSize;
+            row.final_scale = def.final_radius / world::kPulseArtSize;
             row.life_time = def.life_time;
         }
         projectiles.push_back({static_cast<std::int64_t>(pack_id(p.fire_id)), std::move(row), p.team});

@@ -14,10 +14,6 @@ namespace ov {
 
 namespace {
 
-// A pulsar's art is drawn 136 units across at scale 1.
-constexpr float kPulseArtSize = 136.0F;
-constexpr float kProjectileNodeRadiusSq = 1500.0F * 1500.0F;
-
 std::int64_t packed(const FireId& id) { return static_cast<std::int64_t>(pack_id(id)); }
 
 std::optional<std::uint64_t> ship_id_of(const EntityRef& ref) {
@@ -133,8 +129,8 @@ void OvWorld::handle_tick_event(const WorldEvent& event, std::uint64_t now) {
                                                          .x = e->x,
                                                          .y = e->y,
                                                          .heading = e->rotation,
-                                                         .start_scale = def.radius / kPulseArtSize,
-                                                         .final_scale = def.final_radius / kPulseArtSize,
+                                                         .start_scale = def.radius / world::kPulseArtSize,
+                                                         .final_scale = def.final_radius / world::kPulseArtSize,
                                                          .life_time = def.life_time,
                                                          .kind = world::ProjectileNodeKind::Pulse});
         } else if (def.kind == SpecialKind::Mines) {
@@ -188,7 +184,7 @@ void OvWorld::spawn_projectile_visual(std::int64_t fire_id, const world::Project
     if (flying && local_ship_pos) {
         const float dx = row.x - local_ship_pos->x;
         const float dy = row.y - local_ship_pos->y;
-        if (dx * dx + dy * dy > kProjectileNodeRadiusSq) return;
+        if (dx * dx + dy * dy > world::kNodeRadiusSq) return;
     }
     engine::Handle<engine::Node2D> handle;
     switch (row.kind) {
