@@ -105,6 +105,8 @@ TEST(ShipWeapons, TurretsLeadMovingTargetsAndAimStraightWithoutAnIntercept) {
     const float lead = turret_lead_angle(0, 0, TargetTrack{100, 0, 0, 50}, 100);
     EXPECT_GT(lead, 0.4F);  // aims ahead of a target crossing downwards
     EXPECT_LT(lead, 0.6F);
+    // A speed that is no number has no intercept: straight at the target, never the closing-speed guess.
+    EXPECT_FLOAT_EQ(turret_lead_angle(0, 0, TargetTrack{100, 0, -50, 10}, std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(ShipWeapons, BanksTakeTurnsAndEmptyOnesArePassedOver) {

@@ -98,6 +98,8 @@ std::optional<float> lead_time(float dx, float dy, float vx, float vy, float s) 
 
 float turret_lead_angle(float sx, float sy, const TargetTrack& t, float s) noexcept {
     const float dx = t.x - sx, dy = t.y - sy;
+    // A closing speed that is no number takes no lead here; the shared solution would try the linear case.
+    if (std::isnan(t.vx * t.vx + t.vy * t.vy - s * s)) return std::atan2(dy, dx);
     if (const auto lead = lead_time(dx, dy, t.vx, t.vy, s))
         return std::atan2(t.y + *lead * t.vy - sy, t.x + *lead * t.vx - sx);
     return std::atan2(dy, dx);
