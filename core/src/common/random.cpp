@@ -26,15 +26,6 @@ Product multiply(std::uint64_t a, std::uint64_t b) noexcept {
 #endif
 }
 
-std::uint64_t mix(std::uint64_t x) noexcept {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
 struct ThreadGenerator {
     WyRand rng;
     bool seeded = false;
@@ -48,7 +39,7 @@ WyRand& thread_generator() noexcept {
         const auto nanos = static_cast<std::uint32_t>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(since - std::chrono::seconds(secs)).count());
         const auto thread = static_cast<std::uint64_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-        g.rng.state = mix(mix(mix(secs) ^ nanos) ^ thread);
+        g.rng.state = mix64(mix64(mix64(secs) ^ nanos) ^ thread);
         g.seeded = true;
     }
     return g.rng;

@@ -5,6 +5,17 @@
 
 namespace ov {
 
+// The splitmix64 finaliser: a bijection whose every output bit depends on every input bit. It seeds generators and
+// mixes hash keys; equal inputs stay equal and nothing else lines up.
+constexpr std::uint64_t mix64(std::uint64_t x) noexcept {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
 struct WyRand {
     std::uint64_t state = 0;
 

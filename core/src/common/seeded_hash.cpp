@@ -18,8 +18,8 @@ std::uint64_t fresh_hash_seed() noexcept {
                 entropy ^= static_cast<std::uint64_t>(device()) << 32 ^ device();
             } catch (...) {
             }
-            rng.state = SeededHash::mix(
-                entropy ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+            rng.state = mix64(entropy ^
+                              static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
         }
     };
     thread_local Generator g;

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/random.h"
+
 namespace ov {
 
 // A seed for one table: a draw from the calling thread's own generator, itself seeded once from the system's
@@ -21,34 +23,24 @@ std::uint64_t fresh_hash_seed() noexcept;
 struct SeededHash {
     std::uint64_t seed = fresh_hash_seed();
 
-    // The key, xored with the seed, through the splitmix64 finaliser: a bijection whose every output bit depends on
-    // every input bit, so equal keys stay equal and nothing else lines up without the seed.
-    static std::uint64_t mix(std::uint64_t x) noexcept {
-        x ^= x >> 30;
-        x *= 0xbf58476d1ce4e5b9ULL;
-        x ^= x >> 27;
-        x *= 0x94d049bb133111ebULL;
-        x ^= x >> 31;
-        return x;
-    }
-
+    // The key, xored with the seed, through the splitmix64 finaliser (mix64): nothing lines up without the seed.
     template <std::integral K>
     std::size_t operator()(K key) const noexcept {
-        return static_cast<std::size_t>(mix(static_cast<std::uint64_t>(key) ^ seed));
+        return static_cast<std::size_t>(mix64(static_cast<std::uint64_t>(key) ^ seed));
     }
 
     // Texts: eight bytes at a time, each word folded into the state before the next.
     std::size_t operator()(std::string_view key) const noexcept {
-        std::uint64_t h = mix(seed ^ key.size());
+        std::uint64_t h = mix64(seed ^ key.size());
         std::size_t at = 0;
         for (; at + 8 <= key.size(); at += 8) {
             std::uint64_t word;
             std::memcpy(&word, key.data() + at, 8);
-            h = mix(h ^ word) + 0x9e3779b97f4a7c15ULL;
+            h = mix64(h ^ word) + 0x9e3779b97f4a7c15ULL;
         }
         std::uint64_t tail = 0;
         if (at < key.size()) std::memcpy(&tail, key.data() + at, key.size() - at);
-        return static_cast<std::size_t>(mix(h ^ tail));
+        return static_cast<std::size_t>(mix64(h ^ tail));
     }
     std::size_t operator()(const std::string& key) const noexcept { return (*this)(std::string_view(key)); }
 };

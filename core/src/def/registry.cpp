@@ -1,5 +1,6 @@
 #include "def/registry.h"
 
+#include "common/random.h"
 #include "def/tables.h"
 
 #include <fmt/format.h>
@@ -12,15 +13,6 @@ namespace ov {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t x) noexcept {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
 // A random base per process, then a different seed for every map built.
 std::uint64_t next_seed() noexcept {
     static const std::uint64_t base = [] {
@@ -30,10 +22,10 @@ std::uint64_t next_seed() noexcept {
             s ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
         } catch (...) {  // no entropy source: the clock alone will do, nothing depends on it
         }
-        return mix(s);
+        return mix64(s);
     }();
     static std::atomic<std::uint64_t> counter{0};
-    return mix(base + counter.fetch_add(1, std::memory_order_relaxed));
+    return mix64(base + counter.fetch_add(1, std::memory_order_relaxed));
 }
 
 template <class Def>
@@ -119,7 +111,7 @@ std::string UnknownDefinition::message() const { return fmt::format("unknown {} 
 DefIdHash::DefIdHash() : seed_(next_seed()) {}
 
 std::size_t DefIdHash::operator()(std::string_view id) const noexcept {
-    return static_cast<std::size_t>(mix(std::hash<std::string_view>{}(id) ^ seed_));
+    return static_cast<std::size_t>(mix64(std::hash<std::string_view>{}(id) ^ seed_));
 }
 
 Registry::Tables Registry::Tables::builtin() {

@@ -29,7 +29,7 @@ struct EntityRefHash {
                 }
             },
             static_cast<const EntityRef::variant&>(e));
-        return static_cast<std::size_t>(SeededHash::mix(v ^ seed));
+        return static_cast<std::size_t>(mix64(v ^ seed));
     }
 };
 

@@ -20,6 +20,14 @@ TEST(Random, FollowsTheWyrandStep) {
     EXPECT_EQ(rng.next(), 0x1842218b97e7a496ULL);
 }
 
+// The splitmix64 finaliser: the published generator's first output from state 0 is mix64 of its first step.
+TEST(Random, MixesThroughTheSplitmix64Finaliser) {
+    static_assert(mix64(0) == 0);
+    EXPECT_EQ(mix64(0x9e3779b97f4a7c15ULL), 0xe220a8397b1dcdafULL);
+    EXPECT_EQ(mix64(1), 0x5692161d100b05e5ULL);
+    EXPECT_EQ(mix64(~0ULL), 0xb4d055fcf2cbbd7bULL);
+}
+
 TEST(Random, DrawsStayInRange) {
     WyRand rng{.state = 12345};
     float lo = 1, hi = 0;
