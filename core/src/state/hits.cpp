@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "common/log.h"
 #include "common/num.h"
 #include "state/missing_defs.h"
 #include "state/rules.h"
@@ -304,8 +304,7 @@ void destroy_target(World& world, const Registry& registry, const EntityRef& tar
             good = def->yield_good_id;
             quantity = def->yield_quantity;
         } else {
-            std::fprintf(stderr, "WARN: asteroid def %s lookup failed at destruction; emitting empty yield\n",
-                         a.def_id.c_str());
+            warn_line("asteroid def " + quoted(a.def_id) + " lookup failed at destruction; emitting empty yield");
         }
         std::optional<EntityRef> k;
         if (!std::holds_alternative<entity::None>(killer)) k = killer;

@@ -2,12 +2,17 @@
 // their lists, position histories that lie about their size. Every tick must end, in both modes, without throwing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "state/hits.h"
 #include "state/missing_defs.h"
+#include "state/tick/passes.h"
 #include "tick_support.h"
 
 namespace ov {
@@ -229,6 +234,46 @@ TEST(MissingDefinitions, ControlCharactersInAnIdAreWrittenEscaped) {
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
     EXPECT_EQ(err.find('\0'), std::string::npos) << err;
     EXPECT_NE(err.find(R"(id="hull\n\x1b[31m\x00\r\n2026)"), std::string::npos) << err;
+}
+
+// An asteroid kind that the registry lacks is the server's text: the spawn pass and the destruction that looks the
+// kind up each write it as one quoted, escaped field, whatever its bytes.
+TEST(MissingDefinitions, AnUnknownAsteroidKindIsWrittenEscaped) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string_view> cases[] = {
+        {"rock\n\x1b[2J\0\r\nWARN: forged"s, R"("rock\n\x1b[2J\x00\r\nWARN: forged")"},
+        {"\x90\x89\x5c\xef\xfb\x17\xbf\xae\x03\x58\x2e\xcf\xfc\xcd"s,
+         R"("\x90\x89\\\xef\xfb\x17\xbf\xae\x03X.\xcf\xfc\xcd")"},
+        {"cut \xe2\x82 csi \xc2\x9b", R"("cut \xe2\x82 csi \u009b")"},
+    };
+    for (const auto& [kind, field] : cases) {
+        World w;
+        w.asteroid_fields[{1, 1}] =
+            AsteroidFieldState{.field_seq = 1, .radius = 100, .max_asteroids = 1, .pool = {kind}};
+        w.asteroids[9] = Asteroid{.id = 9, .def_id = kind, .structure_hp = 1, .collider_radius = 10};
+        std::vector<WorldEvent> events;
+        for (int pass = 0; pass < 2; ++pass) {
+            ::testing::internal::CaptureStderr();
+            if (pass == 0) {
+                spawn_asteroids(w, registry(), events);
+            } else {
+                destroy_target(w, registry(), entity::Asteroid{9}, 0, entity::None{}, events);
+            }
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            ASSERT_FALSE(err.empty()) << field;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line, ended by its own line feed
+            EXPECT_TRUE(std::all_of(err.begin(), err.end() - 1, [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+            })) << err;
+            EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) << err;  // every byte of these kinds outside ASCII is invalid UTF-8 or a control: all escaped
+            EXPECT_EQ(err.rfind("WARN: ", 0), 0U) << err;
+            EXPECT_NE(err.find(field), std::string::npos) << err << " lacks " << field;
+        }
+        EXPECT_TRUE(w.asteroids.empty());
+        EXPECT_TRUE(events_of<event::AsteroidSpawned>(events).empty());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/log.h"
 #include "common/num.h"
 #include "common/random.h"
 #include "state/hits.h"
@@ -33,7 +34,7 @@ void spawn_asteroids(World& world, const Registry& registry, std::vector<WorldEv
         const std::string& kind = field.pool[random_index(pool_size)];
         const AsteroidDef* def = registry.find_asteroid(kind);
         if (def == nullptr) {
-            std::fprintf(stderr, "WARN: asteroid def %s not in registry; skipping spawn\n", kind.c_str());
+            warn_line("asteroid def " + quoted(kind) + " not in registry; skipping spawn");
             continue;
         }
         const float u1 = random_unit_f32();
