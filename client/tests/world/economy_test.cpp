@@ -212,6 +212,23 @@ TEST(Economy, AnEmptySlotAndALostCargoHoldAreAnsweredWithoutALaunch) {
     p.world("undock");
     EXPECT_TRUE(p.world("is_docked").as_bool());
     EXPECT_EQ(p.stage.peek("last_host_line").text(), "No active ship — pick one from the hangar.");
+
+    // The account names the selected slot as it is stored, so it can name one the hangar does not have: a lost hold
+    // there has nothing to empty.
+    p.stage.drive("auth_event", {"LoggedIn",
+                                 R"({"bearer":"b-1","player_id":7,"session_timestamp":1,"account":{"funds":1500,)"
+                                 R"("score":0,"bounty":0,"kills":0,"deaths":0,"squad_name":null,"squad_leader":null,)"
+                                 R"("email":null,"ships":[],"capital_ship":null,"selected_ship":9,)"
+                                 R"("last_zone":"200","last_station":null}})",
+                                 std::int64_t{0}});
+    p.stage.frames();
+    EXPECT_EQ(p.world("account_selected_slot").as_int(), 9);
+    p.stage.frame(s::CargoLost{.player_id = kPilot});
+    p.stage.frames();
+    EXPECT_EQ(p.world("account_selected_slot").as_int(), 9);
+    p.world("undock");
+    EXPECT_TRUE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.stage.peek("last_host_line").text(), "No active ship — pick one from the hangar.");
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
