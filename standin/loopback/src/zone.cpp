@@ -288,8 +288,7 @@ void Zone::reenter(std::uint64_t pilot) {
             send(pilot, server_msg::PlayerList{player_list()});
             send(pilot, msg);
             send(pilot, stations);
-        } else if (!std::holds_alternative<server_msg::PlayerList>(msg) &&
-                   !std::holds_alternative<server_msg::TrackerTeamChange>(msg)) {
+        } else if (!std::holds_alternative<server_msg::PlayerList>(msg)) {
             send(pilot, msg);
         }
     }

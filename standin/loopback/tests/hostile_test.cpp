@@ -71,17 +71,21 @@ TEST(HostileStream, EndsWithTheNormalEntryAndTheLineThatSaysSoAndThenTheZoneIsNo
         before_end.push_back(std::move(*msg));
     }
     EXPECT_GT(frames, kHostileBurst);
-    // The six messages just before the line: the normal entry, docked.
-    ASSERT_GE(before_end.size(), 6U);
-    const std::vector<ServerMsg> entry(before_end.end() - 6, before_end.end());
+    // The seven messages just before the line: the normal entry, docked, on the pilot's own team whatever team the
+    // stream gave it.
+    ASSERT_GE(before_end.size(), 7U);
+    const std::vector<ServerMsg> entry(before_end.end() - 7, before_end.end());
     const std::vector<std::size_t> kinds = {
-        ServerMsg(server_msg::LoginOk{}).index(),     ServerMsg(server_msg::ZoneData{}).index(),
-        ServerMsg(server_msg::PlayerList{}).index(),  ServerMsg(server_msg::WorldSnapshot{}).index(),
-        ServerMsg(server_msg::StationSync{}).index(), ServerMsg(server_msg::TrackerDocked{}).index()};
+        ServerMsg(server_msg::LoginOk{}).index(),      ServerMsg(server_msg::ZoneData{}).index(),
+        ServerMsg(server_msg::PlayerList{}).index(),   ServerMsg(server_msg::WorldSnapshot{}).index(),
+        ServerMsg(server_msg::StationSync{}).index(),  ServerMsg(server_msg::TrackerTeamChange{}).index(),
+        ServerMsg(server_msg::TrackerDocked{}).index()};
     for (std::size_t i = 0; i < kinds.size(); ++i) ASSERT_EQ(entry[i].index(), kinds[i]) << "message " << i;
     EXPECT_EQ(std::get<server_msg::LoginOk>(entry[0]).player_id, s.id());
-    EXPECT_EQ(std::get<server_msg::TrackerDocked>(entry[5]).player_id, s.id());
     EXPECT_EQ(std::get<server_msg::StationSync>(entry[4]).stations.size(), 2U);
+    EXPECT_EQ(std::get<server_msg::TrackerTeamChange>(entry[5]).player_id, s.id());
+    EXPECT_EQ(std::get<server_msg::TrackerTeamChange>(entry[5]).team_id, 1);
+    EXPECT_EQ(std::get<server_msg::TrackerDocked>(entry[6]).player_id, s.id());
 
     // From here on the zone is the normal one: a ping is answered, and every message decodes.
     s.link->send(client_msg::Ping{.timestamp = 42});
