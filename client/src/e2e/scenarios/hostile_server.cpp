@@ -1,14 +1,18 @@
 // "hostile": against a hostile zone server (ov-loopback's hostile mode). After the login the zone sends a seeded
 // stream of well-formed messages of every kind with hostile values, in bursts, and drops the link now and then;
 // each dropped link must come back to a working session within 20 s, and no frame may take a second or more. The
-// zone then says the stream is over and sends its normal entry again; from there the normal road must work: the
-// pilot is docked at home, the resident memory is back near its level after the first login, an undock launches
-// the ship, thrust moves it, and a chat line comes back.
+// zone then says the stream is over and sends its normal entry again. From there the client must hold what that
+// entry sent and nothing the stream left: the pilot docked at home on its own team, as many pilots, ships,
+// stations, shots and drops as after the first login, and the resident memory back near its level then. Then the
+// normal road: the pilot logs in again through the account service, as a player would after such a zone (the
+// account's hangar comes with that login, not with a zone entry), an undock launches the ship on its own team,
+// thrust moves it, and a chat line comes back.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "e2e/helpers.h"
@@ -24,6 +28,9 @@ enum class Phase : std::uint8_t {
     Stream,
     AwaitHome,
     Settle,
+    LogOut,
+    LogIn,
+    AwaitAccount,
     Undock,
     AwaitLaunch,
     Thrust,
@@ -40,6 +47,31 @@ constexpr double kMaxFrameGap = 1.0;
 constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
 
 double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// What the client world holds, counted (the rocks aside, which the zone adds as it goes).
+struct Census {
+    std::size_t players = 0, ships = 0, projectiles = 0, stations = 0, position_histories = 0, stored_values = 0,
+                cargo = 0;
+    bool operator==(const Census&) const = default;
+};
+
+Census census(const ScenarioCtx& ctx) {
+    const OvWorld* w = ctx.world.get();
+    if (w == nullptr) return {};
+    const World& held = w->world;
+    return {.players = held.players.size(),
+            .ships = held.ships.size(),
+            .projectiles = held.projectiles.size(),
+            .stations = held.stations.size(),
+            .position_histories = held.position_buffers.size(),
+            .stored_values = held.aux_map.size(),
+            .cargo = held.cargo_drops.size()};
+}
+
+std::string describe(const Census& c) {
+    return fmt::format("{} pilots, {} ships, {} shots, {} stations, {} position histories, {} stored values, {} drops",
+                       c.players, c.ships, c.projectiles, c.stations, c.position_histories, c.stored_values, c.cargo);
+}
 
 class HostileServer final : public Scenario {
 public:
@@ -69,6 +101,8 @@ public:
                     return Running{};
                 }
                 player_id = get_local_player_id(ctx);
+                team = local_ship_team(ctx);
+                first_census = census(ctx);
                 first_login = resident_bytes();
                 return clock.go(Phase::Stream);
             case Phase::Stream:
@@ -85,17 +119,55 @@ public:
                 const std::uint64_t after = resident_bytes();
                 engine::print(
                     "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the "
-                    "normal entry (at most {:.1f} MiB more allowed)",
-                    mib(first_login), mib(after), mib(kMemorySlack));
+                    "normal entry (at most {:.1f} MiB more allowed); the world holds {}",
+                    mib(first_login), mib(after), mib(kMemorySlack), describe(census(ctx)));
                 if (first_login != 0 && after > first_login + kMemorySlack)
                     return fail(fmt::format("memory grew from {:.1f} MiB to {:.1f} MiB", mib(first_login), mib(after)));
-                return clock.go(Phase::Undock);
+                if (const Census now = census(ctx); now != first_census)
+                    return fail(
+                        fmt::format("after the normal entry the world holds {}; after the first login it held {}",
+                                    describe(now), describe(first_census)));
+                if (local_ship_team(ctx) != team)
+                    return fail(fmt::format("after the normal entry the pilot is on team {}, not its own {}",
+                                            local_ship_team(ctx), team));
+                return clock.go(Phase::LogOut);
             }
+            case Phase::LogOut:
+                // The session ends with the zone link, and the interface goes back to the menu.
+                call_socket(ctx, "disconnect_game");
+                return clock.go(Phase::LogIn);
+            case Phase::LogIn: {
+                if (clock.phase_timer < 1.0F) return Running{};
+                // The menu's login with the same credentials: the login reply brings the account, and the client
+                // asks for a token to the account's zone and enters it.
+                const OvWorld* w = ctx.world.get();
+                if (w == nullptr) return fail("no client world to log in again with");
+                const std::string username = w->session.auth_username, password = w->session.auth_password;
+                call_socket(ctx, "begin_connection_attempt");
+                call_socket(ctx, "login", username, password);
+                return clock.go(Phase::AwaitAccount);
+            }
+            case Phase::AwaitAccount:
+                if (local_player_present(ctx) && is_docked(ctx) &&
+                    !hangar_ship_def_at(ctx, account_selected_slot(ctx)).empty()) {
+                    player_id = get_local_player_id(ctx);
+                    return clock.go(Phase::Undock);
+                }
+                if (clock.over(kLinkBack))
+                    return fail(
+                        fmt::format("not docked with a ship in the hangar {:.0f} s after logging in again: "
+                                    "pilot {}, docked {}, slot {} holds \"{}\"",
+                                    kLinkBack, get_local_player_id(ctx), is_docked(ctx), account_selected_slot(ctx),
+                                    hangar_ship_def_at(ctx, account_selected_slot(ctx))));
+                return Running{};
             case Phase::Undock:
                 undock(ctx);
                 return clock.go(Phase::AwaitLaunch);
             case Phase::AwaitLaunch:
                 if (!is_docked(ctx) && ship_exists(ctx, player_id)) {
+                    if (local_ship_team(ctx) != team)
+                        return fail(
+                            fmt::format("launched on team {}, not the pilot's own {}", local_ship_team(ctx), team));
                     start_x = local_ship_x(ctx);
                     start_y = local_ship_y(ctx);
                     press_thrust();
@@ -165,6 +237,8 @@ private:
     static constexpr float kLimit = 24.0F * 3600.0F;  // the run's own time limit governs
     PhaseClock<Phase> clock;
     std::int64_t player_id = -1;
+    std::int64_t team = 0;
+    Census first_census;
     std::uint64_t first_login = 0;
     std::optional<std::chrono::steady_clock::time_point> last_frame;
     double longest_gap = 0;
