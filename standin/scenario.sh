@@ -30,12 +30,11 @@ password=loopback-pilot
 
 die() { echo "[scenario] $*" >&2; exit 2; }
 
-# The catalogue is the one list of ids; the two halves of "0001" are one test. "hostile" is played on its own
-# (scenario hostile, soak) and is not yet among the tests: the client does not yet hold up under it.
+# The catalogue is the one list of ids; the two halves of "0001" are one test.
 scenarios() {
   sed -n 's/^ *Entry{"\([^"]*\)".*/\1/p' "$catalogue" | sed 's/-actor$//; /-observer$/d'
 }
-tests() { scenarios | sed '/^hostile$/d'; }
+tests() { scenarios; }
 
 # engine_version PROGRAM: true when it is Godot 4.5 or newer.
 engine_version() {

@@ -51,7 +51,7 @@ std::uint16_t port_of(const std::string& url) {
 
 }  // namespace
 
-Loopback::Loopback(Ports ports, float spinup_seconds) {
+Loopback::Loopback(Ports ports, float spinup_seconds, const std::vector<std::string>& extra) {
     const std::string program = OV_LOOPBACK_PROGRAM;
     std::vector<std::string> args = {program,
                                      "--port",
@@ -61,6 +61,7 @@ Loopback::Loopback(Ports ports, float spinup_seconds) {
                                      "--spinup",
                                      std::to_string(spinup_seconds)};
     if (ports.account == 0) args.erase(args.begin() + 3, args.begin() + 5);
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
@@ -114,11 +115,13 @@ void Loopback::resume() {
     if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
-Game::Game(const std::string& accounts, const std::string& zones) {
+Game::Game(const std::string& accounts, const std::string& zones, const std::string& main_scene) {
     ::setenv("OV_AUTHD_BASE_URL", accounts.c_str(), 1);
     ::setenv("OV_ZONED_BASE_URL", zones.c_str(), 1);
-    host = std::make_unique<h::Host>(h::Options{
-        .project_dir = OV_GAME_DIR, .library = OV_CLIENT_LIB, .echo = std::getenv("OV_HOST_ECHO") != nullptr});
+    host = std::make_unique<h::Host>(h::Options{.project_dir = OV_GAME_DIR,
+                                                .library = OV_CLIENT_LIB,
+                                                .main_scene = main_scene,
+                                                .echo = std::getenv("OV_HOST_ECHO") != nullptr});
     if (host->started()) host->step();
 }
 

@@ -32,7 +32,8 @@ struct Ports {
 // ov-loopback as a child process on 127.0.0.1.
 class Loopback {
 public:
-    explicit Loopback(Ports ports = {}, float spinup_seconds = 0.05F);
+    // `extra`: further arguments of the program.
+    explicit Loopback(Ports ports = {}, float spinup_seconds = 0.05F, const std::vector<std::string>& extra = {});
     ~Loopback();
     Loopback(const Loopback&) = delete;
     Loopback& operator=(const Loopback&) = delete;
@@ -57,7 +58,8 @@ private:
 // The game's process, pointed at the given services.
 class Game {
 public:
-    Game(const std::string& accounts, const std::string& zones);
+    // `main_scene`: another scene than the project's.
+    Game(const std::string& accounts, const std::string& zones, const std::string& main_scene = {});
     ~Game();
 
     // Frames at the pace of the clock, as the engine's main loop runs them (the services and the client's own
