@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
     ov::host::Options options;
     options.echo = true;
+    // The lines go out as the engine's do and are not kept: a long run would otherwise hold every one of them.
+    options.keep_log = false;
     double fixed_fps = 0;
     int quit_after = 0;
     for (int i = 1; i < argc; ++i) {

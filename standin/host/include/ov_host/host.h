@@ -43,6 +43,7 @@ struct Options {
     std::string main_scene;   // res:// path; empty: the project's run/main_scene; "-": none
     bool autoloads = true;    // false: the project's autoloads are left out, for tests that add their own nodes
     bool echo = false;        // copy prints to stdout and errors to stderr, as the engine does
+    bool keep_log = true;     // false: lines are echoed and counted but not kept, as the engine keeps none
     bool editor = false;      // initialise the Editor level too, as the editor does (the tree still runs)
     int first_level = 0;      // initialise the library from this level (a late load starts above 0)
     uint32_t version_major = 4, version_minor = 5, version_patch = 0;  // the version the library is told

@@ -68,7 +68,8 @@ Host::Host(Options options)
     set_runtime(rt_.get());
     Runtime& r = *rt_;
     r.echo = options_.echo;
-    r.sink = [this](const LogLine& l) { log_.push_back(LogEntry{LogEntry::Kind(l.kind), l.text, l.where}); };
+    if (options_.keep_log)
+        r.sink = [this](const LogLine& l) { log_.push_back(LogEntry{LogEntry::Kind(l.kind), l.text, l.where}); };
     r.version_major = options_.version_major;
     r.version_minor = options_.version_minor;
     r.version_patch = options_.version_patch;
