@@ -247,6 +247,7 @@ void OvWorld::physics_process(double delta) {
     auto next_shot = by_fire_id.cbegin();
     std::vector<char> has_node(world.projectiles.size(), 0);
     std::vector<std::uint64_t> stale;
+    std::vector<std::size_t> remade;  // shots whose node was made for another kind of shot
     // A shot or missile node is turned only when its heading differs from the one it was last turned to: a shot
     // never turns, and turning two thousand of them each frame to where they already face was most of this step.
     // Both lists are in fire-id order, so the last frame's headings are walked alongside the nodes.
@@ -269,6 +270,13 @@ void OvWorld::physics_process(double delta) {
         }
         const std::size_t index = next_shot->second;
         const Projectile& p = world.projectiles[index];
+        // A node made for another kind of shot, under a fire id that the server used again: it goes with the stale
+        // ones, and the shot gets its own node below.
+        if (!is_visual_of(node, static_cast<world::ProjectileNodeKind>(p.kind.index()))) {
+            stale.push_back(id);
+            remade.push_back(index);
+            continue;
+        }
         has_node[index] = 1;
         node.set_position({p.x, p.y});
         if (const auto* mine = std::get_if<projectile_kind::Mine>(&p.kind)) {
@@ -303,7 +311,30 @@ void OvWorld::physics_process(double delta) {
     // 17.
     ship_spawner.sync_visuals(world.ships, registry, local_id);
 
-    // 18. Shots and missiles that came within range of the local ship get their node now.
+    // 18. Shots and missiles that came within range of the local ship get their node now; a mine or pulsar ring whose
+    // node was made for another kind of shot gets its own, where the old one left off.
+    for (std::size_t i : remade) {
+        const Projectile& p = world.projectiles[i];
+        const auto id = static_cast<std::int64_t>(pack_id(p.fire_id));
+        if (std::holds_alternative<projectile_kind::Mine>(p.kind)) {
+            spawn_projectile_visual(id, {.def_id = p.def_id,
+                                         .x = p.x,
+                                         .y = p.y,
+                                         .heading = p.rotation,
+                                         .kind = world::ProjectileNodeKind::Mine});
+            const Ship* own = local_ship();
+            sync_mine_teams(id, p.team, own != nullptr ? own->team : kNoTeam);
+        } else if (const auto* ring = std::get_if<projectile_kind::Pulse>(&p.kind)) {
+            spawn_projectile_visual(id, {.def_id = p.def_id,
+                                         .x = p.x,
+                                         .y = p.y,
+                                         .heading = p.rotation,
+                                         .start_scale = ring->radius / world::kPulseArtSize,
+                                         .final_scale = ring->max_radius / world::kPulseArtSize,
+                                         .life_time = p.life_time - p.age,
+                                         .kind = world::ProjectileNodeKind::Pulse});
+        }
+    }
     if (const Ship* own = local_ship()) {
         const float lx = own->x;
         const float ly = own->y;

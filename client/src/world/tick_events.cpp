@@ -244,7 +244,23 @@ void OvWorld::sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std:
         projectile_visuals.nodes.erase(it);
         return;
     }
+    // A node made for another shot under a fire id that the server used again: the physics frame replaces it.
+    if (!is_visual_of(node, world::ProjectileNodeKind::Mine)) return;
     node.call("set_teams", static_cast<std::int64_t>(mine_team), static_cast<std::int64_t>(viewer_team));
+}
+
+bool OvWorld::is_visual_of(const engine::Node2D& node, world::ProjectileNodeKind kind) {
+    switch (kind) {
+        case world::ProjectileNodeKind::Gun:
+            return engine::cast<OvGunProjectile>(node) != nullptr;
+        case world::ProjectileNodeKind::Missile:
+            return engine::cast<OvMissileProjectile>(node) != nullptr;
+        case world::ProjectileNodeKind::Mine:
+            return engine::cast<OvMineEffect>(node) != nullptr;
+        case world::ProjectileNodeKind::Pulse:
+            return engine::cast<OvSpecialEffect>(node) != nullptr;
+    }
+    return false;
 }
 
 }  // namespace ov

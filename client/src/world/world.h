@@ -84,6 +84,9 @@ public:
     void spawn_projectile_visual(std::int64_t fire_id, const world::ProjectileRow& row);
     void despawn_projectile_visual(std::int64_t fire_id);
     void sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team);
+    // Whether `node` was made for a projectile of this kind: under a fire id that the server used again it may have
+    // been made for another.
+    static bool is_visual_of(const engine::Node2D& node, world::ProjectileNodeKind kind);
 
     // ---- world/ships: the ship mirror and ship state updates ----
     // Engine methods.

@@ -304,6 +304,64 @@ TEST(PhysicsFrame, AMineNodeFreedElsewhereIsForgottenWhenTheMineIsHeardOfAgain) 
     EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
 }
 
+// A server that reuses a fire id: a snapshot holds two shots of different kinds under one id, and the first of them,
+// whose node is made, soon expires. The node under that id follows the shot that is left: no mine call reaches a
+// missile's node, and no missile flies on as a mine's.
+TEST(PhysicsFrame, AProjectileNodeFollowsItsShotsKindWhenAFireIdIsReused) {
+    const FireId fire{.owner = id_owner::Player{kRemote}, .seq = 1};
+    const auto shot = [&](const char* def_id, ProjectileKind kind, float life_time, float age) {
+        return Projectile{.fire_id = fire,
+                          .def_id = def_id,
+                          .shooter = EntityRef{entity::Player{kRemote}},
+                          .team = 2,
+                          .x = 100,
+                          .age = age,
+                          .life_time = life_time,
+                          .kind = std::move(kind)};
+    };
+    const Projectile missile = shot("torp1", projectile_kind::Missile{}, 8, 0);
+    const Projectile mine = shot("mine1", projectile_kind::Mine{}, 5, 0);
+    const Projectile ring =
+        shot("pulsar1", projectile_kind::Pulse{.radius = 20, .growth_rate = 40, .max_radius = 100}, 2, 0);
+    struct Case {
+        const char* name;
+        Projectile first;
+        Projectile then;
+        const char* node_class;  // of the node under the fire id once the first is gone
+    };
+    const auto ending = [](Projectile p) {
+        p.age = p.life_time - 0.05F;
+        return p;
+    };
+    for (const Case& c : {Case{"MissileThenMine", ending(missile), mine, "OvMineEffect"},
+                          Case{"MineThenMissile", ending(mine), missile, "OvMissileProjectile"},
+                          Case{"MissileThenPulsar", ending(missile), ring, "OvSpecialEffect"}}) {
+        SCOPED_TRACE(c.name);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        World next;
+        Ship own;
+        own.id = kLocal;
+        own.ship_def_id = "human_scout";
+        own.team = 1;
+        next.ships.push_back(own);
+        next.projectiles = {c.first, c.then};
+        zone.frame(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(next)});
+        zone.frames(20);
+        EXPECT_EQ(zone.probe("projectile_count").as_int(), 1) << "the first has expired";
+        const std::vector<std::string> nodes = zone.host.children("/root/World/Projectiles");
+        std::vector<std::string> classes;
+        for (const std::string& name : nodes) {
+            const h::Object* node = zone.host.node("/root/World/Projectiles/" + name);
+            if (node != nullptr && !node->queued) classes.push_back(node->cls->name);
+        }
+        EXPECT_EQ(classes, std::vector<std::string>{c.node_class});
+        EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 1);
+        EXPECT_TRUE(zone.host.errors_text().empty()) << ::testing::PrintToString(zone.host.errors_text());
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
 TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
