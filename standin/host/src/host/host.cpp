@@ -494,7 +494,6 @@ int Host::warnings() const { return rt_->warnings; }
 
 void Host::clear_log() {
     log_.clear();
-    rt_->log.clear();
     rt_->errors = 0;
     rt_->warnings = 0;
 }

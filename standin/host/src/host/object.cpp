@@ -27,13 +27,11 @@ void Runtime::print(std::string_view text) {
         std::fflush(stdout);
     }
     if (sink) sink(l);
-    log.push_back(std::move(l));
 }
 void Runtime::printerr(std::string_view text) {
     LogLine l{LogLine::PRINT_ERR, std::string(text)};
     if (echo) std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
     if (sink) sink(l);
-    log.push_back(std::move(l));
 }
 void Runtime::error(std::string_view text, std::string_view where) {
     ++errors;
@@ -44,7 +42,6 @@ void Runtime::error(std::string_view text, std::string_view where) {
         if (!where.empty()) std::fprintf(stderr, "   at: %.*s\n", int(where.size()), where.data());
     }
     if (sink) sink(l);
-    log.push_back(std::move(l));
 }
 void Runtime::warning(std::string_view text, std::string_view where) {
     ++warnings;
@@ -55,7 +52,6 @@ void Runtime::warning(std::string_view text, std::string_view where) {
         if (!where.empty()) std::fprintf(stderr, "     at: %.*s\n", int(where.size()), where.data());
     }
     if (sink) sink(l);
-    log.push_back(std::move(l));
 }
 
 InputAction* Runtime::action(std::string_view name) {

@@ -346,8 +346,7 @@ struct Runtime {
     std::unordered_set<const Object*> live;
     std::unordered_map<std::string, Object*> singletons;
 
-    // log
-    std::vector<LogLine> log;
+    // log: lines go to the sink and, echoing, to the standard streams; only their counts are kept here
     int errors = 0, warnings = 0;
     bool echo = true;
     std::function<void(const LogLine&)> sink;
