@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,10 +49,13 @@ constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
 
 double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
-// What the client world holds, counted (the rocks aside, which the zone adds as it goes).
+// What the client world holds, counted: its records and the scene nodes that show them (the rocks aside, which
+// the zone adds as it goes). A snapshot replaces the records whole; the nodes and the zone's objects are kept
+// apart from them, and only the world's own clearing takes away what an earlier zone left.
 struct Census {
     std::size_t players = 0, ships = 0, projectiles = 0, stations = 0, position_histories = 0, stored_values = 0,
-                cargo = 0;
+                cargo = 0, ship_nodes = 0, shot_nodes = 0, station_nodes = 0, drop_nodes = 0, wreck_nodes = 0,
+                zone_objects = 0;
     bool operator==(const Census&) const = default;
 };
 
@@ -59,18 +63,28 @@ Census census(const ScenarioCtx& ctx) {
     const OvWorld* w = ctx.world.get();
     if (w == nullptr) return {};
     const World& held = w->world;
-    return {.players = held.players.size(),
-            .ships = held.ships.size(),
-            .projectiles = held.projectiles.size(),
-            .stations = held.stations.size(),
-            .position_histories = held.position_buffers.size(),
-            .stored_values = held.aux_map.size(),
-            .cargo = held.cargo_drops.size()};
+    return {
+        .players = held.players.size(),
+        .ships = held.ships.size(),
+        .projectiles = held.projectiles.size(),
+        .stations = held.stations.size(),
+        .position_histories = held.position_buffers.size(),
+        .stored_values = held.aux_map.size(),
+        .cargo = held.cargo_drops.size(),
+        .ship_nodes = w->ship_spawner.visuals.nodes.size(),
+        .shot_nodes = w->projectile_visuals.nodes.size() + w->flare_visuals.nodes.size(),
+        .station_nodes = w->station_spawner.visuals.nodes.size(),
+        .drop_nodes = w->cargo_drop_nodes.nodes.size(),
+        .wreck_nodes = w->debris_visuals.nodes.size(),
+        .zone_objects = w->zone_object_nodes.size() + w->meteor_nodes.nodes.size() + w->squad_base_nodes.nodes.size()};
 }
 
 std::string describe(const Census& c) {
-    return fmt::format("{} pilots, {} ships, {} shots, {} stations, {} position histories, {} stored values, {} drops",
-                       c.players, c.ships, c.projectiles, c.stations, c.position_histories, c.stored_values, c.cargo);
+    return fmt::format(
+        "{} pilots, {} ships, {} shots, {} stations, {} position histories, {} stored values, {} drops; nodes: {} "
+        "ships, {} shots, {} stations, {} drops, {} wrecks, {} zone objects",
+        c.players, c.ships, c.projectiles, c.stations, c.position_histories, c.stored_values, c.cargo, c.ship_nodes,
+        c.shot_nodes, c.station_nodes, c.drop_nodes, c.wreck_nodes, c.zone_objects);
 }
 
 class HostileServer final : public Scenario {
@@ -102,10 +116,11 @@ public:
                 }
                 player_id = get_local_player_id(ctx);
                 team = local_ship_team(ctx);
-                first_census = census(ctx);
                 first_login = resident_bytes();
                 return clock.go(Phase::Stream);
             case Phase::Stream:
+                // Counted once the first login's nodes are made, before the zone's quiet second is over.
+                if (!first_census && clock.phase_timer >= 0.5F) first_census = census(ctx);
                 return follow_links(ctx);
             case Phase::AwaitHome:
                 if (is_docked(ctx) && local_player_present(ctx) && get_local_player_id(ctx) == player_id)
@@ -123,10 +138,11 @@ public:
                     mib(first_login), mib(after), mib(kMemorySlack), describe(census(ctx)));
                 if (first_login != 0 && after > first_login + kMemorySlack)
                     return fail(fmt::format("memory grew from {:.1f} MiB to {:.1f} MiB", mib(first_login), mib(after)));
-                if (const Census now = census(ctx); now != first_census)
+                if (!first_census) return fail("the stream began before the first login was counted");
+                if (const Census now = census(ctx); now != *first_census)
                     return fail(
                         fmt::format("after the normal entry the world holds {}; after the first login it held {}",
-                                    describe(now), describe(first_census)));
+                                    describe(now), describe(*first_census)));
                 if (local_ship_team(ctx) != team)
                     return fail(fmt::format("after the normal entry the pilot is on team {}, not its own {}",
                                             local_ship_team(ctx), team));
@@ -238,7 +254,7 @@ private:
     PhaseClock<Phase> clock;
     std::int64_t player_id = -1;
     std::int64_t team = 0;
-    Census first_census;
+    std::optional<Census> first_census;
     std::uint64_t first_login = 0;
     std::optional<std::chrono::steady_clock::time_point> last_frame;
     double longest_gap = 0;
