@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "harness.h"
 #include "protocol/snapshot.h"
@@ -349,16 +350,20 @@ TEST(Mining, AShotAsteroidDropsItsYieldWhichTheNearbyPilotPicksUpUnprompted) {
 
     link.send(client_msg::TrackerUndocked{.player_id = id, .x = rock->x - 20, .y = rock->y});
     bool broken = false;
+    std::optional<CargoState> picked;  // the pickup may come before the ping's answer, in the tick of the drop
     for (std::uint32_t seq = 1; seq <= 100 && !broken; ++seq) {
         const FireId shot{.owner = id_owner::Player{id}, .seq = seq};
         link.send(client_msg::GunFired{
             .player_id = id, .x = rock->x - 15, .y = rock->y, .velocity = 300, .gun_type = "laser", .fire_id = shot});
         link.send(client_msg::ConfirmHit{.fire_id = shot, .target = entity::Asteroid{rock->id}});
         link.send(client_msg::Ping{.timestamp = seq});
-        for (const ServerMsg& m : link.until<Ping>()) broken = broken || std::holds_alternative<AsteroidDestroyed>(m);
+        for (const ServerMsg& m : link.until<Ping>()) {
+            broken = broken || std::holds_alternative<AsteroidDestroyed>(m);
+            if (const auto* c = std::get_if<CargoState>(&m); c && broken) picked = *c;
+        }
     }
     ASSERT_TRUE(broken) << "a hundred laser hits break a small asteroid";
-    const auto cargo = link.next<CargoState>();  // the tick after the drop, at the latest
+    const auto cargo = picked ? *picked : link.next<CargoState>();  // the tick after the drop, at the latest
     ASSERT_EQ(cargo.cargo.size(), 1u);
     EXPECT_EQ(cargo.cargo[0].def_id, "raw_minerals");
     EXPECT_GT(cargo.cargo[0].quantity, 0u);
