@@ -272,7 +272,7 @@ void OvWorld::physics_process(double delta) {
         const Projectile& p = world.projectiles[index];
         // A node made for another kind of shot, under a fire id that the server used again: it goes with the stale
         // ones, and the shot gets its own node below.
-        if (!is_visual_of(node, static_cast<world::ProjectileNodeKind>(p.kind.index()))) {
+        if (!is_visual_of(node, world::node_kind(p.kind))) {
             stale.push_back(id);
             remade.push_back(index);
             continue;
@@ -316,23 +316,16 @@ void OvWorld::physics_process(double delta) {
     for (std::size_t i : remade) {
         const Projectile& p = world.projectiles[i];
         const auto id = static_cast<std::int64_t>(pack_id(p.fire_id));
+        world::ProjectileRow row = world::row_of(p);
         if (std::holds_alternative<projectile_kind::Mine>(p.kind)) {
-            spawn_projectile_visual(id, {.def_id = p.def_id,
-                                         .x = p.x,
-                                         .y = p.y,
-                                         .heading = p.rotation,
-                                         .kind = world::ProjectileNodeKind::Mine});
+            spawn_projectile_visual(id, row);
             const Ship* own = local_ship();
             sync_mine_teams(id, p.team, own != nullptr ? own->team : kNoTeam);
         } else if (const auto* ring = std::get_if<projectile_kind::Pulse>(&p.kind)) {
-            spawn_projectile_visual(id, {.def_id = p.def_id,
-                                         .x = p.x,
-                                         .y = p.y,
-                                         .heading = p.rotation,
-                                         .start_scale = ring->radius / world::kPulseArtSize,
-                                         .final_scale = ring->max_radius / world::kPulseArtSize,
-                                         .life_time = p.life_time - p.age,
-                                         .kind = world::ProjectileNodeKind::Pulse});
+            row.start_scale = ring->radius / world::kPulseArtSize;
+            row.final_scale = ring->max_radius / world::kPulseArtSize;
+            row.life_time = p.life_time - p.age;
+            spawn_projectile_visual(id, row);
         }
     }
     if (const Ship* own = local_ship()) {
@@ -346,14 +339,7 @@ void OvWorld::physics_process(double delta) {
             const float dx = p.x - lx;
             const float dy = p.y - ly;
             if (!(dx * dx + dy * dy <= world::kNodeRadiusSq)) continue;
-            spawn_projectile_visual(
-                static_cast<std::int64_t>(id),
-                {.def_id = p.def_id,
-                 .x = p.x,
-                 .y = p.y,
-                 .heading = p.rotation,
-                 .kind = std::holds_alternative<projectile_kind::Gun>(p.kind) ? world::ProjectileNodeKind::Gun
-                                                                              : world::ProjectileNodeKind::Missile});
+            spawn_projectile_visual(static_cast<std::int64_t>(id), world::row_of(p));
         }
     }
 }

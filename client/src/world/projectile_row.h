@@ -2,6 +2,10 @@
 // What a projectile node is made from: the shot's definition, where it starts, and for a pulsar its growth.
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <variant>
+
+#include "state/world.h"
 
 namespace ov::world {
 
@@ -18,5 +22,19 @@ struct ProjectileRow {
     float start_scale = 0, final_scale = 0, life_time = 0;
     ProjectileNodeKind kind = ProjectileNodeKind::Gun;
 };
+
+static_assert(std::is_same_v<std::variant_alternative_t<0, ProjectileKind>, projectile_kind::Gun> &&
+              std::is_same_v<std::variant_alternative_t<1, ProjectileKind>, projectile_kind::Missile> &&
+              std::is_same_v<std::variant_alternative_t<2, ProjectileKind>, projectile_kind::Mine> &&
+              std::is_same_v<std::variant_alternative_t<3, ProjectileKind>, projectile_kind::Pulse>);
+
+inline ProjectileNodeKind node_kind(const ProjectileKind& kind) {
+    return static_cast<ProjectileNodeKind>(kind.index());
+}
+
+// The row of a world shot's node where the shot is now; a pulsar's growth is the caller's to give.
+inline ProjectileRow row_of(const Projectile& p) {
+    return {.def_id = p.def_id, .x = p.x, .y = p.y, .heading = p.rotation, .kind = node_kind(p.kind)};
+}
 
 }  // namespace ov::world

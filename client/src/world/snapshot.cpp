@@ -36,11 +36,6 @@ std::vector<std::int64_t> packed_fire_ids(const std::vector<T>& list) {
     return ids;
 }
 
-// The node kinds share the numbers of the world's projectile kinds.
-world::ProjectileNodeKind node_kind(const ProjectileKind& kind) {
-    return static_cast<world::ProjectileNodeKind>(kind.index());
-}
-
 }  // namespace
 
 void OvWorld::apply_snapshot_bytes(const engine::PackedByteArray& world_data) {
@@ -109,8 +104,7 @@ void OvWorld::apply_snapshot(std::span<const std::uint8_t> world_data) {
     }
     std::vector<ProjectileNodeRow> projectiles;
     for (const Projectile& p : fresh.projectiles) {
-        world::ProjectileRow row{
-            .def_id = p.def_id, .x = p.x, .y = p.y, .heading = p.rotation, .kind = node_kind(p.kind)};
+        world::ProjectileRow row = world::row_of(p);
         if (std::holds_alternative<projectile_kind::Pulse>(p.kind)) {
             const SpecialDef& def = registry.special(p.def_id);
             row.start_scale = def.radius / world::kPulseArtSize;
