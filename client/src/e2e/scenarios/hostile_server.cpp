@@ -132,14 +132,15 @@ public:
             case Phase::Settle: {
                 if (clock.phase_timer < 1.0F) return Running{};
                 const std::uint64_t after = resident_bytes();
+                const Census now = census(ctx);
                 engine::print(
                     "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the "
                     "normal entry (at most {:.1f} MiB more allowed); the world holds {}",
-                    mib(first_login), mib(after), mib(kMemorySlack), describe(census(ctx)));
+                    mib(first_login), mib(after), mib(kMemorySlack), describe(now));
                 if (first_login != 0 && after > first_login + kMemorySlack)
                     return fail(fmt::format("memory grew from {:.1f} MiB to {:.1f} MiB", mib(first_login), mib(after)));
                 if (!first_census) return fail("the stream began before the first login was counted");
-                if (const Census now = census(ctx); now != *first_census)
+                if (now != *first_census)
                     return fail(
                         fmt::format("after the normal entry the world holds {}; after the first login it held {}",
                                     describe(now), describe(*first_census)));
