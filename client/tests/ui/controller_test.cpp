@@ -184,9 +184,7 @@ TEST(UiController, TestModeWithoutAPasswordOrAGuestPasswordSaysSoAndSendsNothing
 TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrder) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-    stage.drive("push_connected", {std::int64_t{-1}});
-    stage.frames();
+    stage.connect_link();
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);  // in game: the chat layer is up
 
@@ -230,9 +228,7 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
 TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-    stage.drive("push_connected", {std::int64_t{-1}});
-    stage.frames();
+    stage.connect_link();
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);
     auto frame = [&](const ServerMsg& msg) {
@@ -296,9 +292,7 @@ TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
         stage.frames(2);
         EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 1);
         // With nowhere to show them, the chat and the program's lines are dropped, not kept for the session.
-        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-        stage.drive("push_connected", {std::int64_t{-1}});
-        stage.frames();
+        stage.connect_link();
         for (const ServerMsg& msg : {ServerMsg{server_msg::Chat{.pilot_id = 42, .message = "hello"}},
                                      ServerMsg{server_msg::PlayerRespawnRefused{.player_id = 7}}}) {
             WireWriter out;
@@ -358,9 +352,7 @@ TEST(UiController, APhaseThatFailsToEnterGivesWayToTheMenuOnceAndTheMenuStillHea
     EXPECT_TRUE(stage.host.has_node(kMenu));
     EXPECT_FALSE(chat_layer_shown(stage)) << "the menu in the flight display's place shows no chat";
     // The menu in its place still takes the lost link's notice.
-    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-    stage.drive("push_connected", {std::int64_t{-1}});
-    stage.frames();
+    stage.connect_link();
     stage.drive("push_disconnected", {std::int64_t{-1}, std::int64_t{1}, std::string()});
     stage.frames(2);
     EXPECT_EQ(stage.message(),

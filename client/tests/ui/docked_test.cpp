@@ -46,9 +46,7 @@ public:
     explicit Docked(std::int64_t funds = 5000, const StageOptions& options = {}) : stage(options) {
         if (!stage.host.started()) return;
         stage.frames();
-        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-        stage.drive("push_connected", {std::int64_t{-1}});
-        stage.frames();
+        stage.connect_link();
         s::ZoneData zone{.zone_id = 200, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
         zone.objects.push_back(ZoneObject{.id = vega(),
                                           .name = "Vega",

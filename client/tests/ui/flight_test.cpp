@@ -50,9 +50,7 @@ struct Flight {
     explicit Flight(const ShipLoadout& loadout = scout()) {
         EXPECT_TRUE(stage.host.started());
         stage.host.call("/root/World", "set_auth_credentials", {std::string("ACE"), std::string("pw"), int64_t{200}});
-        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-        stage.drive("push_connected", {std::int64_t{-1}});
-        stage.frames();
+        stage.connect_link();
         frame(s::LoginOk{.player_id = kPilot});
         frame(s::ZoneData{.zone_id = 200, .max_x = 8000, .max_y = 8000, .sector_width = 1000, .sector_height = 1000});
         frame(s::PlayerJoined{.player_id = kPilot, .name = "ACE", .x = 1000, .y = 1000, .team = 1, .loadout = loadout});

@@ -299,9 +299,7 @@ TEST(MainMenu, ALostGameLinkBringsThePlayerBackToTheMenuWithItsTextOnce) {
     ASSERT_TRUE(stage.host.started());
     stage.past_intro();
     log_in(stage, "pilot", "pw");
-    stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-    stage.drive("push_connected", {std::int64_t{-1}});
-    stage.frames();
+    stage.connect_link();
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);
     // In flight: the menu is gone.

@@ -71,6 +71,12 @@ public:
 
     std::vector<std::string> account_requests();
     void clear_account_requests() { drive("clear_account_requests"); }
+    // A zone link opened and connected as the network node opens one, and a frame on.
+    void connect_link() {
+        drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+        drive("push_connected", {std::int64_t{-1}});
+        frames();
+    }
     void auth_event(std::string_view name, std::string_view text = "", std::int64_t number = 0) {
         drive("auth_event", {std::string(name), std::string(text), number});
     }

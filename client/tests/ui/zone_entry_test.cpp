@@ -53,9 +53,7 @@ public:
     Pilot() {
         EXPECT_TRUE(stage.host.started());
         stage.host.call("/root/World", "set_auth_credentials", {std::string("ACE"), std::string("pw"), int64_t{200}});
-        stage.drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
-        stage.drive("push_connected", {std::int64_t{-1}});
-        stage.frames();
+        stage.connect_link();
         server(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = 5000});
         enter_zone();
     }
