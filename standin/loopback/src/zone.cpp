@@ -218,6 +218,9 @@ void Zone::enter(const std::shared_ptr<Link>& link, const ZoneTicket& ticket) {
     for (const ServerMsg& msg : entry_messages(id)) send(id, msg);
 
     to_others(id, server_msg::PlayerList{player_list()});
+    // The roster places the pilot here before the arrival news goes out, so that the news relayed to the other
+    // zones does not come back to the pilot, who is still counted in the zone it left until then.
+    host_.pilot_entered(*acct, layout_.id);
     if (!pilots_[id].docked) {
         const ServerMsg undocked = undocked_message(id);
         const auto& u = std::get<server_msg::TrackerUndocked>(undocked);
@@ -233,7 +236,6 @@ void Zone::enter(const std::shared_ptr<Link>& link, const ZoneTicket& ticket) {
         broadcast(news);
         host_.relay(layout_.id, news);
     }
-    host_.pilot_entered(*acct, layout_.id);
     log_info("[zone {}] {} ({}) entered {}", layout_.id, acct->name, id, ticket.arrival ? "flying" : "docked");
 }
 
@@ -487,8 +489,9 @@ OV_ZONE_HANDLER(Chat) {
     (void)p;
     const ServerMsg line = server_msg::Chat{.pilot_id = pilot, .channel = m.channel, .message = m.message};
     if (const auto* to = std::get_if<chat_channel::Private>(&m.channel)) {
+        // The sender sees its whisper come back; a whisper to oneself is the one line.
         send(to->target_id, line);
-        send(pilot, line);
+        if (to->target_id != pilot) send(pilot, line);
         return;
     }
     if (std::holds_alternative<chat_channel::Team>(m.channel)) {

@@ -284,6 +284,28 @@ TEST(Warp, GateTravelArrivesFlyingNearTheFarGateWithCargoAndTeam) {
     EXPECT_EQ(arrived.next<TradeConfirm>().new_funds, 300'000'000 - 1000 + 1500);
 }
 
+// The arriving pilot hears of its own arrival on its new link alone; the other zones hear of it on the stream.
+TEST(Warp, AnArrivalIsNewsOnceToTheArrivingPilotAndRelayedToTheOtherZones) {
+    Running service;
+    Session watcher = enter(service, "watcher");
+    Session s = enter(service, "ann");
+    EventStreamClient own(service.account_port(), s.pilot.bearer);
+    EventStreamClient away(service.account_port(), watcher.pilot.bearer);
+    own.next("PresenceSnapshot");
+    away.next("PresenceSnapshot");
+
+    ZoneClient arrived(service.zone_port(), warp_out(s).token);
+    const ServerMsg news = NewsBroadcast{"ann arrived in zone 300"};
+    EXPECT_EQ(ServerMsg{arrived.next<NewsBroadcast>()}, news);
+    auto relayed = read_envelope<CrossZonePayload>(away.next("CrossZone"));
+    ASSERT_TRUE(relayed) << relayed.error().to_string();
+    EXPECT_EQ(relayed->data.msg, news);
+
+    EXPECT_EQ(own.next_any().first, "PlayerChangedZone");
+    Session late = enter(service, "late");
+    EXPECT_EQ(own.next_any().first, "PlayerEnteredGalaxy") << "the arrival must not come back through the stream";
+}
+
 TEST(Warp, RefusedAwayFromTheGate) {
     Running service;
     Session s = enter(service, "ann");
@@ -294,6 +316,25 @@ TEST(Warp, RefusedAwayFromTheGate) {
     EXPECT_EQ(s.link->next<WarpGateSpinupCancelled>().reason, "too far from the gate");
     s.link->send(client_msg::UseWarpGate{.gate_id = 999});
     EXPECT_EQ(s.link->next<WarpGateSpinupCancelled>().reason, "no such gate");
+}
+
+// The chat lines that reach a pilot up to the answer of a ping.
+std::vector<std::string> chat_until_ping(Session& s, std::uint64_t stamp) {
+    s.link->send(client_msg::Ping{.timestamp = stamp});
+    std::vector<std::string> lines;
+    for (const ServerMsg& m : s.link->until<Ping>())
+        if (const auto* c = std::get_if<Chat>(&m)) lines.push_back(c->message);
+    return lines;
+}
+
+TEST(Chat, AWhisperReachesItsTargetAndComesBackToItsSenderOnce) {
+    Running service;
+    Session ann = enter(service, "ann");
+    Session bob = enter(service, "bob");
+    ann.link->send(client_msg::Chat{.channel = chat_channel::Private{bob.id()}, .message = "hi bob"});
+    ann.link->send(client_msg::Chat{.channel = chat_channel::Private{ann.id()}, .message = "note to self"});
+    EXPECT_EQ(chat_until_ping(ann, 1), (std::vector<std::string>{"hi bob", "note to self"}));
+    EXPECT_EQ(chat_until_ping(bob, 2), (std::vector<std::string>{"hi bob"}));
 }
 
 TEST(Hits, CountOnlyForRecordedShots) {
