@@ -64,13 +64,16 @@ TEST_F(Ui, PropertyTweensInterpolateOverSteppedTimeAndFinish) {
     EXPECT_FALSE(call(r, tween.object(), "is_valid").booleanize());
 }
 
-TEST_F(Ui, TheRootViewportHasNoCameraSoItsCanvasTransformIsTheIdentity) {
+TEST_F(Ui, TheRootViewportsCanvasTransformIsTheIdentityUntilItIsSet) {
     Object* root = at("/root");
     call(r, root, "warp_mouse", {Variant(Vector2{30, 40})});
     EXPECT_EQ(call(r, root, "get_mouse_position").as_vector2().x, 30.0F);
     Variant t = call(r, root, "get_canvas_transform");
     ASSERT_EQ(t.type(), Type::TRANSFORM2D);
     EXPECT_EQ(t.as_transform2d(), Transform2D());
+    const Transform2D moved{.x = {2, 0}, .y = {0, 2}, .origin = {-100, 50}};
+    call(r, root, "set_canvas_transform", {Variant(moved)});
+    EXPECT_EQ(call(r, root, "get_canvas_transform").as_transform2d(), moved);
 }
 
 TEST_F(Ui, ATweenWithoutStepsIsAnError) {

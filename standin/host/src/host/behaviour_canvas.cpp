@@ -519,8 +519,9 @@ void install_viewport(Runtime& r) {
     on(r, "Viewport.set_input_as_handled", [](Call& c) { c.rt.input_handled = true; });
     on(r, "Viewport.is_input_handled", [](Call& c) { c.ret = Variant(c.rt.input_handled); });
     on(r, "Viewport.get_mouse_position", [](Call& c) { c.ret = vec(c.rt.mouse_position); });
-    // No camera ever moves the host's canvas: world and viewport coordinates are the same.
-    on(r, "Viewport.get_canvas_transform", [](Call& c) { c.ret = Variant(Transform2D()); });
+    // The host has no camera that moves the canvas; a script may set its transform, as a camera does in the engine.
+    on(r, "Viewport.get_canvas_transform", [](Call& c) { c.ret = c.self->value(OV_NAME("canvas_transform")); });
+    on(r, "Viewport.set_canvas_transform", [](Call& c) { c.self->store(OV_NAME("canvas_transform"), c.arg(0)); });
     on(r, "Viewport.warp_mouse", [](Call& c) { c.rt.mouse_position = c.arg(0).as_vector2(); });
     on(r, "Viewport.gui_is_dragging", [](Call& c) { c.ret = Variant(c.rt.dragging); });
     on(r, "Viewport.gui_get_drag_data", [](Call& c) { c.ret = c.rt.drag_data; });
