@@ -31,6 +31,9 @@
 //   missile_banks(id) -> int, hardshield_time(id) -> float   the ship record's banks and hard-shield timer
 //   status_timers(id) -> Array                [frozen seconds, disabled seconds] of the ship record
 //   set_hull(id, hull)                        the record's hull id alone, unchecked, as no server message leaves it
+//   respawn(id, hull, x, y)                   the tick's ShipRespawned for the ship (the core never makes one)
+//   conceal_visual(id)                        the ship's visual hidden, docked and with every status flag set
+//   visual_state(id) -> Array                 [visible, is_docked, cloak, stealth, detector, rapid missiles, hull]
 //   hit_points(type, id) -> Array             [shield, structure] of the mirrored target a hit names (the hit's
 //                                            target codes: 0, 1, 3 a ship, 2 a station's packed id, 4 an asteroid)
 #include <algorithm>
@@ -110,6 +113,26 @@ public:
     }
     void set_hull(std::int64_t id, const std::string& hull) { ship(id).ship_def_id = hull; }
     engine::Array hit_points(std::int64_t type, std::int64_t id);
+    void respawn(std::int64_t id, const std::string& hull, float x, float y) {
+        world().handle_tick_event(
+            event::ShipRespawned{
+                .ship_def_id = hull, .ship = entity::Player{static_cast<std::uint64_t>(id)}, .x = x, .y = y},
+            0);
+    }
+    void conceal_visual(std::int64_t id) {
+        OvShipVisual& v = visual(id);
+        v.set_visible(false);
+        v.is_docked = v.cloak_active = v.stealth_active = v.detector_active = v.rapid_missile_active = true;
+    }
+    engine::Array visual_state(std::int64_t id) {
+        OvShipVisual& v = visual(id);
+        engine::Array out;
+        for (bool flag :
+             {v.is_visible(), v.is_docked, v.cloak_active, v.stealth_active, v.detector_active, v.rapid_missile_active})
+            out.push_back(engine::Variant(flag));
+        out.push_back(engine::Variant(v.ship_def_id));
+        return out;
+    }
 
 private:
     OvWorld& world() {
@@ -166,6 +189,9 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::status_timers>("status_timers", "id");
     c.method<&WorldProbe::set_hull>("set_hull", "id", "hull");
     c.method<&WorldProbe::hit_points>("hit_points", "type", "id");
+    c.method<&WorldProbe::respawn>("respawn", "id", "hull", "x", "y");
+    c.method<&WorldProbe::conceal_visual>("conceal_visual", "id");
+    c.method<&WorldProbe::visual_state>("visual_state", "id");
 }
 
 engine::Array WorldProbe::hit_points(std::int64_t type, std::int64_t id) {

@@ -221,6 +221,32 @@ void expect_login_never_completes(int port) {
         EXPECT_TRUE(run.printed(std::string("[e2e] scenario=smoke role=actor t=") + t)) << joined(run.prints);
 }
 
+// The zone the run enters is the configuration's, zone 200 when it names none; the engine reads every JSON number
+// as a float.
+TEST(ScenarioRunner, TheZoneToEnterComesFromTheConfiguration) {
+    const std::pair<const char*, std::int64_t> cases[] = {{R"(, "zone_id": 300)", 300}, {"", 200}};
+    for (const auto& [extra, zone] : cases) {
+        TempDir tmp;
+        const std::string path = tmp.write(
+            "config.json",
+            std::string(R"({"test_id": "z", "scenario_id": "smoke", "username": "p", "password": "q")") + extra + "}");
+        const std::string nowhere = "http://127.0.0.1:" + std::to_string(closed_port());
+        ScopedEnv config("OV_E2E_CONFIG", path.c_str());
+        ScopedEnv authd("OV_AUTHD_BASE_URL", nowhere.c_str());
+        ScopedEnv zoned("OV_ZONED_BASE_URL", nowhere.c_str());
+        h::Host host({.project_dir = OV_GAME_DIR, .library = OV_CLIENT_LIB, .main_scene = kRunnerScene});
+        ASSERT_TRUE(host.started());
+        host.step(1.0 / 60, 2);
+        std::optional<std::int64_t> entered;
+        for (const std::string& child : host.children("/root/ScenarioRunner")) {
+            const std::string at = "/root/ScenarioRunner/" + child;
+            if (host.class_of(at) == "OvUiController") entered = host.get(at, "zone_id").as_int();
+        }
+        EXPECT_EQ(entered, zone) << extra;
+        host.shutdown();
+    }
+}
+
 TEST(ScenarioRunner, WithNoServiceAtAllTheLoginTimesOut) { expect_login_never_completes(closed_port()); }
 
 TEST(ScenarioRunner, AgainstAServiceThatWithholdsItsReplyTheLoginTimesOut) {

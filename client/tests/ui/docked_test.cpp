@@ -357,6 +357,10 @@ TEST(HangarScreen, BuyingAShipShowsItOnlyOnceTheServerConfirms) {
     EXPECT_TRUE(p.shown(panel + "/Actions/SelectBtn"));
     EXPECT_FALSE(p.shown(panel + "/ActiveLabel"));
 
+    // Use Ship asks for the slot on show, not the active one.
+    p.click(panel + "/Actions/SelectBtn");
+    EXPECT_EQ(p.sent(), (std::vector<ClientMsg>{c::SwapShip{.slot = 1}}));
+
     // Selling asks at once, without a confirmation.
     p.click(panel + "/Actions/SellBtn");
     EXPECT_EQ(p.sent(), (std::vector<ClientMsg>{c::SellShip{.slot = 1}}));

@@ -1,7 +1,9 @@
 // The flight display of the game, in the host: the zone server's messages come in through an in-memory link, the
 // player presses keys, and the tests read the bars, panels, labels and radar as the player sees them, and the
 // bytes the game sends back.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <regex>
 
 #include "def/registry.h"
@@ -134,6 +136,13 @@ TEST(Flight, TheDisplayFollowsTheLocalShipItsTargetAndTheRadar) {
     f.stage.host.key(kKeyW, false);
     f.stage.frames();
     EXPECT_GT(bar(f, "VelocityUI").current, 0.0);
+    // The camera keeps the ship where it has flown to.
+    const h::Vector2 camera = f.stage.host.get("/root/Main/UiController/Camera2D", "position").as_vector2();
+    const double flown_x = f.stage.host.call("/root/World", "local_ship_x").num();
+    const double flown_y = f.stage.host.call("/root/World", "local_ship_y").num();
+    EXPECT_GT(std::hypot(flown_x - 1000, flown_y - 1000), 2.0);
+    EXPECT_NEAR(camera.x, flown_x, 0.5);
+    EXPECT_NEAR(camera.y, flown_y, 0.5);
 
     // The player's own standing, from the login and the zone's player table.
     f.stage.frames(31);
@@ -221,15 +230,82 @@ TEST(Flight, TheOnlineListHoldsTheGalaxysHumanPilotsThatHaveAName) {
     f.stage.drive("auth_stream_event",
                   {std::string("PresenceSnapshot"),
                    std::string(R"({"type":"PresenceSnapshot","data":{"roster":[)"
-                               R"({"player_id":2,"name":"Heron","team":1,"kind":"Human","zone":100},)"
+                               R"({"player_id":2,"name":"bob","team":1,"kind":"Human","zone":100},)"
                                R"({"player_id":3,"name":"Bot","team":9,"kind":"Ai","zone":100},)"
                                R"({"player_id":4,"name":"","team":2,"kind":"Human","zone":200},)"
                                R"({"player_id":5,"name":")") +
-                       long_name + R"(","team":3,"kind":"Human","zone":300}]}})"});
+                       long_name +
+                       R"(","team":3,"kind":"Human","zone":300},)"
+                       R"({"player_id":6,"name":"Alice","team":2,"kind":"Human","zone":100},)"
+                       R"({"player_id":9,"name":"Al","team":1,"kind":"Human","zone":200}]}})"});
     f.stage.frames(31);
+    // By name, byte by byte: a prefix first, capitals before small letters, whatever order the ids came in.
     const std::string list = f.get("Undocked/TopUI/LeftSide/OnlinePlayers", "text").text();
-    EXPECT_EQ(list, "Online Players (Galaxy): 2\n\nHeron T: 1\n Zone: 100\n\n" + long_name.substr(0, kShownTextLimit) +
-                        "\u2026 T: 3\n Zone: 300\n\n\n");
+    EXPECT_EQ(list, "Online Players (Galaxy): 4\n\nAl T: 1\n Zone: 200\n\nAlice T: 2\n Zone: 100\n\n" +
+                        long_name.substr(0, kShownTextLimit) + "\u2026 T: 3\n Zone: 300\n\nbob T: 1\n Zone: 100\n\n\n");
+    EXPECT_EQ(f.stage.finish(), 0);
+}
+
+// The radar shows a teammate green, a rival red and a pilot of no team yellow, whichever side has team 0.
+TEST(Flight, TheRadarColoursEachShipByItsTeamAgainstTheLocalOne) {
+    Flight f;  // the local pilot flies for team 1
+    const struct {
+        std::uint64_t id;
+        std::uint8_t team;
+        float x;
+        h::Color colour;
+    } ships[] = {{8, 2, 1300, {0.95F, 0.25F, 0.25F, 1}},
+                 {9, 1, 1100, {0.2F, 0.95F, 0.3F, 1}},
+                 {10, 0, 900, {0.95F, 0.85F, 0.25F, 1}}};
+    for (const auto& ship : ships)
+        f.frame(s::PlayerJoined{.player_id = ship.id,
+                                .name = "P" + std::to_string(ship.id),
+                                .x = ship.x,
+                                .y = 1000,
+                                .team = ship.team,
+                                .loadout = scout()});
+    f.stage.frames(6);
+    const h::Variant points = f.get("Undocked/BottomUI/Radar", "radar_points");
+    ASSERT_EQ(points.as_array().size(), std::size(ships));
+    for (const h::Variant& point : points.as_array().items()) {
+        const h::Dictionary& d = point.as_dict();
+        const float x = d.find(h::Variant(h::String(std::string("position"))))->as_vector2().x;
+        const h::Color got = d.find(h::Variant(h::String(std::string("color"))))->as_color();
+        const auto* ship = std::find_if(std::begin(ships), std::end(ships), [&](const auto& s) { return s.x == x; });
+        ASSERT_NE(ship, std::end(ships)) << x;
+        EXPECT_EQ(got, ship->colour) << "team " << int{ship->team};
+    }
+    EXPECT_EQ(f.stage.finish(), 0);
+}
+
+// Each chat command goes out on its own channel, the text after the command as it was typed; a whisper names the
+// pilot's id.
+TEST(Flight, EachChatCommandGoesOutOnItsOwnChannel) {
+    Flight f;
+    f.frame(s::PlayerJoined{.player_id = kRival, .name = "RIVAL", .x = 1300, .y = 900, .team = 2, .loadout = scout()});
+    f.stage.frames(2);
+    const std::string input =
+        std::string(kController) + "/" + f.stage.host.children(kController).at(1) + "/ChatLog/Rows/Input";
+    struct Case {
+        std::string typed;
+        c::Chat sent;
+    };
+    const Case cases[] = {
+        {"hello all", {.channel = chat_channel::Global{}, .message = "hello all"}},
+        {"/team hold the gate", {.channel = chat_channel::Team{}, .message = "hold the gate"}},
+        {"/squad regroup", {.channel = chat_channel::Squad{}, .message = "regroup"}},
+        {"/w RIVAL meet at Vega", {.channel = chat_channel::Private{.target_id = kRival}, .message = "meet at Vega"}},
+    };
+    f.sent();
+    for (const Case& c : cases) {
+        f.stage.type_into(input, c.typed);
+        f.stage.enter();
+        f.stage.frames();
+        std::vector<ClientMsg> chats;
+        for (ClientMsg& msg : f.sent())
+            if (std::holds_alternative<c::Chat>(msg)) chats.push_back(std::move(msg));
+        EXPECT_EQ(chats, std::vector<ClientMsg>{c.sent}) << c.typed;
+    }
     EXPECT_EQ(f.stage.finish(), 0);
 }
 

@@ -388,6 +388,28 @@ TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
 }
 
+// A ship the tick puts back into space: its visual is shown where it came back, out of dock and every status, in
+// the hull it came back in.
+TEST(PhysicsFrame, ARespawnedShipsVisualComesBackToLifeWhereItReappears) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 2, Remote);
+    zone.frames();
+    ASSERT_TRUE(zone.has_visual(kRemote));
+    zone.probe("conceal_visual", {kRemote});
+    zone.probe("respawn", {kRemote, std::string("human_hornet"), 600.0, -200.0});
+    const auto state = zone.probe("visual_state", {kRemote}).as_array().items();
+    ASSERT_EQ(state.size(), 7U);
+    EXPECT_TRUE(state[0].as_bool()) << "shown";
+    for (std::size_t flag = 1; flag < 6; ++flag) EXPECT_FALSE(state[flag].as_bool()) << "flag " << flag;
+    EXPECT_EQ(state[6].text(), "human_hornet");
+    const h::Vector2 at = zone.probe("visual_position", {kRemote}).as_vector2();
+    EXPECT_EQ(at.x, 600.0F);
+    EXPECT_EQ(at.y, -200.0F);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 TEST(PhysicsFrame, ARemoteVisualKeepsItsPlaceWhenItsPositionIsNotANumber) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
@@ -814,6 +836,23 @@ TEST(LocalInput, AClickPicksTheNearestShipUnderTheMouseAndEmptySpaceClearsTheTar
     zone.host.click({900, 600});
     zone.frames();
     EXPECT_NE(zone.probe("ship_target", {kLocal}).as_int(), 250'002);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// A camera that has moved and zoomed out maps the screen through the canvas transform: the click is taken where
+// the player sees it, not at the world point of the same numbers, where another ship lies in wait.
+TEST(LocalInput, AClickUnderAMovedCameraPicksTheShipUnderThePointer) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(250'001, 400, 300, 2, Remote);  // seen at the centre of the screen
+    zone.ship(250'002, 576, 324, 2, Remote);  // in the world at the centre's numbers
+    zone.host.call("/root", "set_canvas_transform",
+                   {h::Variant(h::Transform2D{.x = {0.5F, 0}, .y = {0, 0.5F}, .origin = {376, 174}})});
+    zone.frames();
+    zone.host.click({576, 324});
+    zone.frames();
+    EXPECT_EQ(zone.probe("ship_target", {kLocal}).as_int(), 250'001);
     EXPECT_EQ(zone.finish(), 0);
 }
 

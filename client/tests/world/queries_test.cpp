@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/snapshot.h"
 #include "stage.h"
 
 namespace ov::world_test {
@@ -337,6 +338,45 @@ TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     zone.frames();
     EXPECT_EQ(zone.world("station_team_at", {std::int64_t{0}}).as_int(), 4);
     EXPECT_EQ(zone.finish(), 0);
+}
+
+// However the server says a station is down, its node turns to ruins: the destruction itself, a sync of the
+// stations, or a snapshot of a zone whose station lies in ruins.
+TEST(Stations, EachWordOfTheServerThatAStationIsDownTurnsItsNodeToRuins) {
+    const StationId id{.owner = id_owner::Zone{100}, .seq = 3};
+    const auto snapshot = [&](bool ruined) {
+        World world;
+        world.stations.push_back(Station{
+            .id = id, .def_id = "starbase", .team = 1, .x = 10, .y = 10, .structure_hp = ruined ? 0.0F : 5000.0F});
+        if (ruined) world.stations.back().ruin_timer = 20.0F;
+        return s::WorldSnapshot{.world_data = encode_world_snapshot(world)};
+    };
+    const std::pair<const char*, ServerMsg> cases[] = {
+        {"destroyed", s::StationDestroyed{.station_id = id, .name = "Home", .destroyer_team = 2, .old_team = 1}},
+        {"sync", s::StationSync{.stations = {{.station_id = id, .team = 1, .destroyed = true}}}},
+        {"snapshot", snapshot(true)},
+    };
+    for (const auto& [what, message] : cases) {
+        Zone zone;
+        zone.frame(s::ZoneData{.zone_id = 100,
+                               .objects = {{.id = id,
+                                            .name = "Home",
+                                            .object_type = zone_object_type::Starbase{},
+                                            .x = 10,
+                                            .y = 10,
+                                            .level = 1,
+                                            .team = 1}}});
+        zone.frame(snapshot(false));
+        zone.frames();
+        const auto visuals = zone.objects("OvStationVisual");
+        ASSERT_EQ(visuals.size(), 1U) << what;
+        EXPECT_FALSE(zone.prop(visuals[0], "is_destroyed").as_bool()) << what;
+        zone.frame(message);
+        zone.frames();
+        ASSERT_EQ(zone.objects("OvStationVisual").size(), 1U) << what;
+        EXPECT_TRUE(zone.prop(zone.objects("OvStationVisual")[0], "is_destroyed").as_bool()) << what;
+        EXPECT_EQ(zone.finish(), 0) << what;
+    }
 }
 
 TEST(ZoneContent, ZoneDataBuildsGatesNavPointsFieldsAndTheirNodes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "def/registry.h"
+
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,64 @@ TEST(ZoneContent, PointsSortByTheTotalOrderOfFloats) {
     EXPECT_EQ(points[5], (std::pair{100.0F, 700.0F}));
     EXPECT_EQ(points[6], (std::pair{900.0F, 50.0F}));
     EXPECT_TRUE(std::isnan(points[7].first) && !std::signbit(points[7].first));
+}
+
+// Two ships are friends only on the same real team: team 0 is everyone's enemy, itself included.
+TEST(Hostility, ShipsAreFriendsOnlyOnTheSameTeamAndTeamZeroIsEveryonesEnemy) {
+    struct Case {
+        std::uint8_t local, other;
+        bool hostile;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 2, true}, {0, 0, true}, {0, 1, true}, {2, 0, true}, {7, 7, false}};
+    const Registry registry;
+    for (const Case& c : cases) {
+        World world;
+        world.ships.resize(2);
+        world.ships[0].id = 1, world.ships[0].team = c.local;
+        world.ships[1].id = 2, world.ships[1].team = c.other;
+        const auto label = ::testing::Message() << int{c.local} << " against " << int{c.other};
+        EXPECT_EQ(is_hostile_target(world, 1, 2), c.hostile) << label;
+        const auto summary = target_info(world, registry, 1, 2);
+        ASSERT_TRUE(summary.has_value()) << label;
+        EXPECT_EQ(summary->hostile, c.hostile) << label;
+    }
+}
+
+// The radar leaves out hidden ships the detector cannot see, never a teammate, and classes the rest by team.
+TEST(Radar, HiddenShipsNeedTheDetectorAndEachShipIsClassedByItsTeam) {
+    enum Hidden { Seen, Cloaked, Stealthed };
+    struct Case {
+        std::uint8_t local, other;
+        Hidden hidden;
+        bool detector;
+        std::optional<std::uint8_t> contact_class;  // none: left off the radar
+    };
+    const Case cases[] = {
+        {1, 1, Seen, false, 0},       {1, 2, Seen, false, 1},     {1, 0, Seen, false, 2},
+        {0, 1, Seen, false, 2},       {0, 0, Seen, false, 2},     {1, 1, Cloaked, false, 0},
+        {1, 2, Cloaked, false, {}},   {1, 2, Cloaked, true, 1},   {1, 2, Stealthed, false, {}},
+        {0, 0, Stealthed, false, {}}, {0, 0, Stealthed, true, 2}, {2, 0, Cloaked, true, 2},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.ships.resize(2);
+        world.ships[0].id = 1, world.ships[0].team = c.local, world.ships[0].detector_active = c.detector;
+        world.ships[1] = Ship{.id = 2, .team = c.other, .x = 30, .y = 40};
+        world.ships[1].cloak_active = c.hidden == Cloaked;
+        world.ships[1].stealth_active = c.hidden == Stealthed;
+        world.stations = {station(id_owner::Zone{100}, 1), station(id_owner::Zone{100}, 2)};
+        world.stations[1].kill_on_sight = {1};
+        world.stations[1].ruin_timer = 5.0F;  // a ruin is still on the radar
+
+        const auto radar = radar_contacts(world, 1);
+        ASSERT_TRUE(radar.has_value());
+        std::vector<RadarContact> expected;
+        if (c.contact_class) expected.push_back({30, 40, *c.contact_class});
+        expected.push_back({0, 0, 3});
+        expected.push_back({0, 0, 4});
+        EXPECT_EQ(radar->contacts, expected)
+            << int{c.local} << " against " << int{c.other} << " hidden " << int{c.hidden} << " detector " << c.detector;
+    }
 }
 
 }  // namespace
