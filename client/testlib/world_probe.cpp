@@ -276,7 +276,7 @@ std::int64_t WorldProbe::fill_zone_nodes() {
     keep(*w.ship_spawner.visuals.find(250'000).get());
     w.spawn_projectile_visual(1 << 20, {.def_id = "laser", .kind = world::ProjectileNodeKind::Gun});
     w.spawn_projectile_visual(2 << 20, {.def_id = "mine1", .kind = world::ProjectileNodeKind::Mine});
-    for (const auto& [id, handle] : w.projectile_visuals.nodes) keep(handle.get());
+    for (const auto& [id, entry] : w.projectile_visuals.nodes) keep(entry.handle.get());
     w.station_spawner.spawn_planet_or_base_visual(3 << 20, {.name = "Base", .object_type = "Starbase"});
     keep(*w.station_spawner.visuals.find(3 << 20).get());
 

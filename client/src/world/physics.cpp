@@ -254,13 +254,14 @@ void OvWorld::physics_process(double delta) {
     std::vector<world::NodeHeading> headings;
     headings.reserve(projectile_node_headings.size());
     auto last = projectile_node_headings.cbegin();
-    for (const auto& [id, handle] : projectile_visuals.nodes) {
+    for (const auto& [id, entry] : projectile_visuals.nodes) {
         while (last != projectile_node_headings.cend() && last->fire_id < id) ++last;
         while (next_shot != by_fire_id.cend() && next_shot->first < id) ++next_shot;
         if (next_shot == by_fire_id.cend() || next_shot->first != id) {
             stale.push_back(id);
             continue;
         }
+        const engine::Handle<engine::Node2D>& handle = entry.handle;
         auto node = handle.get();
         if (!node) {
             // Freed behind the registry's back (by a script, or with a branch it was moved into): forgotten with the
@@ -272,7 +273,7 @@ void OvWorld::physics_process(double delta) {
         const Projectile& p = world.projectiles[index];
         // A node made for another kind of shot, under a fire id that the server used again: it goes with the stale
         // ones, and the shot gets its own node below.
-        if (!is_visual_of(node, world::node_kind(p.kind))) {
+        if (entry.kind != world::node_kind(p.kind)) {
             stale.push_back(id);
             remade.push_back(index);
             continue;

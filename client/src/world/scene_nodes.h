@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/engine.h"
+#include "world/projectile_row.h"
 
 namespace ov::world {
 
@@ -18,28 +20,42 @@ inline constexpr float kNodeRadiusSq = 1500.0F * 1500.0F;
 // Frees a node: deferred when it is in the tree, at once when it never got a parent.
 void release_node(const engine::Node& node);
 
-template <class T, class Key = std::uint64_t>
+// A shot's node and the kind of shot it was made for. A node's class never changes, so the kind kept here answers
+// for it without asking the engine.
+struct ProjectileNode {
+    engine::Handle<engine::Node2D> handle;
+    ProjectileNodeKind kind = ProjectileNodeKind::Gun;
+};
+
+// The handle of what a registry keeps under a key: a bare handle, or an entry that holds one beside what the world
+// knew of the node when it made it.
+template <class T>
+const engine::Handle<T>& handle_of(const engine::Handle<T>& handle) {
+    return handle;
+}
+inline const engine::Handle<engine::Node2D>& handle_of(const ProjectileNode& entry) { return entry.handle; }
+
+template <class T, class Key = std::uint64_t, class Entry = engine::Handle<T>>
 struct NodeRegistry {
     std::optional<engine::Handle<engine::Node2D>> container;  // set by the world's ready callback
-    std::map<Key, engine::Handle<T>> nodes;
+    std::map<Key, Entry> nodes;
 
-    // Stores `node` under `key`; a different node stored there before is freed.
-    void put(const Key& key, engine::Handle<T> node) {
-        auto [it, fresh] = nodes.try_emplace(key, node);
-        if (!fresh && it->second != node) {
-            release(it->second);
-            it->second = node;
-        }
+    // Stores `entry` under `key`; a different node stored there before is freed.
+    void put(const Key& key, Entry entry) {
+        auto [it, fresh] = nodes.try_emplace(key, entry);
+        if (fresh) return;
+        if (handle_of(it->second) != handle_of(entry)) release(handle_of(it->second));
+        it->second = std::move(entry);
     }
     engine::Handle<T> find(const Key& key) const {
         auto it = nodes.find(key);
-        return it == nodes.end() ? engine::Handle<T>{} : it->second;
+        return it == nodes.end() ? engine::Handle<T>{} : handle_of(it->second);
     }
     // Frees the node under `key` and forgets it; false when there was none.
     bool remove(const Key& key) {
         auto it = nodes.find(key);
         if (it == nodes.end()) return false;
-        auto handle = it->second;
+        auto handle = handle_of(it->second);
         nodes.erase(it);
         release(handle);
         return true;
@@ -47,7 +63,7 @@ struct NodeRegistry {
     void clear() {
         auto all = std::move(nodes);
         nodes.clear();
-        for (auto& [key, handle] : all) release(handle);
+        for (auto& [key, entry] : all) release(handle_of(entry));
     }
     // Adds a fresh node under the container, when there is one yet.
     void adopt(const engine::Node& node) const {
@@ -66,6 +82,9 @@ private:
         }
     }
 };
+
+// Shot nodes by packed fire id.
+using ProjectileNodes = NodeRegistry<engine::Node2D, std::uint64_t, ProjectileNode>;
 
 // The heading a node was last turned to, so that the frame turns it again only when that changes; by fire id, and
 // by the node's own id, for a node that replaced another under the same fire id.

@@ -214,14 +214,14 @@ void OvWorld::spawn_projectile_visual(std::int64_t fire_id, const world::Project
         }
     }
     if (auto node = handle.get()) projectile_visuals.adopt(node);
-    projectile_visuals.put(key, handle);
+    projectile_visuals.put(key, {.handle = handle, .kind = row.kind});
 }
 
 void OvWorld::despawn_projectile_visual(std::int64_t fire_id) {
     const auto key = static_cast<std::uint64_t>(fire_id);
     auto it = projectile_visuals.nodes.find(key);
     if (it == projectile_visuals.nodes.end()) return;
-    const auto handle = it->second;
+    const auto handle = it->second.handle;
     projectile_visuals.nodes.erase(it);
     auto node = handle.get();
     // Freed behind the registry's back (by a script, or with a branch it was moved into): there is nothing left to
@@ -238,29 +238,15 @@ void OvWorld::despawn_projectile_visual(std::int64_t fire_id) {
 void OvWorld::sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team) {
     const auto it = projectile_visuals.nodes.find(static_cast<std::uint64_t>(fire_id));
     if (it == projectile_visuals.nodes.end()) return;
-    auto node = it->second.get();
+    auto node = it->second.handle.get();
     // Freed behind the registry's back: forgetting it is all that is owed, and the caller goes on.
     if (!node) {
         projectile_visuals.nodes.erase(it);
         return;
     }
     // A node made for another shot under a fire id that the server used again: the physics frame replaces it.
-    if (!is_visual_of(node, world::ProjectileNodeKind::Mine)) return;
+    if (it->second.kind != world::ProjectileNodeKind::Mine) return;
     node.call("set_teams", static_cast<std::int64_t>(mine_team), static_cast<std::int64_t>(viewer_team));
-}
-
-bool OvWorld::is_visual_of(const engine::Node2D& node, world::ProjectileNodeKind kind) {
-    switch (kind) {
-        case world::ProjectileNodeKind::Gun:
-            return engine::cast<OvGunProjectile>(node) != nullptr;
-        case world::ProjectileNodeKind::Missile:
-            return engine::cast<OvMissileProjectile>(node) != nullptr;
-        case world::ProjectileNodeKind::Mine:
-            return engine::cast<OvMineEffect>(node) != nullptr;
-        case world::ProjectileNodeKind::Pulse:
-            return engine::cast<OvSpecialEffect>(node) != nullptr;
-    }
-    return false;
 }
 
 }  // namespace ov

@@ -84,9 +84,6 @@ public:
     void spawn_projectile_visual(std::int64_t fire_id, const world::ProjectileRow& row);
     void despawn_projectile_visual(std::int64_t fire_id);
     void sync_mine_teams(std::int64_t fire_id, std::uint8_t mine_team, std::uint8_t viewer_team);
-    // Whether `node` was made for a projectile of this kind: under a fire id that the server used again it may have
-    // been made for another.
-    static bool is_visual_of(const engine::Node2D& node, world::ProjectileNodeKind kind);
 
     // ---- world/ships: the ship mirror and ship state updates ----
     // Engine methods.
@@ -448,7 +445,7 @@ public:
     Registry registry{};
 
     world::GodotShipSpawner ship_spawner;                                 // "Ships"
-    world::NodeRegistry<engine::Node2D> projectile_visuals;               // "Projectiles", by packed fire id
+    world::ProjectileNodes projectile_visuals;                            // "Projectiles", by packed fire id
     std::vector<world::NodeHeading> projectile_node_headings;             // what the physics frame last turned
     std::optional<engine::Vector2> local_ship_pos;                        // refreshed each physics frame
     world::NodeRegistry<OvFlareEffect> flare_visuals;                     // "Flares", by packed fire id
