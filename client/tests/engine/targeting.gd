@@ -1,0 +1,68 @@
+# A new pilot undocks and flies off in the engine, against the loopback services: the camera stays on the ship, so
+# the canvas is no longer where the world is, and a click on the home station as the player sees it targets it.
+extends SceneTree
+
+const Stage := preload("stage.gd")
+
+var s := Stage.new(self)
+
+
+func _initialize() -> void:
+	change_scene_to_file("res://scenes/main.tscn")
+	play.call_deferred()
+
+
+# A click as the platform delivers it: through the input singleton, which keeps the pointer's position for the
+# viewport to answer with.
+func click_at(at: Vector2) -> void:
+	var motion := InputEventMouseMotion.new()
+	motion.position = at
+	motion.global_position = at
+	Input.parse_input_event(motion)
+	await s.frames(1)
+	for pressed in [true, false]:
+		var event := InputEventMouseButton.new()
+		event.position = at
+		event.global_position = at
+		event.button_index = MOUSE_BUTTON_LEFT
+		event.pressed = pressed
+		event.button_mask = MOUSE_BUTTON_MASK_LEFT if pressed else 0
+		Input.parse_input_event(event)
+		await s.frames(1)
+	await s.frames()
+
+
+func play() -> void:
+	await s.open()
+	if not await s.sign_up("marksman", "steady-aim", "marksman@example.com"):
+		s.finish("targeting")
+		return
+	var world := root.get_node("World")
+	world.undock()
+	var flying := func() -> bool: return not world.is_docked() and world.get_local_player_id() >= 0
+	s.check("the ship undocks", await s.until(flying, 15))
+	# Away from the station, so that the camera has followed the ship somewhere the station is not.
+	Input.action_press("accelerate")
+	await s.until(func() -> bool: return false, 1.0)
+	Input.action_release("accelerate")
+	await s.frames(10)
+
+	var ship := Vector2(world.local_ship_x(), world.local_ship_y())
+	var camera := root.get_node("Main/UiController/Camera2D") as Camera2D
+	s.check("the camera is on the ship (%s, the ship %s)" % [camera.get_screen_center_position(), ship],
+			camera.get_screen_center_position().distance_to(ship) < 2.0)
+	var canvas := root.get_canvas_transform()
+
+	s.check("the zone has a station", world.station_count() > 0)
+	if world.station_count() > 0:
+		var station: int = world.station_id_at(0)
+		var at := Vector2(world.station_x(station), world.station_y(station))
+		var seen: Vector2 = canvas * at
+		s.check("the station is on the screen at %s" % seen, root.get_visible_rect().has_point(seen))
+		# Read without the camera, that screen point would be far from the station in the world.
+		s.check("the canvas has moved with the camera (the station at %s shows at %s)" % [at, seen],
+				seen.distance_to(at) > 500.0)
+		await click_at(seen)
+		s.expect("the target after a click on the station", world.local_ship_current_target(),
+				world.station_target_encoding_at(0))
+	s.finish("targeting")
