@@ -1,5 +1,7 @@
 #include "ui/bbcode.h"
 
+#include "ui/unicode_text.h"
+
 namespace ov {
 
 std::string escape_bbcode(std::string_view text) {
@@ -38,21 +40,21 @@ Cut cut_of(std::string_view text, std::size_t limit) {
 
 std::string shown_text(std::string_view text, TextForm form, std::size_t limit) {
     const std::size_t cut = cut_of(text, limit).at;
-    if (cut == text.size()) return std::string(text);
     std::string_view kept = text.substr(0, cut);
-    if (form == TextForm::Markup) {
+    if (cut < text.size() && form == TextForm::Markup) {
         const std::size_t open = kept.rfind('[');
         if (open != std::string_view::npos && kept.find(']', open) == std::string_view::npos)
             kept = kept.substr(0, open);
     }
-    std::string out(kept);
-    out += "\u2026";
+    std::string out = with_mark_bases(kept, form == TextForm::Markup);
+    if (cut < text.size()) out += "\u2026";
     return out;
 }
 
 std::size_t shown_length(std::string_view text, std::size_t limit) {
     const Cut cut = cut_of(text, limit);
-    return cut.characters + (cut.at < text.size() ? 1 : 0);  // the ellipsis is one character
+    // The ellipsis is one character, and so is each base given to a mark.
+    return cut.characters + missing_mark_bases(text.substr(0, cut.at)) + (cut.at < text.size() ? 1 : 0);
 }
 
 }  // namespace ov

@@ -1,6 +1,6 @@
 #pragma once
 // Text from players (names, chat) must never become markup in a rich-text label, and no text from the server may
-// be long enough to stall the engine's text layout.
+// be long enough to stall the engine's text layout or hold what its line breaker cannot place.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +25,8 @@ enum class TextForm : std::uint8_t {
 // `text` when it has at most `limit` characters; else its first `limit` characters and "…". The cut falls between
 // characters, never inside a UTF-8 sequence. In markup a tag that the cut leaves open ("[url=...") is dropped
 // whole, so that the ellipsis cannot become part of a tag. Cut plain text before escaping it: a cut afterwards
-// could split "[lb]".
+// could split "[lb]". A combining mark without a character to sit on gets one (see `with_mark_bases`): this is
+// the one step by which the server's texts become a label's, so every label that shows them goes through it.
 std::string shown_text(std::string_view text, TextForm form = TextForm::Plain, std::size_t limit = kShownTextLimit);
 // The characters that `shown_text` of plain `text` shows, the ellipsis included, without building it.
 std::size_t shown_length(std::string_view text, std::size_t limit = kShownTextLimit);

@@ -47,4 +47,65 @@ std::string upper_unicode(std::string_view text) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kDottedCircle = "\u25CC";
+constexpr UChar32 kZeroWidthSpace = 0x200B;
+
+bool is_mark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// What a mark after `c` sits on: nothing after white space (a line may break there) or a zero-width space.
+bool bears_marks(UChar32 c) { return c >= 0 ? !u_isUWhiteSpace(c) && c != kZeroWidthSpace : true; }
+
+// Calls `missing(at)` with the byte offset of every mark that needs a base, in order.
+template <class F>
+void for_each_bare_mark(std::string_view text, bool markup, F&& missing) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    bool based = false;  // the last character shown bears marks (or is one that got its base)
+    for (std::int32_t i = 0; i < length;) {
+        if (markup && bytes[i] == '[') {
+            const auto open = static_cast<std::size_t>(i);
+            const std::size_t close = text.find(']', open);
+            if (close != std::string_view::npos) {
+                const std::string_view tag = text.substr(open, close + 1 - open);
+                // "[lb]" and "[rb]" show a bracket; every other tag shows nothing.
+                if (tag == "[lb]" || tag == "[rb]") based = true;
+                i = static_cast<std::int32_t>(close + 1);
+                continue;
+            }
+        }
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && is_mark(c)) {
+            if (!based) missing(static_cast<std::size_t>(at));
+            based = true;
+        } else {
+            based = bears_marks(c);
+        }
+    }
+}
+
+}  // namespace
+
+std::string with_mark_bases(std::string_view text, bool markup) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for_each_bare_mark(text, markup, [&](std::size_t at) {
+        out.append(text.substr(copied, at - copied));
+        out.append(kDottedCircle);
+        copied = at;
+    });
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::size_t missing_mark_bases(std::string_view text) {
+    std::size_t n = 0;
+    for_each_bare_mark(text, false, [&](std::size_t) { ++n; });
+    return n;
+}
+
 }  // namespace ov

@@ -135,6 +135,51 @@ TEST(ShownText, ALongTextIsCutBetweenCharactersWithAnEllipsis) {
     EXPECT_EQ(shown_length(huge), kShownTextLimit + 1);
 }
 
+TEST(ShownText, ACombiningMarkWithoutABaseSitsOnADottedCircle) {
+    // A wrapping label that breaks its line at the space before such a mark loses the line in the engine.
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a \u0301b", "a \u25CC\u0301b"},
+        {"A\u200B\u0333B", "A\u200B\u25CC\u0333B"},  // after a zero-width space
+        {"\U0001D5FC\u200B\u0333\u80A3", "\U0001D5FC\u200B\u25CC\u0333\u80A3"},
+        {"a\t\u20DD", "a\t\u25CC\u20DD"},                  // an enclosing mark, after a tab
+        {"a\u00A0\uFE0F", "a\u00A0\u25CC\uFE0F"},          // a variation selector, after a no-break space
+        {"a\u3000\U000E0100", "a\u3000\u25CC\U000E0100"},  // after an ideographic space
+        {"a\n\u0301", "a\n\u25CC\u0301"},
+        {"\u0301x", "\u25CC\u0301x"},                            // at the start
+        {"a \u0301\u0302\u0303", "a \u25CC\u0301\u0302\u0303"},  // one base for a run of marks
+        {"a \u0301 \u0302", "a \u25CC\u0301 \u25CC\u0302"},
+        // Marks on a base are left alone: a decomposed accent, a vowel sign, marks after a joiner.
+        {"cafe\u0301", "cafe\u0301"},
+        {"\u0915\u093F", "\u0915\u093F"},
+        {"a\u200D\u0301", "a\u200D\u0301"},
+        {"a\x80\u0301", "a\x80\u0301"},  // a byte that is not UTF-8 counts as a base
+        {"", ""},
+        {"plain text", "plain text"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown_text(c.text), c.shown) << testing::PrintToString(c.text);
+        EXPECT_EQ(shown_length(c.text), c.shown.empty() ? 0 : shown_length(c.shown)) << testing::PrintToString(c.text);
+    }
+    // The limit counts the server's characters; the circle comes on top, like the ellipsis.
+    EXPECT_EQ(shown_text("a \u0301bc", TextForm::Plain, 3), "a \u25CC\u0301\u2026");
+    EXPECT_EQ(shown_length("a \u0301bc", 3), 5U);
+
+    // In markup the mark's base is what the tags leave before it.
+    const struct {
+        std::string text;
+        std::string shown;
+    } markup[] = {
+        {"a [b]\u0301[/b]", "a [b]\u25CC\u0301[/b]"},
+        {"a[b]\u0301[/b]", "a[b]\u0301[/b]"},
+        {" [lb]\u0301", " [lb]\u0301"},  // an escaped bracket is shown
+        {"[ \u0301", "[ \u25CC\u0301"},  // an unclosed bracket is text
+    };
+    for (const auto& c : markup) EXPECT_EQ(shown_text(c.text, TextForm::Markup), c.shown) << c.text;
+}
+
 TEST(ShownText, MarkupCutInsideATagLosesTheWholeTag) {
     const struct {
         std::string text;

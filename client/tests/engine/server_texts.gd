@@ -1,0 +1,171 @@
+# Texts a zone server may send, on the labels that show them, with the settings their scenes give them: the
+# station's and the gate's names, a chat row, the target's name, a server message and the menu's message box. A
+# combining mark after a space or a zero-width space made the engine's line breaker lose the line wherever a
+# wrapping label broke it there ("p_start < 0 || p_length < 0" at every layout): each label is laid out at every
+# width up to its own, and any engine error fails the run. The labels still show every character they were given.
+extends SceneTree
+
+const Stage := preload("stage.gd")
+
+
+class Errors extends Logger:
+	var count := 0
+
+	func _log_error(_function: String, _file: String, _line: int, _code: String, _rationale: String,
+			_editor_notify: bool, _error_type: int, _script_backtrace: Array[ScriptBacktrace]) -> void:
+		count += 1
+
+	func _log_message(_message: String, _error: bool) -> void:
+		pass
+
+
+const DOTTED_CIRCLE := 0x25CC
+
+var s := Stage.new(self)
+var errors := Errors.new()
+
+
+func text_of(points: Array) -> String:
+	var out := ""
+	for point in points:
+		out += String.chr(point)
+	return out
+
+
+# A mark after a zero-width space (the shortest text that did it), the stream's names seen with the first error,
+# and marks after a space, a tab and a no-break space in a line long enough to wrap anywhere.
+func triggers() -> Array[String]:
+	var words := ""
+	for i in 24:
+		words += "wing " + text_of([0x301]) + "tail\t" + text_of([0x20DD]) + "gate" + text_of([0xA0, 0xFE0F]) + " "
+	return [
+		text_of([0x1D5FC, 0x200B, 0x333, 0x80A3]),
+		text_of([0x37, 0x39, 0xB16C, 0x4CC0, 0xAC, 0xFFFF]),
+		text_of([0x25, 0x47, 0xAD, 0x6620, 0x37, 0x1F680]),
+		words,
+	]
+
+
+func _initialize() -> void:
+	OS.add_logger(errors)
+	play.call_deferred()
+
+
+func scene(path: String) -> Node:
+	var node := (load(path) as PackedScene).instantiate()
+	root.add_child(node)
+	return node
+
+
+# Lays `label` out at every width from none to its own, as a container that grows it would, and counts what the
+# engine reported meanwhile.
+func lay_out(what: String, label: Control) -> void:
+	var before := errors.count
+	var own := label.size
+	for width in range(0, int(own.x) + 1, 2):
+		label.size = Vector2(width, own.y)
+		if label is RichTextLabel:
+			(label as RichTextLabel).get_content_height()
+		else:
+			(label as Label).get_line_count()
+		label.get_minimum_size()
+	label.size = own
+	await s.frames()
+	s.expect("engine errors laying out " + what, errors.count - before, 0)
+
+
+# Every label under `node`: what a widget shows its texts in, however it lays them out.
+func labels_under(node: Node) -> Array[Control]:
+	var found: Array[Control] = []
+	for child in node.get_children():
+		if child is Label or child is RichTextLabel:
+			found.append(child)
+		found.append_array(labels_under(child))
+	return found
+
+
+func shown_by(labels: Array[Control]) -> String:
+	var out := ""
+	for label in labels:
+		out += (label as RichTextLabel).get_parsed_text() if label is RichTextLabel else (label as Label).text
+	return out
+
+
+# `widget`'s labels show every character of `sent` (once the circles put under bare marks are taken out), and
+# none makes the engine report an error at any width.
+func check_shows(what: String, widget: Node, sent: String) -> void:
+	var labels := labels_under(widget)
+	var shown := shown_by(labels)
+	var kept := ""
+	for i in shown.length():
+		if shown.unicode_at(i) != DOTTED_CIRCLE:
+			kept += shown[i]
+	s.check(what + " shows every character it was sent", kept.find(sent) >= 0)
+	for label in labels:
+		await lay_out(what + " (" + label.name + ")", label)
+
+
+func play() -> void:
+	await s.open()
+	for text in triggers():
+		await station(text)
+		await gate(text)
+		await chat(text)
+		await target(text)
+		await server_message(text)
+		await menu_message(text)
+	s.finish("server_texts")
+
+
+func station(text: String) -> void:
+	var station := ClassDB.instantiate("OvStationVisual") as Node2D
+	root.add_child(station)
+	station.setup(1 << 20, text, "Starbase", 0.0, 0.0, 1, "res://scenes/stations/station_base.tscn", 50.0, 1000.0)
+	await s.frames()
+	await check_shows("the station's name", station, text)
+	station.queue_free()
+
+
+func gate(text: String) -> void:
+	var gate := ClassDB.instantiate("OvZoneObject") as Node2D
+	root.add_child(gate)
+	gate.setup("gate-7", text, "WarpGate", 0.0, 0.0, 1, "", 500.0)
+	await s.frames()
+	await check_shows("the gate's name", gate, text)
+	gate.queue_free()
+
+
+func chat(text: String) -> void:
+	var chat := scene("res://scenes/ui/controls/chat_log.tscn")
+	await s.frames()
+	chat.add_message(text, text, Color.WHITE, true)
+	await s.frames()
+	await check_shows("a chat row", chat, text)
+	chat.queue_free()
+
+
+func target(text: String) -> void:
+	var panel := scene("res://scenes/ui/controls/target_info.tscn")
+	panel.set_no_target(false)
+	panel.set_target_name(text)
+	panel.update_display()
+	await s.frames()
+	await check_shows("the target's name", panel, text)
+	panel.queue_free()
+
+
+func server_message(text: String) -> void:
+	var message := scene("res://scenes/ui/controls/server_message.tscn")
+	message.set_message(text, "", 0)
+	await s.frames()
+	await check_shows("a server message", message, text)
+	message.queue_free()
+
+
+func menu_message(text: String) -> void:
+	var menu := scene("res://scenes/ui/main_menu.tscn")
+	await s.frames()
+	menu.show_message("", text)
+	await s.frames()
+	await check_shows("the menu's message", menu, text)
+	menu.queue_free()
