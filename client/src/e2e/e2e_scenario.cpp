@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "entities/scene_loading.h"
 #include "net/socket/network_socket.h"
 #include "ui/ui_controller.h"
 #include "world/world.h"
@@ -16,6 +17,7 @@ OV_CLASS(OvE2EScenario);
 namespace {
 
 constexpr const char* kConfigVariable = "OV_E2E_CONFIG";
+constexpr const char* kMapsScene = "res://scenes/ui/maps.tscn";
 
 std::string text_or(const engine::Dictionary& config, const char* key, std::string fallback) {
     const engine::Variant value = config.get(key);
@@ -122,6 +124,8 @@ void OvE2EScenario::ready() {
     ui->e2e_configure(username, password, ship_def, zone_id_);
     add_child(*ui);
     ui_ = engine::Handle<OvUiController>(ui);
+    // The sector and galaxy maps beside the interface, as the main scene holds them, opened by their keys.
+    if (const auto maps = load_packed_scene(kMapsScene)) add_child(maps->instantiate());
 }
 
 void OvE2EScenario::progress_line(float dt) const {

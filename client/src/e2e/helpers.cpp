@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "state/ids.h"
+#include "ui/galaxy_map/galaxy_map_layer.h"
+#include "ui/sector_map/sector_map_layer.h"
 #include "world/world.h"
 
 // The sanitizer's allocator holds freed memory back on purpose; where it runs, it is asked to let go first.
@@ -41,6 +43,23 @@ void number_key(unsigned n, bool pressed) {
     engine::Input::singleton().parse_input_event(event);
 }
 
+// The first node named `name` at or under `node`, depth first; empty when there is none.
+engine::Node named(const engine::Node& node, std::string_view name) {
+    if (node.get_name() == name) return node;
+    for (std::int64_t i = 0, n = node.get_child_count(); i < n; ++i)
+        if (auto found = named(node.get_child(i), name)) return found;
+    return {};
+}
+
+// The node named `name` in the scene tree that holds the world, as a T; empty without it.
+template <class T>
+auto scene_node(const ScenarioCtx& ctx, std::string_view name) {
+    const OvWorld* w = ctx.world.get();
+    engine::Node found;
+    if (w != nullptr && w->is_inside_tree()) found = named(w->get_tree().get_root(), name);
+    return engine::cast<T>(found);
+}
+
 const SpecialSlot* special_slot(const OvWorld& w, std::int64_t player_id, std::int64_t slot) {
     if (slot < 0) return nullptr;
     const Ship* ship = w.world.ship(static_cast<std::uint64_t>(player_id));
@@ -58,6 +77,32 @@ void press_thrust() { engine::Input::singleton().action_press("accelerate"); }
 void release_thrust() { engine::Input::singleton().action_release("accelerate"); }
 void press_number_key(unsigned n) { number_key(n, true); }
 void release_number_key(unsigned n) { number_key(n, false); }
+
+void tap_key(std::int64_t keycode) {
+    for (const bool pressed : {true, false}) {
+        auto event = engine::make<engine::InputEventKey>();
+        event->set_keycode(keycode);
+        event->set_pressed(pressed);
+        engine::Input::singleton().parse_input_event(event);
+    }
+}
+
+bool press_docked_tab(const ScenarioCtx& ctx, std::string_view name) {
+    auto tab = scene_node<engine::BaseButton>(ctx, name);
+    if (!tab || !tab.is_visible()) return false;
+    tab.set_pressed(true);
+    return true;
+}
+
+bool sector_map_open(const ScenarioCtx& ctx) {
+    const OvSectorMap* map = scene_node<OvSectorMap>(ctx, "SectorMap");
+    return map != nullptr && map->is_open();
+}
+
+bool galaxy_map_open(const ScenarioCtx& ctx) {
+    const OvGalaxyMap* map = scene_node<OvGalaxyMap>(ctx, "GalaxyMap");
+    return map != nullptr && map->is_open();
+}
 
 #define OV_QUERY(type, name, none, ...)                                                 \
     type name(const ScenarioCtx& ctx) {                                                 \

@@ -29,6 +29,18 @@ void release_thrust();
 // The digit key n + 1 (n from 0 to 8); larger n does nothing.
 void press_number_key(unsigned n);
 void release_number_key(unsigned n);
+// A key pressed and let go, by its key code: M opens and closes the sector map, G the galaxy map.
+void tap_key(std::int64_t keycode);
+inline constexpr std::int64_t kKeyM = 77;
+inline constexpr std::int64_t kKeyG = 71;
+
+// ---- the interface's screens ----
+// The docked screen's tab named `name` ("ShipsTab", "EquipmentTab", "CargoTab", "TeamTab") pressed, as a click on
+// it presses it; false when no such tab is shown.
+bool press_docked_tab(const ScenarioCtx& ctx, std::string_view name);
+// Whether the main scene's sector map and galaxy map are open; false without them.
+bool sector_map_open(const ScenarioCtx& ctx);
+bool galaxy_map_open(const ScenarioCtx& ctx);
 
 // ---- world queries ----
 std::int64_t get_local_player_id(const ScenarioCtx& ctx);

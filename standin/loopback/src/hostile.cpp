@@ -32,7 +32,7 @@ constexpr std::size_t kinds_of() {
 const std::size_t kZoneTransferKind = ServerMsg(server_msg::ZoneTransfer{}).index();
 
 // Texts that no well-behaved server sends: every one decodes but the invalid UTF-8, which costs its frame.
-const std::array<std::string_view, 22> kHostileTexts{
+const std::array<std::string_view, 26> kHostileTexts{
     std::string_view("\xff\xfe\xfd", 3),
     std::string_view("hull\xc3\x28", 6),
     std::string_view("\xed\xa0\x80lone surrogate", 17),
@@ -55,7 +55,50 @@ const std::array<std::string_view, 22> kHostileTexts{
     "res://scenes/ui/main_menu.tscn",
     "human_scout\n",
     "HUMAN_SCOUT",
+    // Combining marks with nothing to sit on, after a zero-width space, a space, a tab and a no-break space: a
+    // wrapping label that breaks its line there loses the line in the engine.
+    "\U0001D5FC\u200B\u0333\u80A3",
+    "wing \u0301tail\t\u20DDgate\u00A0\uFE0F wing \u0301tail\t\u20DDgate\u00A0\uFE0F wing \u0301tail",
+    // Noncharacters, a soft hyphen, a character beyond the first plane.
+    "79\ub16c\u4cc0\u00ac\uffff",
+    "%G\u00ad\u6620"
+    "7\U0001F680",
 };
+
+// Ranges of code points that random texts are drawn from: letters of several scripts and planes, combining marks,
+// spaces and joiners, bidirectional controls, noncharacters, private use, controls.
+constexpr std::array<std::pair<char32_t, char32_t>, 14> kCodePoints{{{0x20, 0x7E},
+                                                                     {0xA0, 0xFF},
+                                                                     {0x300, 0x36F},
+                                                                     {0x590, 0x6FF},
+                                                                     {0x1AB0, 0x1AFF},
+                                                                     {0x2000, 0x202F},
+                                                                     {0x2060, 0x206F},
+                                                                     {0x4E00, 0x9FFF},
+                                                                     {0xAC00, 0xD7A3},
+                                                                     {0xE000, 0xF8FF},
+                                                                     {0xFDD0, 0xFDEF},
+                                                                     {0xFE00, 0xFFFF},
+                                                                     {0x10000, 0x1FFFF},
+                                                                     {0x1, 0x1F}}};
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
 
 }  // namespace
 
@@ -147,7 +190,17 @@ struct HostileMessages::Filler {
             for (std::size_t i = 0; i < n; ++i) out += chance(50) ? "\u00e9" : (chance(50) ? "\u4e2d" : "x");
             return out;
         }
-        if (roll < 85) return {};
+        if (roll < 83) {
+            // Code points drawn from anywhere, as valid UTF-8; now and then long enough to wrap.
+            std::string out;
+            const std::size_t n = chance(20) ? 100 + below(300) : 1 + below(40);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto [first, last] = kCodePoints[below(kCodePoints.size())];
+                append_utf8(out, static_cast<char32_t>(first + below(last - first + 1)));
+            }
+            return out;
+        }
+        if (roll < 88) return {};
         std::string out(1 + below(20), ' ');
         for (char& c : out) c = static_cast<char>(0x20 + below(0x5F));
         return out;

@@ -1,15 +1,19 @@
 // "hostile": against a hostile zone server (ov-loopback's hostile mode). After the login the zone sends a seeded
 // stream of well-formed messages of every kind with hostile values, in bursts, and drops the link now and then;
-// each dropped link must come back to a working session within 20 s, and no frame may take a second or more. The
-// zone then says the stream is over and sends its normal entry again. From there the client must hold what that
-// entry sent and nothing the stream left: the pilot docked at home on its own team, as many pilots, ships,
-// stations, shots and drops as after the first login, and the resident memory back near its level then. Then the
-// normal road: the pilot logs in again through the account service, as a player would after such a zone (the
-// account's hangar comes with that login, not with a zone entry), an undock launches the ship on its own team,
-// thrust moves it, and a chat line comes back.
+// each dropped link must come back to a working session within 20 s, and no frame may take a second or more.
+// Meanwhile the pilot goes about as a player would: the docked screen's four tabs one after another, an undock, the
+// sector map and the galaxy map opened in flight, a dock again, and round once more; a stream long enough for a
+// round must see each of those at least once. The zone then says the stream is over and sends its normal entry again.
+// From there the client must hold what that entry sent and nothing the stream left: the pilot docked at home on its own
+// team, as many pilots, ships, stations, shots and drops as after the first login, and the resident memory back near
+// its level then. Then the normal road: the pilot logs in again through the account service, as a player would after
+// such a zone (the account's hangar comes with that login, not with a zone entry), an undock launches the ship on its
+// own team, thrust moves it, and a chat line comes back.
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -46,6 +50,12 @@ constexpr double kMaxFrameGap = 1.0;
 // some freed pages, the engine its caches and the chat log its lines. What the stream's objects would hold if a
 // new entry kept them grows with the stream's length, past this within a minute of it.
 constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
+
+// The round that the pilot makes while the stream runs, one step each kRoundStep seconds.
+constexpr std::array<std::string_view, 4> kDockedTabs{"ShipsTab", "EquipmentTab", "CargoTab", "TeamTab"};
+constexpr float kRoundStep = 1.5F;
+// A stream at least this long leaves time for a whole round, however the stream docks, moves and drops the pilot.
+constexpr float kStreamForARound = 40.0F;
 
 double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
@@ -104,8 +114,13 @@ public:
         if (clock.phase <= Phase::Stream && stream_over(ctx)) {
             engine::print(
                 "[e2e] hostile: the stream is over after {:.1f} s; {} dropped links came back; longest "
-                "frame {:.3f} s",
-                ctx.elapsed, drops, longest_gap);
+                "frame {:.3f} s; meanwhile the pilot flew {:.0f} s, was shown {} of the {} docked tabs, and opened "
+                "the sector map {} times and the galaxy map {} times",
+                ctx.elapsed, drops, longest_gap, flown, tabs_shown.count(), kDockedTabs.size(), sector_opened,
+                galaxy_opened);
+            if (stream_seconds >= kStreamForARound &&
+                (flown <= 0.0F || !tabs_shown.all() || sector_opened == 0 || galaxy_opened == 0))
+                return fail(fmt::format("in {:.0f} s of stream the pilot did not make a whole round", stream_seconds));
             return clock.go(Phase::AwaitHome);
         }
         switch (clock.phase) {
@@ -121,6 +136,8 @@ public:
             case Phase::Stream:
                 // Counted once the first login's nodes are made, before the zone's quiet second is over.
                 if (!first_census && clock.phase_timer >= 0.5F) first_census = census(ctx);
+                stream_seconds += ctx.dt;
+                if (first_census && !reentering) go_round(ctx);
                 return follow_links(ctx);
             case Phase::AwaitHome:
                 if (is_docked(ctx) && local_player_present(ctx) && get_local_player_id(ctx) == player_id)
@@ -209,7 +226,10 @@ public:
                 return clock.go(Phase::AwaitChat);
             case Phase::AwaitChat:
                 for (const world::ChatEntry& entry : incoming_chat(ctx))
-                    if (entry.text == line && static_cast<std::int64_t>(entry.sender_id) == player_id) return Pass{};
+                    if (entry.text == line && static_cast<std::int64_t>(entry.sender_id) == player_id) {
+                        engine::print("[e2e] hostile: longest frame of the run {:.3f} s", longest_gap);
+                        return Pass{};
+                    }
                 if (clock.over(10.0F)) return fail("the chat line did not come back within 10 s");
                 return Running{};
         }
@@ -224,6 +244,53 @@ private:
         return std::any_of(chat.begin(), chat.end(), [](const world::ChatEntry& entry) {
             return entry.sender_id == 0 && std::string_view(entry.text).starts_with(kOverLine);
         });
+    }
+
+    // One step of the round each kRoundStep seconds. Docked: the four tabs one after another, then an undock.
+    // Flying: the sector map opened with M and closed, the galaxy map opened with G and closed, then a dock at the
+    // nearest station (the zone's first without a ship). The stream may dock, launch or move the pilot at any time:
+    // each part of the round goes on from its own last step whenever the pilot is back where it is played.
+    void go_round(const ScenarioCtx& ctx) {
+        const bool docked = is_docked(ctx);
+        // Out of a station the interface is in flight, with or without a ship that the stream left the pilot.
+        const bool flying = !docked && get_local_player_id(ctx) >= 0;
+        if (flying) flown += ctx.dt;
+        round_timer += ctx.dt;
+        if (round_timer < kRoundStep) return;
+        round_timer = 0.0F;
+        if (docked) {
+            const std::size_t step = docked_step++ % (kDockedTabs.size() + 1);
+            if (step == kDockedTabs.size())
+                undock(ctx);
+            else if (press_docked_tab(ctx, kDockedTabs[step]))
+                tabs_shown.set(step);
+            return;
+        }
+        if (!flying) return;
+        switch (flight_step++ % 4) {
+            case 0:
+                if (!sector_map_open(ctx)) tap_key(kKeyM);
+                break;
+            case 1:
+                if (sector_map_open(ctx)) {
+                    ++sector_opened;
+                    tap_key(kKeyM);
+                }
+                if (!galaxy_map_open(ctx)) tap_key(kKeyG);
+                break;
+            case 2:
+                if (galaxy_map_open(ctx)) {
+                    ++galaxy_opened;
+                    tap_key(kKeyG);
+                }
+                break;
+            default:
+                if (const std::int64_t nearest = nearest_station_id(ctx); nearest >= 0)
+                    dock_at(ctx, nearest);
+                else if (const std::int64_t first = station_id_at(ctx, 0); first >= 0)
+                    dock_at(ctx, first);
+                break;
+        }
     }
 
     // A link that the zone dropped (or sent away to a zone that would not take it) ends the session: the pilot
@@ -260,6 +327,13 @@ private:
     std::optional<std::chrono::steady_clock::time_point> last_frame;
     double longest_gap = 0;
     int drops = 0;
+    float stream_seconds = 0.0F;
+    // The round: where it is, and what it has seen.
+    std::size_t docked_step = 0, flight_step = 0;
+    float round_timer = 0.0F;
+    float flown = 0.0F;
+    std::bitset<kDockedTabs.size()> tabs_shown;
+    int sector_opened = 0, galaxy_opened = 0;
     bool reentering = false;
     float lost_for = 0.0F;
     float start_x = 0.0F, start_y = 0.0F;
