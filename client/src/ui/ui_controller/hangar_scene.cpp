@@ -20,6 +20,7 @@ namespace {
 constexpr std::uint64_t kCapitalSlot = 3;
 constexpr std::uint64_t kCardsPerPage = 3;
 constexpr float kDegreesPerRadian = 57.29578F;
+constexpr std::int64_t kCardGap = 16;
 
 std::string whole(float value) { return format_fixed(value, 0); }
 
@@ -249,7 +250,8 @@ void HangarScene::open_purchase_list(const OvWorld& world) {
 
     auto purchase = docked::named<engine::PanelContainer>("PurchasePanel");
     purchase.set_custom_minimum_size({750.0F, 550.0F});
-    purchase.set_position({10.0F, 10.0F});
+    // Beside the docked phase's column of tabs, as every other panel of the docked screens; the tabs stay usable.
+    purchase.set_position({160.0F, 10.0F});
     auto outer = docked::named<engine::VBoxContainer>("OuterVBox");
     purchase.add_child(outer);
     auto header = centred_box<engine::HBoxContainer>({});
@@ -282,6 +284,8 @@ void HangarScene::rebuild_ship_cards(const OvWorld& world) const {
     docked::discard_children(cards);
     const std::int64_t funds = world.account_funds();
     auto row = centred_box<engine::HBoxContainer>("ShipCards");
+    // A card is as wide as its longest line (a long weapon name widens it): the gap keeps the columns apart.
+    row.add_theme_constant_override("separation", kCardGap);
     const std::uint64_t end = std::min<std::uint64_t>(ship_list.size(), page * kCardsPerPage + kCardsPerPage);
     for (std::uint64_t j = page * kCardsPerPage; j < end; ++j) {
         const world::ShipDefSummary& s = ship_list[j];
