@@ -515,21 +515,38 @@ TEST(HangarScreen, AnUnknownHullOrModuleShowsItsIdCutToALabelsLength) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
-TEST(HangarScreen, CloseLeavesTheTabBlankUntilItIsChosenAgain) {
+// A closed screen shows nothing and no tab stays lit; a click on its own tab opens it afresh.
+TEST(HangarScreen, CloseLeavesNoTabLitUntilOneIsChosenAgain) {
     Docked p;
     ASSERT_TRUE(p.stage.host.started());
+    const auto lit_tabs = [&] {
+        std::vector<std::string> out;
+        for (const char* tab : {"ShipsTab", "EquipmentTab", "CargoTab", "TeamTab"})
+            if (p.pressed(ui("HangarTabs/" + std::string(tab)))) out.push_back(tab);
+        return out;
+    };
     p.click(screen("HangarPanel/VBox/Nav/NextBtn"));
     p.click(screen("HangarPanel/VBox/CloseBtn"));
     EXPECT_TRUE(p.stage.host.children(ui("SubSceneContainer")).empty());
+    EXPECT_TRUE(lit_tabs().empty());
     p.server(s::SwapShipOk{.new_active_slot = 0, .cost = 0, .new_funds = 4000});
     p.stage.frames(2);
     EXPECT_EQ(p.stage.probe("notice_kind").as_int(), -1) << "confirmations are still taken";
     EXPECT_TRUE(p.stage.host.children(ui("SubSceneContainer")).empty());
+    EXPECT_TRUE(lit_tabs().empty());
 
-    p.click(ui("HangarTabs/TeamTab"));
     p.click(ui("HangarTabs/ShipsTab"));
     EXPECT_EQ(p.text(screen("HangarPanel/VBox/Nav/SlotLabel")), "Fighter Slot 1/3") << "a fresh screen";
     EXPECT_EQ(p.text(screen("HangarPanel/VBox/FundsLabel")), "Funds: $4,000");
+    EXPECT_EQ(lit_tabs(), std::vector<std::string>{"ShipsTab"});
+    EXPECT_EQ(p.stage.count_prints("[UI] Entered hangar sub-scene"), 2);
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving hangar sub-scene"), 1);
+
+    // Closed again, another tab is taken as before.
+    p.click(screen("HangarPanel/VBox/CloseBtn"));
+    p.click(ui("HangarTabs/TeamTab"));
+    EXPECT_TRUE(p.stage.host.has_node(screen("TeamPanel")));
+    EXPECT_EQ(lit_tabs(), std::vector<std::string>{"TeamTab"});
     EXPECT_EQ(p.stage.finish(), 0);
 }
 

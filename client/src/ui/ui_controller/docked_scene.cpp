@@ -133,9 +133,11 @@ PhaseRequest DockedScene::update(OvWorld& world, float dt) {
         undock_was_pressed = pressed;
     }
 
+    // A closed screen's tab is lit no more, so its press asks for the screen afresh like any other tab's.
+    const bool showing = sub_scene && !sub_scene->is_closed();
     const auto pressed_other = [&](const engine::Handle<engine::Button>& handle, DockedTab tab) {
         auto button = handle.get();
-        return button && button.is_pressed() && current_tab != tab;
+        return button && button.is_pressed() && (current_tab != tab || !showing);
     };
     std::optional<DockedTab> request;
     const std::array<std::pair<const engine::Handle<engine::Button>*, DockedTab>, 3> ordered{
@@ -150,12 +152,16 @@ PhaseRequest DockedScene::update(OvWorld& world, float dt) {
         refresh_tabs();
     }
 
-    if (sub_scene) sub_scene->update(world, dt);
+    if (sub_scene) {
+        sub_scene->update(world, dt);
+        // Closed in this update: its tab goes dark at once, so that a lit tab in a later frame is a new press.
+        if (sub_scene->is_closed()) refresh_tabs();
+    }
     return PhaseRequest::Stay;
 }
 
 void DockedScene::switch_sub_scene(DockedTab tab, OvWorld& world) {
-    if (tab == current_tab && sub_scene) return;
+    if (tab == current_tab && sub_scene && !sub_scene->is_closed()) return;
     current_tab = tab;
     if (sub_scene) {
         if (auto container = sub_scene_container.get()) sub_scene->exit(container);
@@ -168,13 +174,15 @@ void DockedScene::switch_sub_scene(DockedTab tab, OvWorld& world) {
 }
 
 void DockedScene::refresh_tabs() const {
+    // The lit tab is the screen shown: none while the current one is closed.
+    const bool showing = sub_scene && !sub_scene->is_closed();
     const std::array<std::pair<const engine::Handle<engine::Button>*, DockedTab>, 4> tabs{
         {{&ships_tab, DockedTab::Ships},
          {&equipment_tab, DockedTab::Equipment},
          {&cargo_tab, DockedTab::Cargo},
          {&team_tab, DockedTab::Team}}};
     for (const auto& [handle, tab] : tabs)
-        if (auto button = handle->get()) button.set_pressed(tab == current_tab);
+        if (auto button = handle->get()) button.set_pressed(showing && tab == current_tab);
 }
 
 }  // namespace ov

@@ -166,6 +166,7 @@ PhaseRequest HangarScene::update(OvWorld& world, float) {
             // Nothing of the screen is left until another tab is chosen.
             if (auto panel = root.get()) docked::discard(panel);
             forget_main_panel();
+            closed = true;
         }
     } else if (docked::take_press(purchase_back_button)) {
         back_to_main_panel();

@@ -19,6 +19,7 @@ public:
     void exit(engine::Node container) override;
     PhaseRequest update(OvWorld& world, float dt) override;
     bool is_in_game() const override { return true; }
+    bool is_closed() const override { return closed; }
 
     void refresh_hangar_panel(const OvWorld& world) const;
     void rebuild_ship_cards(const OvWorld& world) const;
@@ -35,6 +36,7 @@ public:
     std::uint64_t page = 0;
     bool purchase_open = false;
     bool dirty = true;
+    bool closed = false;  // "Close" was clicked: no panel is left
 
 private:
     void open_purchase_list(const OvWorld& world);

@@ -21,6 +21,8 @@ public:
     virtual void exit(engine::Node owner) = 0;
     virtual PhaseRequest update(OvWorld& world, float dt) = 0;
     virtual bool is_in_game() const = 0;
+    // A docked sub-screen that its player closed shows nothing until it is made afresh.
+    virtual bool is_closed() const { return false; }
 };
 
 // The phases the controller switches between.
