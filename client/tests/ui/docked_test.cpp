@@ -195,6 +195,26 @@ TEST(DockedPhase, OpensOnTheShipsTabAndSwitchesScreensByTab) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// The button's press and release reach it between two updates, as a quick click does at a low frame rate.
+void click_within_one_frame(Docked& p, const std::string& path) {
+    p.stage.host.set(path, "global_position", h::Vector2{900.0F, 600.0F});
+    p.stage.host.set(path, "size", h::Vector2{60.0F, 24.0F});
+    p.stage.host.mouse_move({910.0F, 610.0F});
+    p.stage.frames();
+    p.stage.host.mouse_button({910.0F, 610.0F}, 1, true);
+    p.stage.host.mouse_button({910.0F, 610.0F}, 1, false);
+    p.stage.frames();
+}
+
+TEST(DockedPhase, AClickWithinOneFrameUndocks) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    click_within_one_frame(p, ui("HangarTabs/UndockBtn"));
+    EXPECT_LT(p.stage.host.call("/root/World", "docked_station_id").as_int(), 0);
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 1);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(DockedPhase, ARefusedUndockIsAskedOncePerPress) {
     Docked p;
     ASSERT_TRUE(p.stage.host.started());
@@ -207,13 +227,16 @@ TEST(DockedPhase, ARefusedUndockIsAskedOncePerPress) {
     p.stage.host.mouse_button({910.0F, 610.0F}, 1, true);
     p.stage.frames(5);  // held down
     p.stage.host.mouse_button({910.0F, 610.0F}, 1, false);
-    p.stage.frames();
+    p.stage.frames(5);
     const std::string asked =
         "[undock] request_undock: station_id=" + std::to_string(vega_packed()) + " account_team=1";
     EXPECT_EQ(p.stage.count_prints(asked), 1);
     EXPECT_EQ(p.stage.count_prints("No active ship — pick one from the hangar."), 0) << "a chat line, not a print";
     p.click(undock);
     EXPECT_EQ(p.stage.count_prints(asked), 2);
+    click_within_one_frame(p, undock);
+    p.stage.frames(5);
+    EXPECT_EQ(p.stage.count_prints(asked), 3);
     EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 0);
     EXPECT_EQ(p.stage.finish(), 0);
 }

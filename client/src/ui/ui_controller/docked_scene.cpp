@@ -37,10 +37,8 @@ std::unique_ptr<UiScene> make_sub_scene(DockedTab tab) {
     throw std::logic_error("no such docked tab");
 }
 
-engine::Button tab_button(std::string_view text, std::string_view name, bool toggle) {
-    auto button = docked::named<engine::Button>(name);
-    button.set_text(text);
-    button.set_toggle_mode(toggle);
+engine::Button tab_button(std::string_view text, std::string_view name) {
+    auto button = docked::toggle_button(text, name);
     button.set_custom_minimum_size(kTabSize);
     return button;
 }
@@ -71,17 +69,16 @@ void DockedScene::enter(engine::Node owner, OvWorld& world) {
         auto tabs = docked::named<engine::VBoxContainer>("HangarTabs");
         tabs.set_position({10.0F, 40.0F});
         tabs.set_custom_minimum_size({140.0F, 0.0F});
-        const auto add_tab = [&](engine::Handle<engine::Button>& field, std::string_view text, std::string_view name,
-                                 bool toggle) {
-            auto button = tab_button(text, name, toggle);
+        const auto add_tab = [&](engine::Handle<engine::Button>& field, std::string_view text, std::string_view name) {
+            auto button = tab_button(text, name);
             tabs.add_child(button);
             field = button;
         };
-        add_tab(ships_tab, "Ships", "ShipsTab", true);
-        add_tab(equipment_tab, "Equipment", "EquipmentTab", true);
-        add_tab(cargo_tab, "Cargo", "CargoTab", true);
-        add_tab(team_tab, "Team", "TeamTab", true);
-        add_tab(undock_button, "Undock", "UndockBtn", false);
+        add_tab(ships_tab, "Ships", "ShipsTab");
+        add_tab(equipment_tab, "Equipment", "EquipmentTab");
+        add_tab(cargo_tab, "Cargo", "CargoTab");
+        add_tab(team_tab, "Team", "TeamTab");
+        add_tab(undock_button, "Undock", "UndockBtn");
         layer.add_child(tabs);
 
         auto banner = docked::named<engine::Label>("StatusBanner");
@@ -126,12 +123,9 @@ PhaseRequest DockedScene::update(OvWorld& world, float dt) {
             if (auto banner = status_banner.get()) banner.hide();
     }
 
-    // Edge-detected: one request for a press, however long the button is held.
-    if (auto undock = undock_button.get()) {
-        const bool pressed = undock.is_pressed();
-        if (pressed && !undock_was_pressed && world.request_undock()) return PhaseRequest::Undocked;
-        undock_was_pressed = pressed;
-    }
+    // A click leaves the toggle pressed until this update takes it: one request a press, however short or long,
+    // and a refused one is asked again only by the next press.
+    if (docked::take_press(undock_button) && world.request_undock()) return PhaseRequest::Undocked;
 
     // A closed screen's tab is lit no more, so its press asks for the screen afresh like any other tab's.
     const bool showing = sub_scene && !sub_scene->is_closed();

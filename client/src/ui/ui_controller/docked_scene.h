@@ -28,7 +28,6 @@ public:
     engine::Handle<engine::Label> status_banner;
     std::unique_ptr<UiScene> sub_scene;
     float banner_timer = 0.0F;
-    bool undock_was_pressed = false;
     DockedTab current_tab = DockedTab::Ships;
 };
 
