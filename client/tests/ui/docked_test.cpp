@@ -2,6 +2,7 @@
 // a module, trades and changes team. What the screens show is read from their labels, what they ask of the zone
 // server from the bytes the socket sent.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "def/loadout.h"
@@ -238,6 +239,51 @@ TEST(DockedPhase, ARefusedUndockIsAskedOncePerPress) {
     p.stage.frames(5);
     EXPECT_EQ(p.stage.count_prints(asked), 3);
     EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 0);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// The screens' buttons are worked with the mouse and keep no keyboard focus, so the game keys still reach the ship
+// after a click; while the chat line holds the focus, the same keys type into it instead.
+TEST(DockedPhase, AfterClickedButtonsTheGameKeysFlyTheShipButNotWhileTheChatIsTyped) {
+    Docked p;
+    ASSERT_TRUE(p.stage.host.started());
+    constexpr std::int64_t kEscape = 4194305, kF = 70, kW = 87;
+    const auto world = [&](std::string_view method, std::vector<h::Variant> args = {}) {
+        return p.stage.host.call("/root/World", method, std::move(args));
+    };
+    const auto tap = [&](std::int64_t key, std::uint32_t unicode = 0) {  // held for a frame, as a player's press is
+        p.stage.host.key(key, true, unicode);
+        p.stage.frames();
+        p.stage.host.key(key, false, unicode);
+        p.stage.frames();
+    };
+    const auto thrust = [&] {  // how far half a second of thrust takes the ship
+        const double x = world("local_ship_x").as_float(), y = world("local_ship_y").as_float();
+        p.stage.host.key(kW, true, 'w');
+        p.stage.frames(30);
+        p.stage.host.key(kW, false, 'w');
+        p.stage.frames();
+        return std::hypot(world("local_ship_x").as_float() - x, world("local_ship_y").as_float() - y);
+    };
+    tap(kEnter);
+    tap(kF, 'f');
+    EXPECT_GE(world("docked_station_id").as_int(), 0) << "F was typed into the chat";
+    tap(kEscape);
+
+    p.click(ui("HangarTabs/CargoTab"));
+    p.click(ui("HangarTabs/TeamTab"));
+    p.click_text(screen("TeamPanel/VBox"), "Join Bravo");
+    EXPECT_EQ(p.stage.host.focus_owner(), nullptr);
+    tap(kF, 'f');
+    ASSERT_LT(world("docked_station_id").as_int(), 0) << "F undocks";
+    ASSERT_TRUE(world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
+
+    tap(kEnter);
+    EXPECT_EQ(thrust(), 0.0) << "W was typed into the chat";
+    tap(kF, 'f');
+    EXPECT_LT(world("docked_station_id").as_int(), 0) << "F was typed into the chat, beside the station";
+    tap(kEscape);
+    EXPECT_GT(thrust(), 1.0);
     EXPECT_EQ(p.stage.finish(), 0);
 }
 

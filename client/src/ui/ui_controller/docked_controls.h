@@ -1,6 +1,8 @@
 #pragma once
 // The small kit the docked phase and its screens build their controls with. The screens poll their buttons: every
 // action button is a toggle that a click leaves pressed, and the update that finds it pressed releases it and acts.
+// The buttons are worked with the mouse and take no keyboard focus, so that after a click the game keys (F to
+// undock among them) still reach the game and Space or Enter never presses a button again.
 #include <string_view>
 
 #include "engine/engine.h"
@@ -8,6 +10,7 @@
 namespace ov::docked {
 
 inline constexpr std::int64_t kAlignCenter = 1;  // a label's horizontal alignment, a box's alignment
+inline constexpr std::int64_t kFocusNone = 0;    // a control's focus mode
 
 template <class T>
 T named(std::string_view name) {
@@ -26,6 +29,7 @@ inline engine::Button toggle_button(std::string_view text, std::string_view name
     auto out = named<engine::Button>(name);
     out.set_text(text);
     out.set_toggle_mode(true);
+    out.set_focus_mode(kFocusNone);
     return out;
 }
 
