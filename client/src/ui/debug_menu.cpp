@@ -11,7 +11,7 @@ OV_CLASS(OvDebugMenu);
 
 void OvDebugMenu::bind(engine::Class<OvDebugMenu>& c) {
     c.describe("Debug overlay — spawn/kill toggle.");
-    c.method<&OvDebugMenu::_on_spawn_state>("_on_spawn_state");
+    c.method<&OvDebugMenu::_on_spawn_state, engine::not_const>("_on_spawn_state");
     c.signal<std::int64_t>("spawn_requested", "ship_id");
     c.signal<>("kill_requested");
     c.callback<&OvDebugMenu::ready>("_ready");

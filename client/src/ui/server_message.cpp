@@ -9,8 +9,8 @@ OV_CLASS(OvServerMessage);
 
 void OvServerMessage::bind(engine::Class<OvServerMessage>& c) {
     c.describe("Full-screen server message display with logo, message panel, and footer.");
-    c.method<&OvServerMessage::set_message>("set_message", "title", "message", "severity");
-    c.method<&OvServerMessage::set_menu_data>("set_menu_data", "version", "copyright");
+    c.method<&OvServerMessage::set_message, engine::not_const>("set_message", "title", "message", "severity");
+    c.method<&OvServerMessage::set_menu_data, engine::not_const>("set_menu_data", "version", "copyright");
     c.callback<&OvServerMessage::ready>("_ready");
 }
 

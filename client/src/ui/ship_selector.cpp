@@ -11,7 +11,7 @@ void OvShipSelector::bind(engine::Class<OvShipSelector>& c) {
     c.method<&OvShipSelector::get_ship>("get_ship");
     c.method<&OvShipSelector::_prev_ship>("_prev_ship");
     c.method<&OvShipSelector::_next_ship>("_next_ship");
-    c.method<&OvShipSelector::update_display>("update_display");
+    c.method<&OvShipSelector::update_display, engine::not_const>("update_display");
     c.callback<&OvShipSelector::ready>("_ready");
 }
 

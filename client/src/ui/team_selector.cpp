@@ -10,9 +10,9 @@ OV_CLASS(OvTeamSelector);
 void OvTeamSelector::bind(engine::Class<OvTeamSelector>& c) {
     c.describe("Team selector panel — toggles between Alpha/Beta teams.");
     c.method<&OvTeamSelector::get_team>("get_team");
-    c.method<&OvTeamSelector::update_health>("update_health", "alpha_health", "beta_health");
+    c.method<&OvTeamSelector::update_health, engine::not_const>("update_health", "alpha_health", "beta_health");
     c.method<&OvTeamSelector::_change_team>("_change_team");
-    c.method<&OvTeamSelector::update_display>("update_display");
+    c.method<&OvTeamSelector::update_display, engine::not_const>("update_display");
     c.callback<&OvTeamSelector::ready>("_ready");
 }
 

@@ -70,6 +70,10 @@ func expected() -> Dictionary:
 			]
 		),
 		"OvNewsPanel": [],
+		"OvServerMessage": ["set_message", "set_menu_data"],
+		"OvShipSelector": ["get_ship const", "_prev_ship", "_next_ship", "update_display"],
+		"OvTeamSelector": ["get_team const", "update_health", "_change_team", "update_display"],
+		"OvDebugMenu": ["_on_spawn_state"],
 		# Its own two, then the sending methods, the account service's requests and the link's figures: four groups
 		# from four source files, in this order whatever order the files are linked in.
 		"OvNetworkSocket":

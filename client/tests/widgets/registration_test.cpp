@@ -98,6 +98,10 @@ TEST(WidgetRegistration, MethodsComeInTheirOrderWithTheirConstFlags) {
               {"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle", "hide_target_reticle",
                "_on_explosion_finished", "on_turret_fired"})},
         {"OvNewsPanel", {}},
+        {"OvServerMessage", {"set_message", "set_menu_data"}},
+        {"OvShipSelector", {"get_ship const", "_prev_ship", "_next_ship", "update_display"}},
+        {"OvTeamSelector", {"get_team const", "update_health", "_change_team", "update_display"}},
+        {"OvDebugMenu", {"_on_spawn_state"}},
     };
     for (const auto& [name, methods] : expected) {
         const h::ClassInfo* cls = stage.rt().find_class(name);
