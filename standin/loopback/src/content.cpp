@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "def/loadout.h"
+#include "zones/zones.h"
 
 namespace ov::loopback {
 
@@ -33,8 +34,8 @@ std::vector<ZoneLayout> build_layouts() {
     std::vector<ZoneLayout> zones;
     zones.push_back(ZoneLayout{
         .id = 200,
-        .stations = {{.name = "Home Base", .x = 3500, .y = 3500, .team = 1},
-                     {.name = "Outpost", .x = 4000, .y = 3500, .team = 2}},
+        .stations = {{.name = "Home Base", .number = 1, .x = 3500, .y = 3500, .team = 1},
+                     {.name = "Outpost", .number = 2, .x = 4000, .y = 3500, .team = 2}},
         .gates = {{.gate_id = 201, .destination = 300, .paired_gate_id = 301, .x = 13000, .y = 7000}},
         .fields = {{.name = "Belt",
                     .nav_seq = 10,
@@ -49,7 +50,7 @@ std::vector<ZoneLayout> build_layouts() {
     });
     zones.push_back(ZoneLayout{
         .id = 300,
-        .stations = {{.name = "Hub Station", .x = 3500, .y = 3500, .team = 9}},
+        // Its stations are the galaxy table's, below.
         .gates = {{.gate_id = 301, .destination = 200, .paired_gate_id = 201, .x = 1000, .y = 7000},
                   {.gate_id = 302, .destination = 100, .paired_gate_id = 101, .x = 7000, .y = 13000},
                   {.gate_id = 303, .destination = 500, .paired_gate_id = 501, .x = 13000, .y = 7000}},
@@ -64,6 +65,16 @@ std::vector<ZoneLayout> build_layouts() {
         .navs = {{.name = "Marker", .nav_seq = 11, .x = 3000, .y = 2500}},
         .prices = hub_prices(),
     });
+    // Where the galaxy table has a zone of the same id, its stations are the table's: names, numbers, places and
+    // teams. The rest of a zone (gates, fields, nav points) stays this galaxy's own, which joins 200 and 300.
+    const std::vector<ZoneDef> table = zone_table();
+    for (ZoneLayout& zone : zones) {
+        auto def = std::find_if(table.begin(), table.end(), [&](const ZoneDef& d) { return d.id == zone.id; });
+        if (def == table.end()) continue;
+        zone.stations.clear();
+        for (const ZoneStation& s : def->stations)
+            zone.stations.push_back({.name = s.name, .number = s.number, .x = s.x, .y = s.y, .team = s.team});
+    }
     return zones;
 }
 
@@ -99,7 +110,7 @@ const ZoneLayout* find_layout(std::uint64_t zone_id) {
 }
 
 StationId station_id(const ZoneLayout& zone, std::size_t index) {
-    return StationId{.owner = id_owner::Zone{zone.id}, .seq = static_cast<std::uint32_t>(index + 1)};
+    return StationId{.owner = id_owner::Zone{zone.id}, .seq = zone.stations.at(index).number};
 }
 
 std::vector<ZoneObject> zone_objects(const ZoneLayout& zone) {

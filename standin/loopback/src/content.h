@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in galaxy holds: its two zones, what their stations pay, and what a new pilot starts with.
-// Everything else (hulls, modules, goods, their prices) comes from the shared registry.
+// Everything else (hulls, modules, goods, their prices) comes from the shared registry. A zone that the galaxy table
+// also has (zone 300) has the table's stations, so that it holds what the galaxy map shows.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ inline constexpr float kSpinupSeconds = 3.0F;
 
 struct StationSite {
     std::string name;
+    std::uint32_t number = 0;  // within the zone, from 1: the sequence of its station id
     float x = 0, y = 0;
     std::uint8_t team = 0;
 };
@@ -77,6 +79,7 @@ const ZoneLayout* find_layout(std::uint64_t zone_id);
 std::vector<ZoneObject> zone_objects(const ZoneLayout& zone);
 // A fresh world for the zone: its stations (unarmed) and its asteroid fields, nothing else.
 World zone_world(const ZoneLayout& zone, const Registry& registry);
+// The id of the zone's station at that index of its list.
 StationId station_id(const ZoneLayout& zone, std::size_t index);
 
 // One line of the station's price list, as a listing.

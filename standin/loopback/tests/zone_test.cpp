@@ -1,4 +1,5 @@
 // The zone server, driven through real zone links: entry, the economy, warp-gate travel and confirmed hits.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 
 #include "harness.h"
 #include "protocol/snapshot.h"
+#include "zones/zones.h"
 
 namespace ov::loopback::test {
 namespace {
@@ -62,6 +64,47 @@ TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
     EXPECT_EQ(list[0].ship_def_id, "human_scout");
     EXPECT_EQ(std::get<TrackerTeamChange>(seen[4]).team_id, 1);
     EXPECT_EQ(std::get<TrackerDocked>(seen.back()).player_id, id);
+}
+
+// A zone that the galaxy table also has serves the table's stations, numbered, named and placed as the table gives
+// them, in ZoneData and in the world alike: the galaxy map draws the table, and a pilot must find there what it shows.
+TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStations) {
+    Running service;
+    std::size_t shared = 0;
+    for (const ZoneDef& def : zone_table()) {
+        if (find_layout(def.id) == nullptr) continue;
+        ++shared;
+        SCOPED_TRACE(def.id);
+        const Pilot p = sign_up(service.account_port(), fmt::format("visitor{}", def.id));
+        ZoneClient link(service.zone_port(), zone_token(service.account_port(), p, def.id));
+        const auto seen = link.until<TrackerDocked>();
+        const ZoneData* zone = nullptr;
+        std::optional<World> world;
+        for (const ServerMsg& m : seen) {
+            if (const auto* z = std::get_if<ZoneData>(&m)) zone = z;
+            if (const auto* w = std::get_if<WorldSnapshot>(&m))
+                if (auto decoded = decode_world_snapshot(w->world_data)) world = std::move(*decoded);
+        }
+        ASSERT_NE(zone, nullptr);
+        ASSERT_TRUE(world);
+        std::vector<const ZoneObject*> starbases;
+        for (const ZoneObject& o : zone->objects)
+            if (std::holds_alternative<zone_object_type::Starbase>(o.object_type)) starbases.push_back(&o);
+        ASSERT_EQ(starbases.size(), def.stations.size());
+        ASSERT_EQ(world->stations.size(), def.stations.size());
+        for (std::size_t i = 0; i < def.stations.size(); ++i) {
+            const ZoneStation& want = def.stations[i];
+            const StationId id{.owner = id_owner::Zone{def.id}, .seq = want.number};
+            EXPECT_EQ(starbases[i]->id, id) << want.name;
+            EXPECT_EQ(starbases[i]->name, want.name);
+            EXPECT_EQ(std::pair(starbases[i]->x, starbases[i]->y), std::pair(want.x, want.y)) << want.name;
+            EXPECT_EQ(starbases[i]->team, want.team) << want.name;
+            EXPECT_EQ(world->stations[i].id, id) << want.name;
+            EXPECT_EQ(std::pair(world->stations[i].x, world->stations[i].y), std::pair(want.x, want.y)) << want.name;
+            EXPECT_EQ(world->stations[i].team, want.team) << want.name;
+        }
+    }
+    EXPECT_EQ(shared, 1u) << "zone 300 is the one zone the table and this galaxy share";
 }
 
 // Each message, the entry sequence's and a long chat line's alike, is one final binary frame, however long.
