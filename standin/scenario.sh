@@ -9,7 +9,10 @@
 #   standin/scenario.sh list              the scenario tests, one a line
 #   standin/scenario.sh soak SECONDS [SEED]   "hostile" against a zone server that is hostile for SECONDS
 #                                         (SEED: the stream's seed, a random one when not given)
-#   standin/scenario.sh run               the loopback services and the game at its main menu
+#   standin/scenario.sh run [--reset-accounts]
+#                                         the loopback services and the game at its main menu; the game's accounts
+#                                         are kept from one run to the next in OV_BUILD_DIR/loopback-accounts.json
+#                                         (--reset-accounts empties it first); scenarios and scripts never use it
 #   standin/scenario.sh targets run|scenario|soak   the build targets that command runs, on one line
 #
 # "hostile" plays against ov-loopback's hostile mode: OV_HOSTILE_SEED (1) and OV_HOSTILE_SECONDS (5) choose its
@@ -220,11 +223,22 @@ play_script() {
 }
 
 run_game() {
-  local dir
+  local dir reset=() accounts=$build/loopback-accounts.json
+  case "${1:-}" in
+    "") ;;
+    --reset-accounts) reset=(--reset-accounts) ;;
+    *) die "usage: run [--reset-accounts]" ;;
+  esac
   resolve_engine path
   dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-run.XXXXXX")
-  start_loopback "$dir"
-  echo "[run] account service $OV_AUTHD_BASE_URL, zones $OV_ZONED_BASE_URL"
+  if [ -n "$engine" ]; then
+    start_loopback "$dir" --accounts "$accounts" "${reset[@]}"
+    echo "[run] account service $OV_AUTHD_BASE_URL, zones $OV_ZONED_BASE_URL; accounts kept in $accounts"
+  else
+    [ ${#reset[@]} -eq 0 ] || { rm -f "$accounts"; echo "[run] the accounts kept in $accounts are forgotten"; }
+    start_loopback "$dir"
+    echo "[run] account service $OV_AUTHD_BASE_URL, zones $OV_ZONED_BASE_URL"
+  fi
   if [ -n "$engine" ]; then
     import_project
     echo "[run] opening the game at its main menu with $engine"
@@ -263,7 +277,7 @@ case "$cmd" in
   script) play_script "$@" ;;
   list) tests ;;
   soak) soak "$@" ;;
-  run) run_game ;;
+  run) run_game "$@" ;;
   targets) targets "$@" ;;
-  *) sed -n '2,20p' "$0"; exit 2 ;;
+  *) sed -n '2,23p' "$0"; exit 2 ;;
 esac

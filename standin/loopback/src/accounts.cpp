@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "content.h"
@@ -91,6 +93,20 @@ bool Accounts::change_password(std::uint64_t account_id, const std::string& old_
     a->salt = random_token();
     a->password_hash = hash(a->salt, new_password);
     return true;
+}
+
+std::string Accounts::restore(std::vector<Account> kept) {
+    std::map<std::uint64_t, Account> accounts = accounts_;
+    std::unordered_map<std::string, std::uint64_t> names = by_name_;
+    for (Account& a : kept) {
+        const std::uint64_t id = a.id;
+        if (id < kFirstAccountId || id > kLastAccountId) return fmt::format("account id {} is out of range", id);
+        if (!names.emplace(name_key(a.name), id).second || !accounts.emplace(id, std::move(a)).second)
+            return fmt::format("account {} is held twice", id);
+    }
+    accounts_ = std::move(accounts);
+    by_name_ = std::move(names);
+    return {};
 }
 
 Account* Accounts::by_bearer(std::string_view bearer) {

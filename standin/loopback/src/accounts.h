@@ -66,6 +66,12 @@ public:
     // The login reply's account record.
     PlayerAccount account_record(const Account& a) const;
 
+    // Every account, by id.
+    const std::map<std::uint64_t, Account>& all() const noexcept { return accounts_; }
+    // Takes back the accounts kept from an earlier run, all or none: what is wrong with them (an id out of range,
+    // an id or a name held twice or already held), or an empty text when all were taken.
+    std::string restore(std::vector<Account> kept);
+
 private:
     std::string random_token();
     std::string hash(const std::string& salt, const std::string& password) const;

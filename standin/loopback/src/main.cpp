@@ -7,6 +7,8 @@
 //     ov-loopback --port 0 --spinup 0.05   warp gates spin up in 50 ms instead of 3 s
 //     ov-loopback --port 0 --hostile 7 --hostile-seconds 60
 //                                       a hostile zone server, seed 7, for 60 s after the first valid login
+//     ov-loopback --port 0 --accounts FILE [--reset-accounts]
+//                                       the accounts kept in FILE from one run to the next (emptied first)
 #include <boost/asio/signal_set.hpp>
 #include <charconv>
 #include <cstdio>
@@ -41,7 +43,7 @@ bool parse_long_seconds(std::string_view text, float& out) {
 int usage() {
     std::fputs(
         "usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS] [--hostile SEED [--hostile-seconds S]]"
-        "   (N = 0 picks free ports)\n",
+        " [--accounts FILE [--reset-accounts]]   (N = 0 picks free ports)\n",
         stderr);
     return 2;
 }
@@ -72,10 +74,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--hostile-seconds" && i + 1 < argc) {
             hostile_seconds = 0.0F;
             if (!parse_long_seconds(argv[++i], *hostile_seconds)) return usage();
+        } else if (arg == "--accounts" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.account_store = argv[++i];
+        } else if (arg == "--reset-accounts") {
+            options.reset_accounts = true;
         } else {
             return usage();
         }
     }
+    if (options.reset_accounts && !options.account_store) return usage();
     if (!have_port) return usage();
     if (hostile_seconds) {
         if (!options.hostile) return usage();

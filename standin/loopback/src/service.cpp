@@ -32,6 +32,7 @@ using asio::use_awaitable;
 namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(50);
+constexpr unsigned kTicksPerKeep = 20;  // the accounts go to the store once a second when they changed
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kBodyLimit = std::size_t{64} * 1024;
 constexpr std::size_t kFrameLimit = 1 << 20;
@@ -151,6 +152,13 @@ Service::Service(ServiceOptions options)
       accounts_(registry_) {
     for (const ZoneLayout& layout : zone_layouts())
         zones_.emplace(layout.id, std::make_unique<Zone>(layout, registry_, accounts_, *this));
+    if (options_.account_store) {
+        store_.emplace(*options_.account_store);
+        if (options_.reset_accounts)
+            store_->reset();
+        else
+            store_->load(accounts_);
+    }
 }
 
 Service::~Service() = default;
@@ -170,7 +178,16 @@ void Service::start() {
 std::string Service::account_base_url() const { return fmt::format("http://127.0.0.1:{}", account_port_); }
 std::string Service::zone_base_url() const { return fmt::format("http://127.0.0.1:{}", zone_port_); }
 
-void Service::run() { io_.run(); }
+void Service::run() {
+    io_.run();
+    keep_accounts();
+}
+
+void Service::keep_accounts() {
+    ticks_since_kept_ = 0;
+    if (store_) store_->save(accounts_);
+}
+
 void Service::stop() {
     asio::post(io_, [this] { io_.stop(); });
 }
@@ -196,6 +213,7 @@ void Service::schedule_tick() {
         const float dt = std::chrono::duration<float>(kTickInterval).count();
         for (auto& [id, z] : zones_) z->step(dt);
         if (hostile_) hostile_->step(dt);
+        if (++ticks_since_kept_ >= kTicksPerKeep) keep_accounts();
         schedule_tick();
     });
 }
@@ -266,6 +284,7 @@ Service::Reply Service::route(const Request& rq) {
         if (!f) return text(http::status::bad_request, "expected username, password and email");
         switch (accounts_.register_account((*f)[0], (*f)[1], (*f)[2])) {
             case RegisterResult::Created:
+                keep_accounts();
                 return text(http::status::created, "");
             case RegisterResult::NameTaken:
                 return text(http::status::conflict, "username already taken");
@@ -293,6 +312,7 @@ Service::Reply Service::route(const Request& rq) {
         if (!f) return text(http::status::bad_request, "expected old_password and new_password");
         if (!accounts_.change_password(who->id, (*f)[0], (*f)[1]))
             return text(http::status::forbidden, "password not changed");
+        keep_accounts();
         return text(http::status::no_content, "");
     }
     constexpr std::string_view zones = "/v1/zones/", enter = "/enter";

@@ -7,12 +7,14 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "account_store.h"
 #include "accounts.h"
 #include "def/registry.h"
 #include "hostile.h"
@@ -27,6 +29,9 @@ struct ServiceOptions {
     float spinup_seconds = kSpinupSeconds;  // how long a warp gate spins up; tests of many warps shorten it
     // A hostile zone server for a while after each valid login, then a normal one; none: always normal.
     std::optional<HostileOptions> hostile;
+    // The file that keeps the accounts from one run to the next; none: they live in memory and end with the service.
+    std::optional<std::filesystem::path> account_store;
+    bool reset_accounts = false;  // with a store: empty it before serving
 };
 
 class EventStream;
@@ -71,6 +76,8 @@ private:
     Reply route(const Request& request);
     void publish(const std::string& event_name, const std::string& data, std::uint64_t skip_zone = 0);
     std::string presence_snapshot() const;
+    // Writes the accounts to the store, when there is one and they changed.
+    void keep_accounts();
 
     boost::asio::io_context io_;
     ServiceOptions options_;
@@ -83,6 +90,8 @@ private:
 
     Registry registry_;
     Accounts accounts_;
+    std::optional<AccountStore> store_;
+    unsigned ticks_since_kept_ = 0;
     std::map<std::uint64_t, std::unique_ptr<Zone>> zones_;
     std::unordered_map<std::uint64_t, PresenceEntry> presence_;  // pilots with a zone link, by account id
     std::map<EventStream*, std::weak_ptr<EventStream>> streams_;

@@ -45,14 +45,9 @@ HttpReply post(std::uint16_t port, const std::string& target, const std::string&
     return HttpReply{.status = res.result_int(), .body = res.body()};
 }
 
-Pilot sign_up(std::uint16_t port, const std::string& name, const std::string& password) {
-    const std::string credentials =
-        boost::json::serialize(boost::json::object{{"password", password}, {"username", name}});
-    const auto registered = post(port, "/v1/auth/register",
-                                 boost::json::serialize(boost::json::object{
-                                     {"email", name + "@example.org"}, {"password", password}, {"username", name}}));
-    EXPECT_EQ(registered.status, 201u) << registered.body;
-    const auto reply = post(port, "/v1/auth/login", credentials);
+Pilot log_in(std::uint16_t port, const std::string& name, const std::string& password) {
+    const auto reply = post(port, "/v1/auth/login",
+                            boost::json::serialize(boost::json::object{{"password", password}, {"username", name}}));
     EXPECT_EQ(reply.status, 200u) << reply.body;
     auto login =
         read_json_bytes<LoginResp>({reinterpret_cast<const std::uint8_t*>(reply.body.data()), reply.body.size()});
@@ -61,6 +56,14 @@ Pilot sign_up(std::uint16_t port, const std::string& name, const std::string& pa
         return Pilot{.name = name};
     }
     return Pilot{.name = name, .bearer = login->bearer, .login = *login};
+}
+
+Pilot sign_up(std::uint16_t port, const std::string& name, const std::string& password) {
+    const auto registered = post(port, "/v1/auth/register",
+                                 boost::json::serialize(boost::json::object{
+                                     {"email", name + "@example.org"}, {"password", password}, {"username", name}}));
+    EXPECT_EQ(registered.status, 201u) << registered.body;
+    return log_in(port, name, password);
 }
 
 std::string zone_token(std::uint16_t port, const Pilot& pilot, std::uint64_t zone) {

@@ -65,6 +65,8 @@ struct Pilot {
     LoginResp login;
 };
 Pilot sign_up(std::uint16_t port, const std::string& name, const std::string& password = "secret");
+// A login of a pilot registered before (the test fails when it is refused).
+Pilot log_in(std::uint16_t port, const std::string& name, const std::string& password = "secret");
 // A zone token for the pilot, or the failed reply.
 std::string zone_token(std::uint16_t port, const Pilot& pilot, std::uint64_t zone);
 
