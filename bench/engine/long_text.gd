@@ -6,6 +6,7 @@ extends SceneTree
 
 const FRAMES_AFTER := 8
 const ROWS := 1200
+const ROW_TRIALS := 5
 
 var sizes: Array[int] = [10_000, 100_000, 1_000_000]
 
@@ -71,7 +72,7 @@ func _measure(what: String, size: int, node: Node, give: Callable) -> void:
 	await _frames(1)
 
 
-# The chat log after a long session: the frame that shows one more short row, with many rows before it.
+# The chat log after a long session: the frames that show one more short row, with many rows before it.
 func _chat_rows() -> void:
 	var log := _chat_log()
 	root.add_child(log)
@@ -83,11 +84,13 @@ func _chat_rows() -> void:
 			appended += 1
 			if appended % 50 == 0:
 				await process_frame
-		print("bench: chat log, one short row after %d rows: two frames %.1f ms" % [shown, await _one_more_row(log)])
+		print("bench: chat log, one short row after %d rows: %s" % [shown, await _more_rows(log, "one more row")])
 	log.queue_free()
+	await _frames(1)
 
 
-# The chat log after a flood of the longest messages it shows: the frame that shows one more short row.
+# The chat log after a flood of the longest messages it shows: the frames that show one more short row, and one
+# more row of the longest message.
 func _chat_long_rows() -> void:
 	var log := _chat_log()
 	root.add_child(log)
@@ -97,19 +100,45 @@ func _chat_long_rows() -> void:
 		log.add_message("Pilot", text, Color.WHITE, false)
 		if n % 10 == 9:
 			await process_frame
-	print("bench: chat log, one short row after 200 rows of 2000 characters: two frames %.1f ms" % [
-		await _one_more_row(log)])
+	print("bench: chat log, one short row after 200 rows of 2000 characters: %s" % await _more_rows(log, "one more row"))
+	print("bench: chat log, one row of 2000 characters after 200 such rows: %s" % await _more_rows(log, text))
 	log.queue_free()
+	await _frames(1)
 
 
-# After two quiet frames, the time in ms of the two frames that show one more short row.
-func _one_more_row(log: Node) -> float:
-	await _frames(2)
-	var started := Time.get_ticks_usec()
-	log.add_message("Pilot", "one more row", Color.WHITE, false)
-	await process_frame
-	await process_frame
-	return (Time.get_ticks_usec() - started) / 1000.0
+# One more row, ROW_TRIALS times: the longest single frame among the FRAMES_AFTER frames after each row (the
+# fastest and the slowest trial), the two frames right after it, and the longest of as many quiet frames before it.
+# A headless engine sleeps through most of a quiet frame, so what the row costs is its frame less a quiet one.
+func _more_rows(log: Node, text: String) -> String:
+	var longest: Array[float] = []
+	var two: Array[float] = []
+	var quiet := 0.0
+	for trial in ROW_TRIALS:
+		quiet = max(quiet, (await _frame_times(FRAMES_AFTER)).max())
+		var started := Time.get_ticks_usec()
+		log.add_message("Pilot", text, Color.WHITE, false)
+		var after := await _frame_times(FRAMES_AFTER, started)
+		longest.append(after.max())
+		two.append(after[0] + after[1])
+	longest.sort()
+	two.sort()
+	return "longest frame %.1f to %.1f ms, two frames %.1f to %.1f ms, quiet frames up to %.1f ms" % [
+		longest[0], longest[-1], two[0], two[-1], quiet]
+
+
+# The times in ms of the next n frames, the first counted from `since` (in ticks) when given.
+func _frame_times(n: int, since: int = -1) -> Array[float]:
+	var times: Array[float] = []
+	var last := since if since >= 0 else Time.get_ticks_usec()
+	if since < 0:
+		await process_frame
+		last = Time.get_ticks_usec()
+	for i in n:
+		await process_frame
+		var now := Time.get_ticks_usec()
+		times.append((now - last) / 1000.0)
+		last = now
+	return times
 
 
 func _frames(n: int) -> void:
