@@ -26,8 +26,13 @@ func run() -> void:
 		var text := _message(size)
 		await _measure("chat log", size, _chat_log(), func(log: Node) -> void: log.add_message("Pilot", text, Color.WHITE, false))
 		await _measure("server message", size, _server_message(), func(page: Node) -> void: page.set_message("Notice", text, 0))
+	# The rows' cases time the frame's work alone: a headless engine pads each frame out to 7 ms, in which a row
+	# that costs less would not show.
+	var padding := OS.low_processor_usage_mode_sleep_usec
+	OS.low_processor_usage_mode_sleep_usec = 0
 	await _chat_rows()
 	await _chat_long_rows()
+	OS.low_processor_usage_mode_sleep_usec = padding
 	quit(0)
 
 
@@ -85,6 +90,8 @@ func _chat_rows() -> void:
 			if appended % 50 == 0:
 				await process_frame
 		print("bench: chat log, one short row after %d rows: %s" % [shown, await _more_rows(log, "one more row")])
+	print("bench: chat log, one short row under a wider name after %d rows: %s" % [
+		ROWS, await _more_rows(log, "one more row", true)])
 	log.queue_free()
 	await _frames(1)
 
@@ -102,21 +109,24 @@ func _chat_long_rows() -> void:
 			await process_frame
 	print("bench: chat log, one short row after 200 rows of 2000 characters: %s" % await _more_rows(log, "one more row"))
 	print("bench: chat log, one row of 2000 characters after 200 such rows: %s" % await _more_rows(log, text))
+	# A name wider than any before it widens the names' column, and every message kept is wrapped anew.
+	print("bench: chat log, one short row under a wider name after 200 rows of 2000 characters: %s" % [
+		await _more_rows(log, "one more row", true)])
 	log.queue_free()
 	await _frames(1)
 
 
 # One more row, ROW_TRIALS times: the longest single frame among the FRAMES_AFTER frames after each row (the
 # fastest and the slowest trial), the two frames right after it, and the longest of as many quiet frames before it.
-# A headless engine sleeps through most of a quiet frame, so what the row costs is its frame less a quiet one.
-func _more_rows(log: Node, text: String) -> String:
+# With `wider_names` each row's sender is wider than the one before.
+func _more_rows(log: Node, text: String, wider_names := false) -> String:
 	var longest: Array[float] = []
 	var two: Array[float] = []
 	var quiet := 0.0
 	for trial in ROW_TRIALS:
 		quiet = max(quiet, (await _frame_times(FRAMES_AFTER)).max())
 		var started := Time.get_ticks_usec()
-		log.add_message("Pilot", text, Color.WHITE, false)
+		log.add_message("Pilot" + "W".repeat(4 * (trial + 1) if wider_names else 0), text, Color.WHITE, false)
 		var after := await _frame_times(FRAMES_AFTER, started)
 		longest.append(after.max())
 		two.append(after[0] + after[1])

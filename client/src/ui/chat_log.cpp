@@ -1,5 +1,7 @@
 #include "ui/chat_log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -47,31 +49,95 @@ void OvChatLog::add_message(const std::string& sender, const std::string& messag
 
 void OvChatLog::add_messages(const std::vector<Message>& messages) {
     if (messages.empty() || !is_inside_tree()) return;
-    auto content = find<engine::RichTextLabel>("%Content");
+    auto content = find<engine::GridContainer>("%Content");
     if (!content) return;
-    std::string appended;
-    bool dropped = false;
     for (const Message& m : messages) {
-        rows_.push_back(
-            {chat_row(m.sender, m.text, ui::from_engine(m.color), m.bold), chat_row_shown_length(m.sender, m.text)});
+        rows_.push_back({.shown_chars = chat_row_shown_length(m.sender, m.text)});
         shown_chars_ += rows_.back().shown_chars;
         // The newest row always stays.
         while (rows_.size() > 1 && (rows_.size() > kChatRowsKept || shown_chars_ > kChatShownCharsKept)) {
             shown_chars_ -= rows_.front().shown_chars;
+            discard_row(content, rows_.front());
             rows_.pop_front();
-            dropped = true;
         }
-        if (!dropped) appended += rows_.back().text;
     }
-    if (!dropped) {
-        content.append_text(appended);
-        return;
+    // The oldest rows go first: the messages kept are the last ones, and their rows the last of the log.
+    const std::size_t kept = std::min(messages.size(), rows_.size());
+    for (std::size_t i = 0; i < kept; ++i)
+        show_row(content, rows_[rows_.size() - kept + i], messages[messages.size() - kept + i]);
+}
+
+namespace {
+
+constexpr std::int64_t kRowFontSize = 12;
+constexpr std::int64_t kAutowrapWordSmart = 3;
+constexpr std::int64_t kExpandFill = 3;
+constexpr std::int64_t kShrinkBegin = 0;
+// The share of the log's width that the names' column takes at most, and the step in which it widens, two letters'
+// height: at most six steps to half the width of the flight display's log.
+constexpr float kSenderShare = 0.5F;
+constexpr float kNameStep = 2.0F * kRowFontSize;
+
+engine::Label row_label(std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold) {
+    auto label = engine::make<engine::Label>();
+    label.set_text(text);
+    label.add_theme_font_size_override("font_size", kRowFontSize);
+    label.add_theme_color_override("font_color", color);
+    if (bold) label.add_theme_font_override("font", bold);
+    return label;
+}
+
+}  // namespace
+
+void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const Message& m) {
+    const ChatRowText text = chat_row_text(m.sender, m.text);
+    const engine::Color color = ui::to_engine(chat_row_color(ui::from_engine(m.color)));
+    // The bold face of rich text, as the theme gives it.
+    const engine::Ref<engine::Font> bold =
+        m.bold ? get_theme_font("bold_font", "RichTextLabel") : engine::Ref<engine::Font>();
+    auto sender = row_label(text.sender, color, bold);
+    sender.set_v_size_flags(kShrinkBegin);  // at the top of a row that its message makes taller
+    content.add_child(sender);
+    // The names' column widens to the widest name shown since the log was last cleared, in steps, up to its share
+    // of the log; a longer name wraps within it. It never narrows: each time it changes width, every message kept
+    // is wrapped again, which for 24,000 characters costs several frames' worth of layout.
+    const float log_width = content.get_size().x;
+    if (log_width > 0.0F) {
+        const float most = log_width * kSenderShare;
+        const float natural = sender.get_minimum_size().x;
+        if (natural > names_width_) names_width_ = std::min(std::ceil(natural / kNameStep) * kNameStep, most);
+        if (natural > most) sender.set_autowrap_mode(kAutowrapWordSmart);
+        // Each row holds the column at its width, so that it stays when the widest name's row leaves.
+        sender.set_custom_minimum_size({names_width_, 0.0F});
     }
-    // A table cannot lose its first row: the log is written anew from the rows kept. Appending a row lays the
-    // whole table out again as well, so this costs about as much.
-    std::string text(kChatTableHeader);
-    for (const Row& row : rows_) text += row.text;
-    content.set_text(text);
+    // The rows before it have the width that the grid gives a message; before the first, a guess at it.
+    float width = log_width * (1.0F - kSenderShare);
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        if (auto shown = it->message.get()) {
+            width = shown.get_size().x;
+            break;
+        }
+    }
+    // Given its text only once it has that width: the label would otherwise break its lines at no width at all,
+    // when asked its minimum size, before the grid widens it.
+    auto message = row_label({}, color, bold);
+    message.set_h_size_flags(kExpandFill);
+    content.add_child(message);
+    message.set_size({width, 0.0F});
+    message.set_autowrap_mode(kAutowrapWordSmart);
+    message.set_text(text.message);
+    row.sender = sender;
+    row.message = message;
+}
+
+void OvChatLog::discard_row(const engine::GridContainer& content, const Row& row) {
+    // Out of the grid at once, so that the rows after it move up in the same layout.
+    for (const auto& cell : {row.sender, row.message}) {
+        if (auto label = cell.get()) {
+            content.remove_child(label);
+            label.queue_free();
+        }
+    }
 }
 
 bool OvChatLog::is_chat_focused() const {
@@ -81,13 +147,11 @@ bool OvChatLog::is_chat_focused() const {
 
 void OvChatLog::clear_messages() {
     if (!is_inside_tree()) return;
-    if (auto content = find<engine::RichTextLabel>("%Content")) {
+    if (auto content = find<engine::GridContainer>("%Content")) {
+        for (const Row& row : rows_) discard_row(content, row);
         rows_.clear();
         shown_chars_ = 0;
-        // The label ignores a text equal to the one it holds, which after appends no longer matches what it
-        // shows: going through the empty text makes every clear take effect.
-        content.set_text("");
-        content.set_text(kChatTableHeader);
+        names_width_ = 0.0F;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The flight display's chat: a two-column rich-text log of the newest rows and the one-line input whose
-// submissions become chat messages on the game link.
+// The flight display's chat: a two-column log of the newest rows, a label for the sender and one for the message in
+// each, and the one-line input whose submissions become chat messages on the game link.
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -29,8 +29,8 @@ public:
         engine::Color color;
         bool bold = false;
     };
-    // Rows in order, as add_message adds them, written to the label once however many they are: the label parses
-    // its whole table again on each write, so a frame of a thousand lines costs one parse, not a thousand.
+    // Rows in order, as add_message adds them. Only the rows that stay are given labels: a frame of a thousand
+    // lines lays out the newest rows kept, not a thousand.
     void add_messages(const std::vector<Message>& messages);
     bool is_chat_focused() const;
     void clear_messages();
@@ -43,13 +43,19 @@ private:
     engine::Node find_network_socket() const;
 
     struct Row {
-        std::string text;  // the row's markup
         std::size_t shown_chars = 0;
+        // Its two cells in the log's grid, once shown.
+        engine::Handle<engine::Label> sender, message;
     };
+    void show_row(const engine::GridContainer& content, Row& row, const Message& message);
+    static void discard_row(const engine::GridContainer& content, const Row& row);
+
     // The rows the log shows, oldest first: at most `kChatRowsKept`, and at most `kChatShownCharsKept` characters
     // shown over all of them.
     std::deque<Row> rows_;
     std::size_t shown_chars_ = 0;
+    // The width of the names' column, once the log has a width.
+    float names_width_ = 0.0F;
 };
 
 }  // namespace ov

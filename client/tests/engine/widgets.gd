@@ -57,17 +57,48 @@ func radar() -> void:
 	radar.queue_free()
 
 
+# The rows' labels, the sender's and the message's, joined by "|".
+func chat_cells(content: Node) -> String:
+	var cells := PackedStringArray()
+	for label in content.get_children():
+		cells.append((label as Label).text)
+	return "|".join(cells)
+
+
 func chat_log() -> void:
-	var chat := scene("res://scenes/ui/controls/chat_log.tscn")
+	var chat := scene("res://scenes/ui/controls/chat_log.tscn") as Control
+	chat.size = Vector2(300, 120)
 	await s.frames()
-	var content := chat.get_node("Rows/Content") as RichTextLabel
+	var content := chat.get_node("Rows/Log/Content") as GridContainer
 	chat.add_message("[color=yellow]Staff", "[b]hi[/b]", Color(0.68, 0.35, 1.0), false)
 	chat.add_line("x", Color(1.0, 0.5, 0.0), true)
-	# The engine runs a table's cells together in the parsed text: the name's cell, then the message's.
-	s.expect("the chat's rows", content.get_parsed_text(), "[color=yellow]Staff:[b]hi[/b]HOST:x")
+	s.expect("the chat's rows", chat_cells(content), "[color=yellow]Staff:|[b]hi[/b]|HOST:|x")
+	# Two columns: every message starts where the widest name ends; the newest row sits at the bottom of the log.
+	for n in 30:
+		chat.add_message("Pilot%d" % n, "a message long enough to wrap over more than one line of the log", Color.WHITE, false)
+	await s.frames()
+	var cells := content.get_children()
+	var widest := 0.0
+	for i in range(0, cells.size(), 2):
+		widest = max(widest, (cells[i] as Control).get_minimum_size().x)
+	var aligned := true
+	for i in range(1, cells.size(), 2):
+		aligned = aligned and is_equal_approx((cells[i] as Control).position.x, (cells[1] as Control).position.x)
+	s.check("the messages stand in one column", aligned)
+	s.check("past the widest name", (cells[1] as Control).position.x >= widest)
+	var log := chat.get_node("Rows/Log") as Control
+	var newest := cells[-1] as Control
+	s.check("a long message wraps", newest.size.y > 2 * (cells[-2] as Control).size.y - 1)
+	s.check("the newest row ends at the bottom of the log",
+			is_equal_approx(newest.get_global_rect().end.y, log.get_global_rect().end.y))
+	# A name too long for the log wraps within half of it.
+	chat.add_message("N".repeat(400), "hi", Color.WHITE, false)
+	await s.frames()
+	s.check("a long name keeps the messages in view",
+			(content.get_child(-1) as Control).position.x <= content.size.x / 2 + 8)
 	chat.clear_messages()
 	chat.add_line("again", Color.WHITE, false)
-	s.expect("the chat after clearing", content.get_parsed_text(), "HOST:again")
+	s.expect("the chat after clearing", chat_cells(content), "HOST:|again")
 	chat.queue_free()
 
 

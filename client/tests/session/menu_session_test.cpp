@@ -103,8 +103,13 @@ public:
     std::string chat_text() {
         const std::string controller = "/root/Main/UiController";
         for (const std::string& child : host.children(controller)) {
-            const std::string content = (controller + "/").append(child).append("/ChatLog/Rows/Content");
-            if (host.has_node(content)) return host.call(content, "get_parsed_text").text();
+            const std::string content = (controller + "/").append(child).append("/ChatLog/Rows/Log/Content");
+            if (!host.has_node(content)) continue;
+            // Each row's sender and message labels.
+            std::string shown;
+            for (const std::string& cell : host.children(content))
+                shown += host.get(content + "/" + cell, "text").text() + "\n";
+            return shown;
         }
         return {};
     }

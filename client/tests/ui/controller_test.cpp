@@ -205,10 +205,10 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     const Strings children = stage.host.children(kController);
     ASSERT_EQ(children.size(), 4U);  // the camera, the chat layer, the news layer, the flight display
     EXPECT_EQ(children[3], "GameUI");
-    const std::string log = std::string(kController) + "/" + children[1] + "/ChatLog/Rows/Content";
+    const std::string log = std::string(kController) + "/" + children[1] + "/ChatLog/Rows/Log/Content";
     // Chat first, then the program's own line, then the news echoed as the program's lines; "[b]x" stays text.
-    const std::string shown = stage.host.call(log, "get_parsed_text").text();
-    const std::string chat = "\nP42:hello\nP43:[b]x\nP44:hi\nHOST:No active ship — pick one from the hangar.\n";
+    const std::string shown = stage.chat_text(log);
+    const std::string chat = "P42:hello\nP43:[b]x\nP44:hi\nHOST:No active ship — pick one from the hangar.\n";
     ASSERT_EQ(shown.substr(0, chat.size()), chat);
     const std::string news = shown.substr(chat.size());
     EXPECT_NE(news.find("Outpost"), std::string::npos) << news;
@@ -237,7 +237,7 @@ TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
         stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
     };
     const std::string log =
-        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Content";
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
     // A first frame that the log takes whole, then one that pushes its oldest rows out, the first frame's too.
     for (int round = 0; round < 2; ++round) {
         const int first = round * 150, count = round == 0 ? 150 : 250;
@@ -247,10 +247,10 @@ TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
         frame(server_msg::NewsBroadcast{.message = "news " + std::to_string(round)});
         stage.frames();
     }
-    std::string newest = "\n";
+    std::string newest;
     for (int line = 400 - 199; line < 400; ++line) newest += "P42:" + std::to_string(line) + "\n";
     newest += "HOST:news 1\n";
-    EXPECT_EQ(stage.host.call(log, "get_parsed_text").text(), newest);
+    EXPECT_EQ(stage.chat_text(log), newest);
     EXPECT_EQ(stage.finish(), 0);
 }
 

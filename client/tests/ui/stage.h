@@ -65,6 +65,14 @@ public:
         frames();
     }
     std::string text(std::string_view path) const { return host.get(path, "text").text(); }
+    // What the chat log's grid at `content` shows: each row's sender and message labels, a line each row.
+    std::string chat_text(std::string_view content) const {
+        const std::vector<std::string> cells = host.children(content);
+        std::string out;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            out += text(std::string(content) + "/" + cells[i]) + (i % 2 == 1 ? "\n" : "");
+        return out;
+    }
     bool shown(std::string_view path) { return host.call(path, "is_visible_in_tree").as_bool(); }
     // The overlay's title and text, empty when it is hidden.
     std::pair<std::string, std::string> message();

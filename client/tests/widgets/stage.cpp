@@ -44,6 +44,32 @@ h::Variant Stage::get(std::string_view path, std::string_view property) const {
     return out;
 }
 
+std::vector<Stage::ChatRow> Stage::chat_rows(std::string_view content) const {
+    const std::vector<std::string> cells = host.children(content);
+    EXPECT_EQ(cells.size() % 2, 0U) << "a row without its second cell";
+    std::vector<ChatRow> rows;
+    for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
+        const std::string sender = std::string(content) + "/" + cells[i];
+        const std::string message = std::string(content) + "/" + cells[i + 1];
+        const auto bold = [&](const std::string& label) {
+            return get(label, "theme_override_fonts/font").object() != nullptr;
+        };
+        const auto color = [&](const std::string& label) {
+            return get(label, "theme_override_colors/font_color").as_color();
+        };
+        EXPECT_EQ(color(sender), color(message)) << "row " << i / 2;
+        EXPECT_EQ(bold(sender), bold(message)) << "row " << i / 2;
+        rows.push_back({text(sender), text(message), color(sender), bold(sender)});
+    }
+    return rows;
+}
+
+std::string Stage::chat_text(std::string_view content) const {
+    std::string out;
+    for (const ChatRow& row : chat_rows(content)) out += row.sender + row.message + "\n";
+    return out;
+}
+
 void Stage::place(std::string_view path, h::Vector2 position, h::Vector2 size) {
     host.set(path, "position", position);
     host.set(path, "size", size);

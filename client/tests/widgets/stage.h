@@ -43,6 +43,16 @@ public:
         return host.call(path, method, std::move(args));
     }
     void frames(int count = 1) { host.step(1.0 / 60, count); }
+    // The chat log's rows, oldest first, as its grid at `content` shows them: a label for the sender and one for
+    // the message, in one colour and both bold or neither.
+    struct ChatRow {
+        std::string sender, message;
+        h::Color color;
+        bool bold = false;
+    };
+    std::vector<ChatRow> chat_rows(std::string_view content) const;
+    // The same rows as text: the sender's label and the message's, a line each row.
+    std::string chat_text(std::string_view content) const;
     // Puts a control where the engine's layout would: the host lays nothing out.
     void place(std::string_view path, h::Vector2 position, h::Vector2 size);
     // Counts the emissions of `signal` from the node at `path` and keeps the arguments of the last one.

@@ -145,23 +145,28 @@ TEST(OnlinePlayers, AnEmptyListShowsTheHeader) {
 }
 
 constexpr const char* kChat = "/root/ChatLog";
-constexpr const char* kContent = "/root/ChatLog/Rows/Content";
+constexpr const char* kContent = "/root/ChatLog/Rows/Log/Content";
 constexpr const char* kInput = "/root/ChatLog/Rows/Input";
 
 TEST(ChatLog, ANameOrMessageShowsAsTypedAndClearingWorksEveryTime) {
     Stage stage("res://scenes/ui/controls/chat_log.tscn");
     ASSERT_TRUE(stage.host.started());
-    EXPECT_EQ(stage.text(kContent), "[table=2]\n");
+    EXPECT_EQ(stage.chat_text(kContent), "");
     stage.call(kChat, "add_message",
                {"[color=yellow]Staff", "[b]hi[/b] [img]res://x.png[/img]", h::Color{0.68F, 0.35F, 2.0F, 1.0F}, false});
-    stage.call(kChat, "add_line", {"x", h::Color{1.0F, 0.5F, 0.0F, 1.0F}, true});
-    EXPECT_EQ(stage.parsed(kContent), "\n[color=yellow]Staff:[b]hi[/b] [img]res://x.png[/img]\nHOST:x\n");
-    // The label ignores a text equal to its own, and appending leaves its text as it was: each clear must still
-    // empty what it shows.
+    stage.call(kChat, "add_line", {"x", h::Color{1.0F, 0.5F, 0.0F, 0.5F}, true});
+    EXPECT_EQ(stage.chat_text(kContent), "[color=yellow]Staff:[b]hi[/b] [img]res://x.png[/img]\nHOST:x\n");
+    // Each channel as the byte it is shown with, opaque.
+    const auto rows = stage.chat_rows(kContent);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0].color, (h::Color{173.0F / 255, 89.0F / 255, 1.0F, 1.0F}));
+    EXPECT_FALSE(rows[0].bold);
+    EXPECT_EQ(rows[1].color, (h::Color{1.0F, 127.0F / 255, 0.0F, 1.0F}));
+    EXPECT_TRUE(rows[1].bold);
     for (int round = 0; round < 2; ++round) {
         stage.call(kChat, "clear_messages");
         stage.call(kChat, "add_line", {"again", h::Color{-1.0F, 0.0F, 0.0F, 1.0F}, false});
-        EXPECT_EQ(stage.parsed(kContent), "\nHOST:again\n");
+        EXPECT_EQ(stage.chat_text(kContent), "HOST:again\n");
     }
     EXPECT_EQ(stage.finish(), 0);
 }
@@ -171,18 +176,18 @@ TEST(ChatLog, ShowsTheNewestRowsAndTheBeginningOfAVeryLongMessage) {
     ASSERT_TRUE(stage.host.started());
     const h::Color white{1.0F, 1.0F, 1.0F, 1.0F};
     stage.call(kChat, "add_message", {"Ann", std::string(1'000'000, 'x') + "[b]", white, false});
-    EXPECT_EQ(stage.parsed(kContent), "\nAnn:" + std::string(kShownTextLimit, 'x') + "\u2026\n");
+    EXPECT_EQ(stage.chat_text(kContent), "Ann:" + std::string(kShownTextLimit, 'x') + "\u2026\n");
 
     // The oldest rows leave as new ones come; the rows kept stay in order and clearing forgets them.
-    std::string newest = "\n";
+    std::string newest;
     for (std::size_t row = 1; row < kChatRowsKept + 3; ++row) {
         stage.call(kChat, "add_line", {std::to_string(row), white, false});
         if (row >= 3) newest += "HOST:" + std::to_string(row) + "\n";
     }
-    EXPECT_EQ(stage.parsed(kContent), newest);
+    EXPECT_EQ(stage.chat_text(kContent), newest);
     stage.call(kChat, "clear_messages");
     stage.call(kChat, "add_line", {"again", white, false});
-    EXPECT_EQ(stage.parsed(kContent), "\nHOST:again\n");
+    EXPECT_EQ(stage.chat_text(kContent), "HOST:again\n");
     EXPECT_EQ(stage.finish(), 0);
 }
 
@@ -198,14 +203,14 @@ TEST(ChatLog, KeepsNoMoreShownTextThanItsBudgetHowLongEverItsRows) {
     ASSERT_GT(kept, 1U);
     ASSERT_LT(kept, 40U);
     for (int row = 0; row < 40; ++row) stage.call(kChat, "add_message", {"P", message(row), white, false});
-    std::string newest = "\n";
+    std::string newest;
     for (int row = 40 - static_cast<int>(kept); row < 40; ++row) newest += "P:" + message(row) + "\n";
-    EXPECT_EQ(stage.parsed(kContent), newest);
+    EXPECT_EQ(stage.chat_text(kContent), newest);
     // Short rows fill the room the long ones leave, up to the count of rows kept.
     for (std::size_t row = 0; row < kChatRowsKept; ++row) stage.call(kChat, "add_line", {"short", white, false});
-    std::string shorts = "\n";
+    std::string shorts;
     for (std::size_t row = 0; row < kChatRowsKept; ++row) shorts += "HOST:short\n";
-    EXPECT_EQ(stage.parsed(kContent), shorts);
+    EXPECT_EQ(stage.chat_text(kContent), shorts);
     EXPECT_EQ(stage.finish(), 0);
 }
 
@@ -223,7 +228,7 @@ TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     EXPECT_EQ(stage.host.focus_owner(), nullptr);  // nothing keeps the flight keys from the ship
     EXPECT_TRUE(stage.get(kChat, "unfocused_last_frame").as_bool());
     EXPECT_EQ(stage.text(kInput), "");
-    EXPECT_NE(stage.parsed(kContent).find("HOST:Usage: /w <player_name> <message>"), std::string::npos);
+    EXPECT_NE(stage.chat_text(kContent).find("HOST:Usage: /w <player_name> <message>"), std::string::npos);
 
     // Without a client world nobody is online; an empty name is not looked up either.
     stage.host.set(kChat, "unfocused_last_frame", false);
@@ -231,7 +236,7 @@ TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     stage.host.type_text("/w  Bob hi");
     stage.host.press_key(enter);
     stage.frames();
-    EXPECT_NE(stage.parsed(kContent).find("HOST:No player named '' is online."), std::string::npos);
+    EXPECT_NE(stage.chat_text(kContent).find("HOST:No player named '' is online."), std::string::npos);
 
     stage.host.set(kChat, "unfocused_last_frame", false);
     stage.call(kChat, "start_input");
@@ -243,13 +248,13 @@ TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     EXPECT_EQ(stage.text(kInput), "");
 
     // A blank line sends and shows nothing, and still closes the input.
-    const std::string before = stage.parsed(kContent);
+    const std::string before = stage.chat_text(kContent);
     stage.host.set(kChat, "unfocused_last_frame", false);
     stage.call(kChat, "start_input");
     stage.host.type_text("   ");
     stage.host.press_key(enter);
     stage.frames();
-    EXPECT_EQ(stage.parsed(kContent), before);
+    EXPECT_EQ(stage.chat_text(kContent), before);
     EXPECT_TRUE(stage.get(kChat, "unfocused_last_frame").as_bool());
     EXPECT_EQ(stage.finish(), 0);
 }
@@ -273,7 +278,7 @@ TEST(ChatLog, AWorldAutoloadOfAnotherClassIsABrokenProject) {
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
         return e.find("the autoload World is a Node, not an OvWorld") != std::string::npos;
     })) << testing::PrintToString(errors);
-    EXPECT_EQ(stage.parsed(kContent), "\n");  // nothing shown: the call stopped
+    EXPECT_EQ(stage.chat_text(kContent), "");  // nothing shown: the call stopped
     stage.finish();
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <string>
 
 #include "ui/bbcode.h"
 #include "ui/unicode_text.h"
@@ -66,20 +67,26 @@ ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByNam
     return resolve_chat_command(*command, player_id_by_name);
 }
 
-std::string chat_color_code(Rgba color) {
-    return fmt::format("#{:02X}{:02X}{:02X}", channel_byte(color.r), channel_byte(color.g), channel_byte(color.b));
+namespace {
+
+std::string without_nul(std::string text) {
+    std::erase(text, '\0');
+    return text;
 }
 
-std::string chat_row(std::string_view sender, std::string_view message, Rgba color, bool bold) {
-    const std::string code = chat_color_code(color);
-    const std::string_view open = bold ? "[b]" : "";
-    const std::string_view close = bold ? "[/b]" : "";
-    return fmt::format("[cell][color={0}]{1}{2}:{3}[/color][/cell][cell][color={0}]{1}{4}{3}[/color][/cell]\n", code,
-                       open, escape_bbcode(shown_text(sender)), close, escape_bbcode(shown_text(message)));
+}  // namespace
+
+ChatRowText chat_row_text(std::string_view sender, std::string_view message) {
+    return {.sender = without_nul(shown_text(sender)) + ":", .message = without_nul(shown_text(message))};
 }
 
 std::size_t chat_row_shown_length(std::string_view sender, std::string_view message) {
     return shown_length(sender) + shown_length(message);
+}
+
+Rgba chat_row_color(Rgba color) {
+    const auto channel = [](float c) { return static_cast<float>(channel_byte(c)) / 255.0F; };
+    return {channel(color.r), channel(color.g), channel(color.b), 1.0F};
 }
 
 ChatStyle chat_channel_style(std::uint8_t channel) {

@@ -3,7 +3,7 @@
 //
 // The chat log widget is a shell over these: on submit it calls `plan_chat_submission`, then does what the outcome
 // says (call the socket's send method of the route, or add the notice line) and closes the input in every case.
-// Rows go to the rich-text log with `chat_row`, after `kChatTableHeader` written once by clearing.
+// A row of the log shows `chat_row_text` in `chat_row_color`.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,24 +89,29 @@ ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByNam
 
 // --- Rows of the log ----------------------------------------------------------------------------------------------
 
-inline constexpr std::string_view kChatTableHeader = "[table=2]\n";
-// The log shows the newest rows only: the engine lays the whole table out again for every row appended.
+// The log shows the newest rows only, each laid out once as it arrives: a new row costs its own layout, however many
+// rows stand before it.
 inline constexpr std::size_t kChatRowsKept = 200;
-// Nor more than this many shown characters over all its rows, the oldest rows going first: the time that layout takes
-// grows with the characters of the whole table, whatever its rows' lengths. 200 rows of everyday chat stay within it;
-// 200 rows of the longest message would cost seconds a row.
+// Nor more than this many shown characters over all its rows, the oldest rows going first, so that what the log
+// holds stays bounded whatever its rows' lengths.
 inline constexpr std::size_t kChatShownCharsKept = 24'000;
 // The sender of the program's own lines.
 inline constexpr std::string_view kHostSender = "HOST";
 
-// "#RRGGBB" from the channel bytes (see `channel_byte`); alpha is not used.
-std::string chat_color_code(Rgba color);
-
-// One two-column row, ending in a line feed. Sender and message are each cut to `kShownTextLimit` characters and
-// then escaped, so a player name can forge no tag.
-std::string chat_row(std::string_view sender, std::string_view message, Rgba color, bool bold);
-// The characters that row shows of its sender and message, each as cut (an ellipsis counts as one).
+// What one row shows, as plain text that the log's labels show as typed: the sender followed by ":", and the
+// message, each cut to `kShownTextLimit` characters, with every NUL left out (the engine's text ends at a NUL).
+struct ChatRowText {
+    std::string sender;
+    std::string message;
+    friend bool operator==(const ChatRowText&, const ChatRowText&) = default;
+};
+ChatRowText chat_row_text(std::string_view sender, std::string_view message);
+// The characters that row shows of its sender and message, each as cut (an ellipsis counts as one), the colon left
+// out.
 std::size_t chat_row_shown_length(std::string_view sender, std::string_view message);
+
+// The colour a row is shown in: each channel as its byte (see `channel_byte`) over 255, opaque; alpha is not used.
+Rgba chat_row_color(Rgba color);
 
 struct ChatStyle {
     Rgba color;

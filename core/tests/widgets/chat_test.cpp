@@ -77,27 +77,37 @@ TEST(ChatSubmission, WhispersAskTheWorldUnlessTheNameIsEmpty) {
     EXPECT_EQ(plan_chat_submission("/*arena gg", world), (ChatOutcome{ChatSend{ChatRoute::Arena, "gg"}}));
 }
 
-TEST(ChatRow, FillsTheTwoCellTemplate) {
-    EXPECT_EQ(chat_row(kHostSender, "x", {1.0F, 0.5F, 0.0F, 1.0F}, true),
-              "[cell][color=#FF7F00][b]HOST:[/b][/color][/cell][cell][color=#FF7F00][b]x[/b][/color][/cell]\n");
-    EXPECT_EQ(chat_row("Ann", "hi", {1.0F, 1.0F, 1.0F, 1.0F}, false),
-              "[cell][color=#FFFFFF]Ann:[/color][/cell][cell][color=#FFFFFF]hi[/color][/cell]\n");
+TEST(ChatRow, ShowsTheSenderAndMessageAsTypedCutAndWithoutNul) {
+    const struct {
+        std::string sender, message;
+        ChatRowText shown;
+        std::size_t length;
+    } cases[] = {
+        {"HOST", "x", {"HOST:", "x"}, 5},
+        // Plain text: tags show as typed, in the name as in the message.
+        {"[color=yellow]Staff[/color]",
+         "[b]bold[/b] [img]res://x.png[/img]",
+         {"[color=yellow]Staff[/color]:", "[b]bold[/b] [img]res://x.png[/img]"},
+         27 + 34},
+        // The engine's text would end at a NUL: it is left out.
+        {std::string("A\0n", 3), std::string("nul\0inside", 10), {"An:", "nulinside"}, 13},
+        {"", "", {":", ""}, 0},
+        // Each cut on its own, the ellipsis counting one.
+        {std::string(kShownTextLimit, 'n') + "[img]",
+         std::string(kShownTextLimit - 1, 'm') + "[b]" + std::string(100'000, 'x'),
+         {std::string(kShownTextLimit, 'n') + "\u2026:", std::string(kShownTextLimit - 1, 'm') + "[\u2026"},
+         2 * (kShownTextLimit + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sender.substr(0, 30));
+        EXPECT_EQ(chat_row_text(c.sender, c.message), c.shown);
+        EXPECT_EQ(chat_row_shown_length(c.sender, c.message), c.length);
+    }
 }
 
-TEST(ChatRow, PlayerTextCannotOpenTags) {
-    const std::string row =
-        chat_row("[color=yellow]Staff[/color]", "[b]bold[/b] [img]res://x.png[/img]", {1.0F, 1.0F, 1.0F, 1.0F}, false);
-    EXPECT_EQ(row,
-              "[cell][color=#FFFFFF][lb]color=yellow]Staff[lb]/color]:[/color][/cell]"
-              "[cell][color=#FFFFFF][lb]b]bold[lb]/b] [lb]img]res://x.png[lb]/img][/color][/cell]\n");
+TEST(EscapeBbcode, EveryOpeningBracketAndNoNulSurvives) {
     EXPECT_EQ(escape_bbcode("a[[b"), "a[lb][lb]b");
     EXPECT_EQ(escape_bbcode("no tags ]"), "no tags ]");
-}
-
-TEST(ChatRow, ANulInPlayerTextCannotCutOffTheRowsClosingTags) {
-    // The engine's text ends at a NUL: one left in would cut the row, and every row written after it, off there.
-    const std::string row = chat_row(std::string("A\0n", 3), std::string("nul\0inside", 10), {1, 1, 1, 1}, false);
-    EXPECT_EQ(row, "[cell][color=#FFFFFF]An:[/color][/cell][cell][color=#FFFFFF]nulinside[/color][/cell]\n");
     EXPECT_EQ(escape_bbcode(std::string("\0[\0", 3)), "[lb]");
 }
 
@@ -195,20 +205,16 @@ TEST(ShownText, MarkupCutInsideATagLosesTheWholeTag) {
     EXPECT_EQ(shown_text("ab[url=https://x]", TextForm::Plain, 5), "ab[ur\u2026");
 }
 
-TEST(ChatRow, ALongMessageOrNameIsCutBeforeItIsEscaped) {
-    // A cut after escaping could split "[lb]" and leave an open bracket before the row's closing tags.
-    const std::string message = std::string(kShownTextLimit - 1, 'm') + "[b]" + std::string(100'000, 'x');
-    const std::string name = std::string(kShownTextLimit, 'n') + "[img]";
-    EXPECT_EQ(chat_row(name, message, {1.0F, 1.0F, 1.0F, 1.0F}, false),
-              "[cell][color=#FFFFFF]" + std::string(kShownTextLimit, 'n') +
-                  "\u2026:[/color][/cell][cell][color=#FFFFFF]" + std::string(kShownTextLimit - 1, 'm') +
-                  "[lb]\u2026[/color][/cell]\n");
-}
-
-TEST(ChatColorCode, TruncatesClampedChannels) {
-    EXPECT_EQ(chat_color_code({0.68F, 0.35F, 2.0F, 1.0F}), "#AD59FF");
-    EXPECT_EQ(chat_color_code({-1.0F, 0.0F, 0.0F, 1.0F}), "#000000");
-    EXPECT_EQ(chat_color_code({std::nanf(""), 0.0F, 1.0F, 0.0F}), "#0000FF");
+TEST(ChatRowColor, TruncatesClampedChannelsToTheirBytesAndIsOpaque) {
+    const struct {
+        Rgba given, shown;
+    } cases[] = {
+        {{0.68F, 0.35F, 2.0F, 1.0F}, {173.0F / 255, 89.0F / 255, 1.0F, 1.0F}},
+        {{-1.0F, 0.0F, 0.0F, 1.0F}, {0.0F, 0.0F, 0.0F, 1.0F}},
+        {{std::nanf(""), 0.0F, 1.0F, 0.0F}, {0.0F, 0.0F, 1.0F, 1.0F}},
+        {{1.0F, 0.5F, 0.0F, 0.25F}, {1.0F, 127.0F / 255, 0.0F, 1.0F}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chat_row_color(c.given), c.shown) << c.given.r << " " << c.given.a;
 }
 
 TEST(ChatStyles, ChannelsWarAndStaffAreBold) {

@@ -137,6 +137,7 @@ Vector2 Control::get_custom_minimum_size() const {
 void Control::set_custom_minimum_size(Vector2 size) const {
     invoke<void, "Control", "set_custom_minimum_size", 743155724>(size);
 }
+Vector2 Control::get_minimum_size() const { return invoke<Vector2, "Control", "get_minimum_size", 3341600327>(); }
 void Control::set_mouse_filter(std::int64_t filter) const {
     invoke<void, "Control", "set_mouse_filter", 3891156122>(filter);
 }
@@ -145,6 +146,12 @@ void Control::add_theme_color_override(std::string_view name, Color color) const
 }
 void Control::add_theme_font_size_override(std::string_view name, std::int64_t size) const {
     invoke<void, "Control", "add_theme_font_size_override", 2415702435>(name, size);
+}
+void Control::add_theme_font_override(std::string_view name, const Ref<Font>& font) const {
+    invoke<void, "Control", "add_theme_font_override", 3518018674>(name, font);
+}
+Ref<Font> Control::get_theme_font(std::string_view name, std::string_view theme_type) const {
+    return invoke<Ref<Font>, "Control", "get_theme_font", 2826986490>(name, theme_type);
 }
 void Control::grab_focus() const { invoke_by_name<void, "Control", "grab_focus">(); }
 bool Control::has_focus() const { return invoke_by_name<bool, "Control", "has_focus">(); }
@@ -186,6 +193,7 @@ void Label::set_horizontal_alignment(std::int64_t alignment) const {
 void Label::set_vertical_alignment(std::int64_t alignment) const {
     invoke<void, "Label", "set_vertical_alignment", 1796458609>(alignment);
 }
+void Label::set_autowrap_mode(std::int64_t mode) const { invoke<void, "Label", "set_autowrap_mode", 3289138044>(mode); }
 
 std::string RichTextLabel::get_text() const { return invoke<std::string, "RichTextLabel", "get_text", 201670096>(); }
 void RichTextLabel::set_text(std::string_view text) const { invoke<void, "RichTextLabel", "set_text", 83702148>(text); }

@@ -104,9 +104,15 @@ class Control : public CanvasItem {
     Vector2 get_global_position() const;
     Vector2 get_custom_minimum_size() const;
     void set_custom_minimum_size(Vector2 size) const;
+    // The size the control's own content needs (its text, for a label), without the custom minimum.
+    Vector2 get_minimum_size() const;
     void set_mouse_filter(std::int64_t filter) const;
     void add_theme_color_override(std::string_view name, Color color) const;
     void add_theme_font_size_override(std::string_view name, std::int64_t size) const;
+    void add_theme_font_override(std::string_view name, const Ref<Font>& font) const;
+    // The theme's font `name` of the class `theme_type` (this control's own class when empty), as the control
+    // inherits it.
+    Ref<Font> get_theme_font(std::string_view name, std::string_view theme_type = {}) const;
     void grab_focus() const;
     bool has_focus() const;
     void release_focus() const;
@@ -130,6 +136,7 @@ class Label : public Control {
     void set_label_settings(const Ref<LabelSettings>& settings) const;
     void set_horizontal_alignment(std::int64_t alignment) const;
     void set_vertical_alignment(std::int64_t alignment) const;
+    void set_autowrap_mode(std::int64_t mode) const;
 };
 
 class RichTextLabel : public Control {
