@@ -172,6 +172,15 @@ std::size_t nodes(h::Host& host) {
     return n;
 }
 
+std::size_t chat_cells(h::Host& host) {
+    const std::string controller = "/root/Main/UiController";
+    for (const std::string& child : host.children(controller)) {
+        const std::string content = controller + "/" + child + "/ChatLog/Rows/Log/Content";
+        if (host.has_node(content)) return host.children(content).size();
+    }
+    return 0;
+}
+
 std::size_t other_objects(h::Host& host) {
     std::size_t n = 0;
     for (const auto& [id, object] : host.runtime().objects) n += !object->node && !object->is("Resource") ? 1 : 0;

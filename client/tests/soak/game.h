@@ -95,6 +95,8 @@ public:
 // What the process holds: nodes, objects that are neither nodes nor resources, and resources (which the engine
 // caches once loaded).
 std::size_t nodes(h::Host& host);
+// The labels of the chat log's rows, two a row: nodes too, which climb until the log holds all the rows it keeps.
+std::size_t chat_cells(h::Host& host);
 std::size_t other_objects(h::Host& host);
 std::size_t resources(h::Host& host);
 std::size_t threads();

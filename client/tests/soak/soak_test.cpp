@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game.h"
+#include "ui/chat.h"
 
 namespace ov::soak_test {
 namespace {
@@ -40,7 +41,7 @@ namespace {
 
 struct Sample {
     int round;
-    std::size_t nodes, objects, resources, threads, resident_kib;
+    std::size_t nodes, chat_cells, objects, resources, threads, resident_kib;
 };
 
 // The least-squares slope of the resident set over the rounds, in KiB a round (unused under the address sanitizer).
@@ -80,8 +81,9 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
             ASSERT_TRUE(game.frames_until([&] { return game.in_zone(here) && !game.in_menu(); })) << "round " << round;
             ASSERT_TRUE(game.frames_until([&] { return game.world("is_docked").as_bool(); })) << "round " << round;
             game.frames_until([] { return false; }, 200ms);  // the zone's first burst is in
-            samples.push_back({round + 1, nodes(*game.host), other_objects(*game.host), resources(*game.host),
-                               threads(), resident_kib()});
+            const std::size_t cells = chat_cells(*game.host);
+            samples.push_back({round + 1, nodes(*game.host) - cells, cells, other_objects(*game.host),
+                               resources(*game.host), threads(), resident_kib()});
         }
         ASSERT_EQ(game.unexpected_errors(), std::vector<std::string>{}) << "round " << round;
         game.host->clear_log();  // the host's own record of the frames, not the client's
@@ -89,24 +91,27 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
 
     std::string table;
     for (const Sample& s : samples)
-        table += fmt::format("round {:3}: {} nodes, {} other objects, {} resources, {} threads, {} KiB resident\n",
-                             s.round, s.nodes, s.objects, s.resources, s.threads, s.resident_kib);
+        table += fmt::format(
+            "round {:3}: {} nodes and {} chat cells, {} other objects, {} resources, {} threads, {} KiB resident\n",
+            s.round, s.nodes, s.chat_cells, s.objects, s.resources, s.threads, s.resident_kib);
     std::fputs(table.c_str(), stdout);
 
     // Past the warm-up the same state holds the same nodes, objects and threads each time: anything left behind by
     // a warp or a session shows up as a count that climbs. Resources are the exception the engine makes: a scene
-    // loaded for the first time (the first cargo drop, say) stays cached, so they may only reach a ceiling.
+    // loaded for the first time (the first cargo drop, say) stays cached, so they may only reach a ceiling; so do
+    // the chat log's rows, which the game's own lines fill up to the rows it keeps.
     const std::vector<Sample> settled(samples.begin() + kWarmUp / 10, samples.end());
     const Sample& first = settled.front();
     for (const Sample& s : settled) {
         EXPECT_EQ(s.nodes, first.nodes) << table;
         EXPECT_EQ(s.objects, first.objects) << table;
         EXPECT_LE(s.resources, first.resources + 4) << table;
+        EXPECT_LE(s.chat_cells, 2 * kChatRowsKept) << table;
         EXPECT_EQ(s.threads, first.threads) << table;
     }
     EXPECT_EQ(settled.back().resources, settled[settled.size() / 2].resources) << table;
 #ifndef __SANITIZE_ADDRESS__
-    // The resident set moves a little: the allocator keeps freed pages, the chat log keeps every line of the game,
+    // The resident set moves a little: the allocator keeps freed pages, the chat log fills up to the rows it keeps,
     // and the stand-in engine keeps every node name it ever made up; together some 1.5 to 4 KiB a round were
     // measured. A leak of 16 KiB a warp would add 2.8 MiB over the 180 settled rounds, above the 2 MiB this allows
     // for a climb. (The address sanitizer holds freed memory back on purpose, so there the figure means nothing;
