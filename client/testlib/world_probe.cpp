@@ -36,12 +36,17 @@
 //   visual_state(id) -> Array                 [visible, is_docked, cloak, stealth, detector, rapid missiles, hull]
 //   hit_points(type, id) -> Array             [shield, structure] of the mirrored target a hit names (the hit's
 //                                            target codes: 0, 1, 3 a ship, 2 a station's packed id, 4 an asteroid)
+//   bad_messages(count) -> Array              the encoded frames of that many server messages that each earn a
+//                                            warning, of four kinds in turn (a special the client lacks, twice; an
+//                                            undocked pilot with no hull; a frame that does not decode)
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "def/loadout.h"
 #include "def/ship_build.h"
@@ -100,6 +105,7 @@ public:
     void set_warp_spinup(std::int64_t gate) { world().travel.warp_spinup = static_cast<std::uint32_t>(gate); }
     void wrap_ships(float range);
     engine::Array position_reports(std::int64_t ships);
+    engine::Array bad_messages(std::int64_t count);
     void physics_frame(double delta) { world().physics_process(delta); }
     void add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
                   float velocity);
@@ -182,6 +188,7 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::set_warp_spinup>("set_warp_spinup", "gate");
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
     c.method<&WorldProbe::position_reports>("position_reports", "ships");
+    c.method<&WorldProbe::bad_messages>("bad_messages", "count");
     c.method<&WorldProbe::physics_frame>("physics_frame", "delta");
     c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
     c.method<&WorldProbe::missile_banks>("missile_banks", "id");
@@ -435,6 +442,24 @@ engine::Array WorldProbe::position_reports(std::int64_t ships) {
                                                      .keys = "SU"},
                           out);
         const auto bytes = std::move(out).take();
+        frames.push_back(engine::PackedByteArray(std::span(bytes)));
+    }
+    return frames;
+}
+
+engine::Array WorldProbe::bad_messages(std::int64_t count) {
+    engine::Array frames;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string id = fmt::format("no-such-special-{}", i);
+        std::vector<std::uint8_t> bytes{0xff, 0xff, 0xff, 0x0f};  // a tag no message has
+        if (i % 4 != 3) {
+            ServerMsg msg = server_msg::SpecialDeactivated{.special_type = id};
+            if (i % 4 == 1) msg = server_msg::SpecialRefired{.special_type = id};
+            if (i % 4 == 2) msg = server_msg::TrackerUndocked{.player_id = static_cast<std::uint64_t>(500'000 + i)};
+            WireWriter out;
+            encode_server_msg(msg, out);
+            bytes = std::move(out).take();
+        }
         frames.push_back(engine::PackedByteArray(std::span(bytes)));
     }
     return frames;

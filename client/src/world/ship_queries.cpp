@@ -186,10 +186,18 @@ std::optional<RadarSnapshot> OvWorld::radar_contacts() const {
 
 std::optional<WeaponsSnapshot> OvWorld::local_weapons_snapshot() const {
     const Ship* ship = local_ship();
-    if (ship == nullptr) return std::nullopt;
+    if (ship == nullptr) {
+        weapons_warning.clear();
+        return std::nullopt;
+    }
     std::vector<std::string> warnings;
     auto out = weapons_snapshot(*ship, registry, warnings);
-    for (const std::string& line : warnings) engine::warn(line);
+    std::string cause;
+    for (const std::string& line : warnings) (cause += line) += '\n';
+    if (warnings.empty())
+        weapons_warning.clear();
+    else if (weapons_warning.changed(cause))
+        for (const std::string& line : warnings) engine::warn(line);
     return out;
 }
 

@@ -42,9 +42,10 @@ public:
         std::vector<Entry> entries = std::exchange(entries_, {});
         for (const Entry& e : entries) {
             if (e.count == 1)
-                engine::warn(e.line, where_);
+                engine::warn_as(e.kind, e.line, where_);
             else
-                engine::warn(fmt::format("{} (and {} more like it in this message)", e.line, e.count - 1), where_);
+                engine::warn_as(e.kind, fmt::format("{} (and {} more like it in this message)", e.line, e.count - 1),
+                                where_);
         }
     }
 

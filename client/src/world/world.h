@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/log_limit.h"
 #include "def/registry.h"
 #include "engine/engine.h"
 #include "entities/cargo_drop.h"
@@ -468,6 +469,9 @@ public:
     world::Travel travel;
     std::map<std::uint64_t, PresenceEntry> galaxy_presence;  // survives zone changes
     world::Queues queues;
+    // The weapons panel asks every frame: what the local ship names that the client lacks is told once while it
+    // holds, not once a frame.
+    mutable WarningLatch weapons_warning;
 
     // The local player's ship, when it is in the world.
     Ship* local_ship();

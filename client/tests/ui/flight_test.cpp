@@ -431,6 +431,35 @@ TEST(Flight, AHullOurTablesLackGivesEmptyBarMaximaAndTheDisplayGoesOn) {
     f.stage.finish();
 }
 
+// The weapons panel asks for the local ship's weapons every frame: a hull the client lacks is told once while the
+// ship keeps it (one line a bank, as each bank looks it up), and told again when it comes back after a known one.
+TEST(WeaponsPanel, AHullTheClientLacksIsToldOnceWhileTheShipKeepsIt) {
+    Flight f(fit("tuskan_avenger", {"laser"}, {}, {{"torp1", 4}, {"seek1", 2}}));
+    h::Object* probe = h::instantiate_class(f.stage.host.runtime(), "WorldProbe");
+    probe->node->name = h::StringName(std::string("Probe"));
+    h::add_child(f.stage.host.runtime(), f.stage.host.node("/root"), probe);
+    const auto told = [&] {
+        std::size_t n = 0;
+        for (const auto& entry : f.stage.host.log())
+            if (entry.kind == h::LogEntry::WARNING &&
+                entry.text == "Ship def 'no_such_hull' not found for missile max quantity lookup")
+                ++n;
+        return n;
+    };
+    const auto set_hull = [&](const char* hull) {
+        f.stage.host.call("/root/Probe", "set_hull", {std::int64_t{kPilot}, std::string(hull)});
+    };
+    set_hull("no_such_hull");
+    f.stage.frames(300);
+    EXPECT_EQ(told(), 2U) << "one line a bank, in the frame it appeared";
+    set_hull("tuskan_avenger");
+    f.stage.frames(5);
+    set_hull("no_such_hull");
+    f.stage.frames(300);
+    EXPECT_EQ(told(), 4U);
+    f.stage.finish();
+}
+
 // ---- The scene's own rules ----
 
 TEST(GameUi, DisplayControlsLetTheMouseThroughAndTakeNoFocus) {

@@ -185,6 +185,43 @@ TEST(HostileSnapshots, UnknownIdsOfBrokenUtf8CostOneWarningLineEach) {
     }
 }
 
+// A burst of bad messages, of three kinds, in one frame: each kind writes its first few lines as they read, and once
+// a second has passed one line from the same place with the count of those it left out. The next second a kind
+// writes again.
+TEST(HostileFrames, ABurstOfBadMessagesWritesAFewLinesOfEachKindThenTheirCount) {
+    Stage stage;
+    stage.connect();
+    constexpr int kBurst = 3000;
+    for (int i = 0; i < kBurst; ++i) {
+        stage.frame(s::SpecialDeactivated{.special_type = "nope" + std::to_string(i)});
+        stage.frame(s::TrackerUndocked{.player_id = static_cast<std::uint64_t>(100 + i)});
+        stage.raw_frame({0xff, 0xff, 0xff, 0x0f});
+    }
+    const auto count = [&](std::string_view part) {
+        const std::vector<std::string> lines = stage.warnings();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    const char* kinds[] = {"on_special_deactivated: unknown special",
+                           "TrackerUndocked pid=", "failed to deserialize ServerMsg"};
+    stage.frames(2);
+    for (const char* kind : kinds) EXPECT_EQ(count(kind), 5) << kind;
+    EXPECT_EQ(count("on_special_deactivated: unknown special 'nope0'; ignored"), 1) << "the first reads as ever";
+    EXPECT_EQ(count("more like it suppressed"), 0) << "not before the second has passed";
+
+    stage.frames(60);
+    const std::string counted = std::to_string(kBurst - 5) + " more like it suppressed";
+    EXPECT_EQ(count(counted), 3) << ::testing::PrintToString(stage.warnings());
+    EXPECT_EQ(stage.warnings().size(), 3U * 5 + 3);
+
+    stage.frame(s::SpecialDeactivated{.special_type = "nope again"});
+    stage.frames();
+    EXPECT_EQ(count("unknown special 'nope again'"), 1);
+    stage.frames(120);
+    EXPECT_EQ(stage.warnings().size(), 3U * 5 + 3 + 1) << "a line that was written leaves no count behind";
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // What a zone server spawned stays while that zone lasts; a fresh entry holds only what the new zone sends, and what
 // the session keeps across zones (the module inventory) keeps nothing the program never reads.
 TEST(HostileFrames, AFreshEntryHoldsOnlyWhatTheZoneSends) {

@@ -2,10 +2,14 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "common/log_limit.h"
 #include "common/utf8.h"
 
 namespace ov {
@@ -138,12 +142,81 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-void warn_line(std::string_view text) {
+namespace {
+
+void write_warn_line(std::string_view text) {
     std::string line = "WARN: ";
     line.append(one_line(text));
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
+
+// A kind of warning: a format's text, or a call site's file and line. Each keeps its address, which stays the same
+// for every call from one place, so telling kinds apart costs no hashing of text.
+struct WarningKind {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    unsigned line = 0;  // 0 for a format
+    friend bool operator==(const WarningKind&, const WarningKind&) = default;
+};
+struct WarningKindHash {
+    std::size_t operator()(const WarningKind& k) const noexcept {
+        return std::hash<const void*>()(k.text) ^ (std::hash<unsigned>()(k.line) << 1);
+    }
+};
+
+std::uint64_t now_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::mutex g_limit_mutex;
+LogRateLimit<WarningKind, WarningKindHash> g_limit;
+
+void write_count(const WarningKind& kind, std::uint64_t count) {
+    const std::string_view text(kind.text, kind.size);
+    if (kind.line == 0)
+        logger().log(spdlog::level::warn, "{} ({})", suppressed_line(count), one_line(text));
+    else
+        write_warn_line(fmt::format("{} ({}:{})", suppressed_line(count), text, kind.line));
+}
+
+// Whether a line of `kind` is written now, writing first the count of those of its kind left out, and those of
+// other kinds whose second has passed.
+bool admit(const WarningKind& kind) {
+    std::vector<std::pair<WarningKind, std::uint64_t>> counts;
+    LogRateLimit<WarningKind, WarningKindHash>::Verdict verdict;
+    {
+        const std::uint64_t now = now_ms();
+        std::lock_guard lock(g_limit_mutex);
+        verdict = g_limit.admit(kind, now);
+        counts = g_limit.expired(now);
+    }
+    if (verdict.suppressed != 0) write_count(kind, verdict.suppressed);
+    for (const auto& [other, count] : counts) write_count(other, count);
+    return verdict.write;
+}
+
+}  // namespace
+
+std::string suppressed_line(std::uint64_t count) { return fmt::format("{} more like it suppressed", count); }
+
+void warn_line(std::string_view text, const char* file, unsigned line) {
+    if (admit(WarningKind{file, std::char_traits<char>::length(file), line == 0 ? 1 : line})) write_warn_line(text);
+}
+
+void write_suppressed_warnings() {
+    std::vector<std::pair<WarningKind, std::uint64_t>> counts;
+    {
+        std::lock_guard lock(g_limit_mutex);
+        counts = g_limit.expired(now_ms());
+    }
+    for (const auto& [kind, count] : counts) write_count(kind, count);
+}
+
+namespace detail {
+bool admit_warning(fmt::string_view format) { return admit(WarningKind{format.data(), format.size(), 0}); }
+}  // namespace detail
 
 bool log_enabled(LogLevel level) { return level != LogLevel::Off && logger().should_log(to_spdlog(level)); }
 

@@ -36,13 +36,24 @@ std::string one_line(std::string_view text);
 std::string quoted(std::string_view text);
 
 // The core's plain warning form beside the levelled log: one line "WARN: <text>" on standard error, written whole.
-void warn_line(std::string_view text);
+// Each call site writes a few lines a second at most; the rest are counted and the count written as one line.
+void warn_line(std::string_view text, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+
+// Writes the counts of warnings left out whose second has passed; a loop that runs every frame calls it, so a burst
+// that stops is still accounted for. Cheap when nothing is held back.
+void write_suppressed_warnings();
 
 namespace detail {
+// Whether a warning of this format (its text's address) is written now; writes the count of those left out first.
+bool admit_warning(fmt::string_view format);
+
 template <class... Args>
 void log_at(spdlog::level::level_enum level, fmt::format_string<Args...> format, Args&&... args) {
     spdlog::logger& to = logger();
-    if (to.should_log(level)) to.log(level, "{}", one_line(fmt::format(format, std::forward<Args>(args)...)));
+    if (!to.should_log(level)) return;
+    // Warnings are what a server's bad values raise: one kind may not flood the log.
+    if (level == spdlog::level::warn && !admit_warning(fmt::string_view(format))) return;
+    to.log(level, "{}", one_line(fmt::format(format, std::forward<Args>(args)...)));
 }
 }  // namespace detail
 

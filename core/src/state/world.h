@@ -415,6 +415,14 @@ struct AsteroidFieldState {
     std::uint64_t last_spawn_tick = 0;
     std::vector<std::string> pool;  // asteroid kind ids
     OV_FIELDS(field_seq, zone_key, center_x, center_y, radius, max_asteroids, respawn_ticks, last_spawn_tick, pool)
+
+    // What the spawner has warned of, kept beside the record and never sent. The field's pool is the cause of each
+    // warning and holds while the field lasts, so each is written once, not on every tick that tries to spawn.
+    struct Told {
+        bool empty_pool = false;
+        IdSet<std::string> unknown_kinds;  // kinds a server names: a seeded hash
+    };
+    Told told;
 };
 
 // ---- Players and the world --------------------------------------------------------------------------------------

@@ -276,5 +276,30 @@ TEST(MissingDefinitions, AnUnknownAsteroidKindIsWrittenEscaped) {
     }
 }
 
+// A field that cannot spawn tries again every tick: what it lacks is written once while the field lasts, each unknown
+// kind of its pool once, and every field for itself.
+TEST(MissingDefinitions, AFieldThatCannotSpawnSaysSoOnceNotEveryTick) {
+    World w;
+    w.asteroid_fields[{1, 1}] = AsteroidFieldState{.field_seq = 1, .radius = 100, .max_asteroids = 1, .pool = {}};
+    w.asteroid_fields[{1, 2}] =
+        AsteroidFieldState{.field_seq = 2, .radius = 100, .max_asteroids = 1, .pool = {"no_rock", "nor_this"}};
+    w.asteroid_fields[{1, 3}] =
+        AsteroidFieldState{.field_seq = 3, .radius = 100, .max_asteroids = 1, .pool = {"no_rock"}};
+    std::vector<WorldEvent> events;
+    ::testing::internal::CaptureStderr();
+    for (int t = 0; t < 600; ++t) spawn_asteroids(w, registry(), events);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto count = [&](std::string_view part) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find(part); at != std::string::npos; at = err.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("WARN: asteroid field at zone 0 nav_seq 1 has empty def pool; skipping spawn\n"), 1U) << err;
+    EXPECT_EQ(count("WARN: asteroid def \"no_rock\" not in registry; skipping spawn\n"), 2U) << err;
+    EXPECT_EQ(count("WARN: asteroid def \"nor_this\" not in registry; skipping spawn\n"), 1U) << err;
+    EXPECT_EQ(count("\n"), 4U) << err;
+    EXPECT_TRUE(events.empty());
+}
+
 }  // namespace
 }  // namespace ov

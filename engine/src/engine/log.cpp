@@ -1,19 +1,55 @@
 #include "engine/log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/failure.h"
 #include "common/log.h"
+#include "common/log_limit.h"
 #include "engine/interface.h"
 #include "engine/raw.h"
+#include "engine/singletons.h"
 #include "engine/variant.h"
 
 namespace ov::engine {
 namespace {
 
 gd::Utility g_print = nullptr;
-const detail::CacheHooks kHooks{[] {}, [] { g_print = nullptr; }};
+
+// A kind of warning: its call site, and the kind a caller names beside it. The texts are compared by address: each
+// call from one place passes the same ones.
+struct WarningKind {
+    const char* file = nullptr;
+    const char* function = nullptr;
+    std::uint_least32_t line = 0;
+    std::size_t kind = 0;  // hash of the kind's name; 0 for the call site alone
+    friend bool operator==(const WarningKind&, const WarningKind&) = default;
+};
+struct WarningKindHash {
+    std::size_t operator()(const WarningKind& k) const noexcept {
+        return std::hash<const void*>()(k.file) ^ (std::hash<std::uint_least32_t>()(k.line) << 1) ^ (k.kind << 2);
+    }
+};
+using Limit = LogRateLimit<WarningKind, WarningKindHash>;
+
+// Warnings of the main thread are timed by the engine's clock (a stand-in engine steps its own); those of other
+// threads, which only reach standard error, by the machine's.
+std::mutex g_limit_mutex;
+Limit g_main_limit;
+Limit g_other_limit;
+
+// A new engine session starts with no warning held back.
+const detail::CacheHooks kHooks{[] {},
+                                [] {
+                                    g_print = nullptr;
+                                    std::lock_guard lock(g_limit_mutex);
+                                    g_main_limit.clear();
+                                    g_other_limit.clear();
+                                }};
 
 // Compilers name functions with their full signature; the engine's log wants the short qualified name.
 std::string short_name(std::string_view function) {
@@ -34,14 +70,66 @@ void print(std::string_view line) {
     g_print(nullptr, args, 1);
 }
 
-void warn(std::string_view message, SourceLocation where) {
-    std::string text = one_line(message), function = short_name(where.function_name());
-    if (gd::on_main_thread()) {
-        gd::api().print_warning(text.c_str(), function.c_str(), where.file_name(),
-                                static_cast<std::int32_t>(where.line()), 0);
+namespace {
+
+void write_warning(std::string_view message, const char* function_name, const char* file, std::uint_least32_t line,
+                   bool main_thread) {
+    std::string text = one_line(message), function = short_name(function_name);
+    if (main_thread) {
+        gd::api().print_warning(text.c_str(), function.c_str(), file, static_cast<std::int32_t>(line), 0);
     } else {
         std::fprintf(stderr, "WARNING: %s (in %s)\n", text.c_str(), function.c_str());
     }
+}
+
+std::uint64_t clock_ms(bool main_thread) {
+    if (main_thread) {
+        try {
+            return Time::singleton().get_ticks_msec();
+        } catch (const std::exception&) {  // an engine on its way down: the machine's clock serves
+        }
+    }
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void write_counts(const std::vector<std::pair<WarningKind, std::uint64_t>>& counts, bool main_thread) {
+    for (const auto& [kind, count] : counts)
+        write_warning(suppressed_line(count), kind.function, kind.file, kind.line, main_thread);
+}
+
+}  // namespace
+
+void warn(std::string_view message, SourceLocation where) { warn_as({}, message, where); }
+
+void warn_as(std::string_view kind, std::string_view message, SourceLocation where) {
+    const bool main_thread = gd::on_main_thread();
+    const WarningKind key{where.file_name(), where.function_name(), where.line(),
+                          kind.empty() ? 0 : std::hash<std::string_view>()(kind)};
+    const std::uint64_t now = clock_ms(main_thread);
+    Limit::Verdict verdict;
+    std::vector<std::pair<WarningKind, std::uint64_t>> counts;
+    {
+        std::lock_guard lock(g_limit_mutex);
+        Limit& limit = main_thread ? g_main_limit : g_other_limit;
+        verdict = limit.admit(key, now);
+        counts = limit.expired(now);
+    }
+    if (verdict.suppressed != 0) write_counts({{key, verdict.suppressed}}, main_thread);
+    write_counts(counts, main_thread);
+    if (verdict.write) write_warning(message, where.function_name(), where.file_name(), where.line(), main_thread);
+}
+
+void write_suppressed_warnings() {
+    const bool main_thread = gd::on_main_thread();
+    const std::uint64_t now = clock_ms(main_thread);
+    std::vector<std::pair<WarningKind, std::uint64_t>> counts;
+    {
+        std::lock_guard lock(g_limit_mutex);
+        counts = (main_thread ? g_main_limit : g_other_limit).expired(now);
+    }
+    write_counts(counts, main_thread);
+    ov::write_suppressed_warnings();
 }
 
 void error(std::string_view message, SourceLocation where) {

@@ -30,7 +30,14 @@ struct SourceLocation {
 #endif
 
 void print(std::string_view line);
+// A warning, with the function and the place that raised it. Each place writes a few lines a second at most: those
+// past that are counted, and the count is written from the same place as "N more like it suppressed".
 void warn(std::string_view message, SourceLocation where = SourceLocation::current());
+// The same for a place that raises warnings of several kinds: each kind is counted on its own.
+void warn_as(std::string_view kind, std::string_view message, SourceLocation where = SourceLocation::current());
+// Writes the counts of the warnings held back whose second has passed (the core's as well); called once a frame,
+// so a burst that stops is still accounted for.
+void write_suppressed_warnings();
 void error(std::string_view message, SourceLocation where = SourceLocation::current());
 
 template <class... A>

@@ -103,6 +103,8 @@ void OvNetworkSocket::process(double delta) {
     if (game_transport_) drain_link_events();
     if (world_node_) perform_actions();
     if (game_transport_) take_frames();
+    // The counts of warnings held back in a burst that has stopped.
+    engine::write_suppressed_warnings();
 }
 
 void OvNetworkSocket::drain_link_events() {

@@ -1,6 +1,8 @@
 // Asteroid fields fill up over time on the authoritative side; every side finds projectiles striking asteroids.
+#include <fmt/format.h>
+
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 #include "common/log.h"
 #include "common/num.h"
@@ -25,8 +27,9 @@ void spawn_asteroids(World& world, const Registry& registry, std::vector<WorldEv
         const std::uint64_t since = world.tick >= field.last_spawn_tick ? world.tick - field.last_spawn_tick : 0;
         if (since < field.respawn_ticks) continue;
         if (field.pool.empty()) {
-            std::fprintf(stderr, "WARN: asteroid field at zone %llu nav_seq %u has empty def pool; skipping spawn\n",
-                         static_cast<unsigned long long>(field.zone_key), field.field_seq);
+            if (!std::exchange(field.told.empty_pool, true))
+                warn_line(fmt::format("asteroid field at zone {} nav_seq {} has empty def pool; skipping spawn",
+                                      field.zone_key, field.field_seq));
             continue;
         }
         const std::uint32_t pool_size =
@@ -34,7 +37,8 @@ void spawn_asteroids(World& world, const Registry& registry, std::vector<WorldEv
         const std::string& kind = field.pool[random_index(pool_size)];
         const AsteroidDef* def = registry.find_asteroid(kind);
         if (def == nullptr) {
-            warn_line("asteroid def " + quoted(kind) + " not in registry; skipping spawn");
+            if (field.told.unknown_kinds.insert(kind).second)
+                warn_line("asteroid def " + quoted(kind) + " not in registry; skipping spawn");
             continue;
         }
         const float u1 = random_unit_f32();
