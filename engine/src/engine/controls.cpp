@@ -14,6 +14,7 @@ std::string LineEdit::get_text() const { return invoke<std::string, "LineEdit", 
 void LineEdit::set_text(std::string_view text) const { invoke<void, "LineEdit", "set_text", 83702148>(text); }
 void LineEdit::deselect() const { invoke<void, "LineEdit", "deselect", 3218959716>(); }
 void LineEdit::edit() const { invoke_by_name<void, "LineEdit", "edit">(); }
+bool LineEdit::is_editing() const { return invoke<bool, "LineEdit", "is_editing", 36873697>(); }
 
 bool BaseButton::is_pressed() const { return invoke<bool, "BaseButton", "is_pressed", 36873697>(); }
 void BaseButton::set_pressed(bool pressed) const { invoke<void, "BaseButton", "set_pressed", 2586408642>(pressed); }

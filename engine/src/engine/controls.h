@@ -41,6 +41,7 @@ class LineEdit : public Control {
     void deselect() const;
     // Starts text editing, as a click in the field would.
     void edit() const;
+    bool is_editing() const;
 };
 
 class BaseButton : public Control {

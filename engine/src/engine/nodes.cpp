@@ -40,6 +40,7 @@ void Node::remove_child(const Node& child) const { invoke<void, "Node", "remove_
 std::int64_t Node::get_child_count() const { return invoke<std::int64_t, "Node", "get_child_count", 894402480>(); }
 Node Node::get_child(std::int64_t index) const { return invoke<Node, "Node", "get_child", 541253412>(index); }
 Node Node::get_parent() const { return invoke<Node, "Node", "get_parent", 3160264692>(); }
+bool Node::is_ancestor_of(const Node& node) const { return invoke<bool, "Node", "is_ancestor_of", 3093956946>(node); }
 bool Node::has_node(std::string_view path) const { return invoke<bool, "Node", "has_node", 861721659>(NodePath(path)); }
 Node Node::get_node_or_null(std::string_view path) const {
     return invoke<Node, "Node", "get_node_or_null", 2734337346>(NodePath(path));

@@ -24,6 +24,7 @@ class Node : public Object {
     std::int64_t get_child_count() const;
     Node get_child(std::int64_t index) const;
     Node get_parent() const;
+    bool is_ancestor_of(const Node& node) const;
     bool has_node(std::string_view path) const;
     Node get_node_or_null(std::string_view path) const;
     bool is_inside_tree() const;

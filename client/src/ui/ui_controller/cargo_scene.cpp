@@ -117,7 +117,15 @@ PhaseRequest CargoScene::update(OvWorld& world, float dt) {
     if (needs_rebuild) rebuild(world);
 
     if (auto spin = quantity_spin.get()) {
-        quantity = saturating_cast<std::int64_t>(spin.get_value());
+        const double value = spin.get_value();
+        quantity = saturating_cast<std::int64_t>(value);
+        // The box keeps the keyboard only while a number is being typed into it. Once its value is set, by an
+        // arrow or by Enter, the dock key and the ship's controls are the player's again; no click elsewhere on
+        // the screen would take the focus from its field.
+        const auto field = engine::cast<engine::LineEdit>(spin.get_viewport().gui_get_focus_owner());
+        if (field && spin.is_ancestor_of(field) && (!field.is_editing() || value != shown_spin_value))
+            field.release_focus();
+        shown_spin_value = value;
     }
     quantity = std::max<std::int64_t>(quantity, 1);
 

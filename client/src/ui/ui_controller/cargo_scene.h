@@ -47,6 +47,7 @@ public:
     std::int64_t shown_slot = -1, shown_funds = -1, shown_cargo_used = -1, shown_capacity = -1;
     std::int64_t shown_station = -1;
     std::int64_t quantity = 1;
+    double shown_spin_value = 0.0;  // the quantity box's value at the last update
     float price_refresh_timer = 0.0F;
     bool needs_rebuild = true;
 

@@ -1,0 +1,103 @@
+# A new pilot at the home station in the engine sets the Cargo screen's quantity, once by an arrow and once by typing
+# a number and Enter, and each time the dock key undocks next: the box keeps the keys only while a number is typed.
+extends SceneTree
+
+const Stage := preload("stage.gd")
+
+var s := Stage.new(self)
+
+
+func _initialize() -> void:
+	change_scene_to_file("res://scenes/main.tscn")
+	play.call_deferred()
+
+
+func docked_layer() -> Node:
+	for layer in root.get_node("Main/UiController").get_children():
+		if layer.has_node("HangarTabs") and not layer.is_queued_for_deletion():
+			return layer
+	return null
+
+
+func quantity_box() -> SpinBox:
+	var layer := docked_layer()
+	if layer == null:
+		return null
+	for node in layer.find_children("*", "SpinBox", true, false):
+		if not node.is_queued_for_deletion():
+			return node
+	return null
+
+
+# The dock key as the platform delivers it, through the input singleton whose actions the world reads.
+func press_dock() -> void:
+	for pressed in [true, false]:
+		var event := InputEventKey.new()
+		event.keycode = KEY_F
+		event.physical_keycode = KEY_F
+		event.pressed = pressed
+		Input.parse_input_event(event)
+		await s.frames(2)
+
+
+func open_cargo() -> SpinBox:
+	var layer := docked_layer()
+	if layer == null:
+		return null
+	await s.click(str(layer.get_path()) + "/HangarTabs/CargoTab")
+	await s.until(func() -> bool: return quantity_box() != null, 5)
+	return quantity_box()
+
+
+func undock_by_key(how: String) -> void:
+	var world := root.get_node("World")
+	await press_dock()
+	s.check("after the quantity was set by %s, the dock key undocks" % how,
+			await s.until(func() -> bool: return not world.is_docked(), 5))
+
+
+func play() -> void:
+	await s.open()
+	if not await s.sign_up("quartermaster", "five-crates", "quartermaster@example.com"):
+		s.finish("docked_keys")
+		return
+	var world := root.get_node("World")
+
+	var box := await open_cargo()
+	s.check("the Cargo screen has its quantity box", box != null)
+	if box == null:
+		s.finish("docked_keys")
+		return
+	var rect := box.get_global_rect()
+	var before := box.value
+	# The arrows stand at the box's right end, the upper one raising the value.
+	var arrow := Vector2(rect.end.x - 4.0, rect.position.y + rect.size.y * 0.25)
+	await s.move(arrow)
+	await s.button(arrow, MOUSE_BUTTON_LEFT, true)
+	await s.button(arrow, MOUSE_BUTTON_LEFT, false)
+	await s.frames()
+	s.check("the arrow raised the quantity (%s to %s)" % [before, box.value], box.value > before)
+	await undock_by_key("an arrow")
+
+	# Back at the station, the number typed in.
+	world.dock_at(world.station_id_at(0))
+	s.check("the pilot docks again", await s.until(func() -> bool: return world.is_docked(), 5))
+	await s.frames(10)
+	box = await open_cargo()
+	s.check("the Cargo screen is back", box != null)
+	if box == null:
+		s.finish("docked_keys")
+		return
+	rect = box.get_global_rect()
+	var field := Vector2(rect.position.x + 10.0, rect.get_center().y)
+	await s.move(field)
+	await s.button(field, MOUSE_BUTTON_LEFT, true)
+	await s.button(field, MOUSE_BUTTON_LEFT, false)
+	await s.type_text("3")
+	var enter := InputEventKey.new()
+	enter.keycode = KEY_ENTER
+	enter.pressed = true
+	root.push_input(enter)
+	await s.frames(3)
+	await undock_by_key("typing a number and Enter")
+	s.finish("docked_keys")
