@@ -52,7 +52,20 @@ namespace {
 constexpr std::string_view kDottedCircle = "\u25CC";
 constexpr UChar32 kZeroWidthSpace = 0x200B;
 
-bool is_mark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+// What extends the character before it: a combining mark, a joiner, a tag character (everything that grapheme
+// clusters take as an extension), or a code point that this build's Unicode tables do not know, which the engine's
+// newer tables may know as a mark (the extended combining diacriticals above U+1ACE, say).
+bool is_mark(UChar32 c) {
+    if ((U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CN_MASK)) != 0) return true;
+    switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+        case U_GCB_EXTEND:
+        case U_GCB_ZWJ:
+        case U_GCB_SPACING_MARK:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // What a mark after `c` sits on: nothing after white space (a line may break there) or a zero-width space.
 bool bears_marks(UChar32 c) { return c >= 0 ? !u_isUWhiteSpace(c) && c != kZeroWidthSpace : true; }

@@ -18,7 +18,9 @@ std::string lower_unicode(std::string_view text);
 std::string upper_unicode(std::string_view text);
 
 // The text with U+25CC DOTTED CIRCLE before every combining mark that has no character to sit on: one that begins
-// the text or follows white space or a zero-width space (a run of marks gets one circle). When a wrapping label
+// the text or follows white space or a zero-width space (a run of marks gets one circle). Joiners and tag
+// characters count as marks here, and so does a code point that these Unicode tables do not know, since the
+// engine's newer ones may. When a wrapping label
 // breaks its line at that space, the engine's line breaker loses the line (it reports an error at every layout and
 // shows nothing of it); on the circle the mark is laid out and shown as a mark without a base is. In markup, tags
 // are passed over: a mark after "[b]" sits on what precedes the tag. Bytes that are not UTF-8 count as a base.

@@ -161,6 +161,12 @@ TEST(ShownText, ACombiningMarkWithoutABaseSitsOnADottedCircle) {
         {"\u0301x", "\u25CC\u0301x"},                            // at the start
         {"a \u0301\u0302\u0303", "a \u25CC\u0301\u0302\u0303"},  // one base for a run of marks
         {"a \u0301 \u0302", "a \u25CC\u0301 \u25CC\u0302"},
+        // A code point unknown to these tables may be a mark to the engine's newer ones (U+1AD6 is one).
+        {"\uFF2B\u1AFF\r\u1AD6M", "\uFF2B\u1AFF\r\u25CC\u1AD6M"},
+        {"a \U000E0FFF", "a \u25CC\U000E0FFF"},
+        // Joiners and tag characters extend what comes before them, as marks do.
+        {"A\u2002\u200D", "A\u2002\u25CC\u200D"},
+        {"A \U000E0020B", "A \u25CC\U000E0020B"},
         // Marks on a base are left alone: a decomposed accent, a vowel sign, marks after a joiner.
         {"cafe\u0301", "cafe\u0301"},
         {"\u0915\u093F", "\u0915\u093F"},
