@@ -32,7 +32,7 @@ constexpr std::size_t kinds_of() {
 const std::size_t kZoneTransferKind = ServerMsg(server_msg::ZoneTransfer{}).index();
 
 // Texts that no well-behaved server sends: every one decodes but the invalid UTF-8, which costs its frame.
-const std::array<std::string_view, 26> kHostileTexts{
+const std::array<std::string_view, 28> kHostileTexts{
     std::string_view("\xff\xfe\xfd", 3),
     std::string_view("hull\xc3\x28", 6),
     std::string_view("\xed\xa0\x80lone surrogate", 17),
@@ -58,6 +58,8 @@ const std::array<std::string_view, 26> kHostileTexts{
     // Combining marks with nothing to sit on, after a zero-width space, a space, a tab and a no-break space: a
     // wrapping label that breaks its line there loses the line in the engine.
     "\U0001D5FC\u200B\u0333\u80A3",
+    "\uFF2B\u1AFF\r\u1AD6M",      // a mark of a newer Unicode than the client's tables, after a carriage return
+    "A\u2002\u200D \U000E0020B",  // a joiner and a tag character after spaces
     "wing \u0301tail\t\u20DDgate\u00A0\uFE0F wing \u0301tail\t\u20DDgate\u00A0\uFE0F wing \u0301tail",
     // Noncharacters, a soft hyphen, a character beyond the first plane.
     "79\ub16c\u4cc0\u00ac\uffff",

@@ -53,7 +53,7 @@ constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
 
 // The round that the pilot makes while the stream runs, one step each kRoundStep seconds.
 constexpr std::array<std::string_view, 4> kDockedTabs{"ShipsTab", "EquipmentTab", "CargoTab", "TeamTab"};
-constexpr float kRoundStep = 1.5F;
+constexpr float kRoundStep = 1.0F;
 // A stream at least this long leaves time for a whole round, however the stream docks, moves and drops the pilot.
 constexpr float kStreamForARound = 40.0F;
 
@@ -259,11 +259,16 @@ private:
         if (round_timer < kRoundStep) return;
         round_timer = 0.0F;
         if (docked) {
-            const std::size_t step = docked_step++ % (kDockedTabs.size() + 1);
-            if (step == kDockedTabs.size())
+            // A tab that the docked screen does not show yet (the interface follows a dock a frame later) is
+            // pressed again at the next step.
+            const std::size_t step = docked_step % (kDockedTabs.size() + 1);
+            if (step == kDockedTabs.size()) {
                 undock(ctx);
-            else if (press_docked_tab(ctx, kDockedTabs[step]))
+            } else {
+                if (!press_docked_tab(ctx, kDockedTabs[step])) return;
                 tabs_shown.set(step);
+            }
+            ++docked_step;
             return;
         }
         if (!flying) return;
