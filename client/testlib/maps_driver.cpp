@@ -91,7 +91,10 @@ void MapsDriver::set_zone(std::int64_t zone_id) {
 }
 
 void MapsDriver::add_security_level(std::int64_t zone_id, float level) {
-    world_of(*this).zone.security_galaxy.emplace_back(static_cast<std::uint64_t>(zone_id), level);
+    auto& levels = world_of(*this).zone.security_galaxy;
+    auto list = levels.list();
+    list.emplace_back(static_cast<std::uint64_t>(zone_id), level);
+    levels.assign(std::move(list));
 }
 
 void MapsDriver::set_security_cell(std::int64_t i, std::int64_t j, float value) {

@@ -39,6 +39,9 @@
 //   bad_messages(count) -> Array              the encoded frames of that many server messages that each earn a
 //                                            warning, of four kinds in turn (a special the client lacks, twice; an
 //                                            undocked pilot with no hull; a frame that does not decode)
+//   docked_frames(entries) -> Array           the encoded frames that dock pilot 7 at a station of zone 200 with a
+//                                            ship whose gun, turret and missile-bank lists hold that many entries
+//   security_frame(entries) -> PackedByteArray   a security snapshot of zone 200 whose galaxy list holds that many
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -52,6 +55,7 @@
 #include "def/ship_build.h"
 #include "engine/engine.h"
 #include "protocol/server_msg.h"
+#include "protocol/snapshot.h"
 #include "protocol/wire.h"
 #include "state/ids.h"
 #include "world/world.h"
@@ -106,6 +110,8 @@ public:
     void wrap_ships(float range);
     engine::Array position_reports(std::int64_t ships);
     engine::Array bad_messages(std::int64_t count);
+    engine::Array docked_frames(std::int64_t entries);
+    engine::PackedByteArray security_frame(std::int64_t entries);
     void physics_frame(double delta) { world().physics_process(delta); }
     void add_shot(std::int64_t seq, std::int64_t pilot, std::int64_t team, float x, float y, float rotation,
                   float velocity);
@@ -189,6 +195,8 @@ void WorldProbe::bind(engine::Class<WorldProbe>& c) {
     c.method<&WorldProbe::wrap_ships>("wrap_ships", "range");
     c.method<&WorldProbe::position_reports>("position_reports", "ships");
     c.method<&WorldProbe::bad_messages>("bad_messages", "count");
+    c.method<&WorldProbe::docked_frames>("docked_frames", "entries");
+    c.method<&WorldProbe::security_frame>("security_frame", "entries");
     c.method<&WorldProbe::physics_frame>("physics_frame", "delta");
     c.method<&WorldProbe::add_shot>("add_shot", "seq", "pilot", "team", "x", "y", "rotation", "velocity");
     c.method<&WorldProbe::missile_banks>("missile_banks", "id");
@@ -463,6 +471,63 @@ engine::Array WorldProbe::bad_messages(std::int64_t count) {
         frames.push_back(engine::PackedByteArray(std::span(bytes)));
     }
     return frames;
+}
+
+namespace {
+
+engine::PackedByteArray encoded(const ServerMsg& msg) {
+    WireWriter out;
+    encode_server_msg(msg, out);
+    const auto bytes = std::move(out).take();
+    return engine::PackedByteArray(std::span(bytes));
+}
+
+}  // namespace
+
+engine::Array WorldProbe::docked_frames(std::int64_t entries) {
+    const StationId vega{.owner = id_owner::Zone{5}, .seq = 3};
+    ShipLoadout ship{.ship_def_id = "human_scout",
+                     .shield_id = "shield1",
+                     .capacitor_id = "capacitor1",
+                     .generator_id = "generator1"};
+    for (std::int64_t i = 0; i < entries; ++i) {
+        ship.guns.emplace_back(i % 2 == 0 ? "laser" : "");
+        ship.turrets.emplace_back("laser");
+        ship.missiles.push_back(SlotData{.def_id = "torp1", .quantity = 2});
+    }
+    server_msg::ZoneData zone{
+        .zone_id = 200, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
+    zone.objects.push_back(ZoneObject{.id = vega,
+                                      .name = "Vega",
+                                      .object_type = zone_object_type::Starbase{},
+                                      .x = 1000,
+                                      .y = 1000,
+                                      .level = 1,
+                                      .team = 1});
+    World world;
+    world.stations.push_back(Station{.id = vega,
+                                     .def_id = "starbase",
+                                     .shield_id = "shield1",
+                                     .team = 1,
+                                     .x = 1000,
+                                     .y = 1000,
+                                     .shield_hp = 10000,
+                                     .structure_hp = 300000});
+    engine::Array frames;
+    frames.push_back(encoded(zone));
+    frames.push_back(encoded(server_msg::BuyShipOk{.hangar_slot = 0, .loadout = ship, .new_funds = 50'000}));
+    frames.push_back(encoded(server_msg::LoginOk{.player_id = 7}));
+    frames.push_back(encoded(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(world)}));
+    frames.push_back(encoded(server_msg::TrackerDocked{.player_id = 7}));
+    return frames;
+}
+
+engine::PackedByteArray WorldProbe::security_frame(std::int64_t entries) {
+    server_msg::SecuritySnapshot msg{.zone_id = 200};
+    // Zones the map does not show, then the shown ones at the end of the list, where a search finds them last.
+    for (std::int64_t i = 0; i < entries; ++i) msg.galaxy.emplace_back(static_cast<std::uint64_t>(1'000'000 + i), 0.5F);
+    for (std::uint64_t zone : {100U, 200U, 300U}) msg.galaxy.emplace_back(zone, 0.8F);
+    return encoded(msg);
 }
 
 }  // namespace ov::testlib

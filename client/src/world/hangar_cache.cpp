@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+
+#include "common/random.h"
 
 namespace ov::world {
 
@@ -16,6 +19,28 @@ const T* at(const std::vector<T>& list, std::uint64_t index) {
 }
 
 }  // namespace
+
+std::uint64_t HangarCache::fitting_key(std::size_t slot) const {
+    if (slot >= kHangarSlots) return 0;
+    std::uint64_t key = 0x6a09'e667'f3bc'c908ULL;
+    const auto add = [&key](std::string_view text) { key = mix64(key ^ std::hash<std::string_view>()(text)) + 1; };
+    // Each list's length goes in before its entries, so that no entry can pass for another list's.
+    const auto add_list = [&](const auto& list, auto id) {
+        key = mix64(key ^ list.size());
+        for (const auto& entry : list) add(id(entry));
+    };
+    const auto same = [](const std::string& id) -> std::string_view { return id; };
+    add(hangar_ships[slot].value_or(std::string()));
+    add(hangar_ships[slot] ? "ship" : "none");
+    add(hangar_shields[slot]);
+    add(hangar_capacitors[slot]);
+    add(hangar_generators[slot]);
+    add_list(hangar_guns[slot], same);
+    add_list(hangar_turrets[slot], same);
+    add_list(hangar_missile_banks[slot], [](const MissileBank& bank) -> std::string_view { return bank.def_id; });
+    add_list(hangar_specials[slot], same);
+    return key;
+}
 
 bool is_module_type(std::string_view module_type) {
     return std::find(kModuleTypes.begin(), kModuleTypes.end(), module_type) != kModuleTypes.end();

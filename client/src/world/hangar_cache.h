@@ -59,6 +59,10 @@ struct HangarCache {
 
     // The slot's ship as a loadout, none for an empty slot.
     std::optional<ShipLoadout> loadout(std::size_t slot, const Registry& registry) const;
+    // A key of the slot's hull and of every module id fitted in it, in their places (missile banks by their missile,
+    // not their load): it changes whenever one of them does, and costs a pass over the lists, where a text of them
+    // would cost one formatted piece an entry. 0 for a slot out of range.
+    std::uint64_t fitting_key(std::size_t slot) const;
     // The def id fitted at (slot, module type, position); "" for nothing there or a type that is not one of the
     // seven. Shields, capacitors and generators have one place whatever the position.
     std::string installed_module_at(std::uint64_t slot, std::string_view module_type, std::uint64_t module_slot) const;

@@ -63,6 +63,10 @@ TEST(GalaxyMap, ZonesSitOnTheSquareWithTheirSecurityClasses) {
     stage.drive("set_zone", {Variant(int64_t{300})});
     const std::map<std::int64_t, float> levels{{100, 0.7F}, {300, 0.4F}, {500, 0.1F}, {700, 0.0F}};
     for (auto [zone, level] : levels) stage.drive("add_security_level", {Variant(zone), Variant(double{level})});
+    // A zone listed again, and zones the map does not show: the first level of each zone holds.
+    stage.drive("add_security_level", {Variant(int64_t{300}), Variant(0.9)});
+    for (std::int64_t zone = 1000; zone < 1100; ++zone)
+        stage.drive("add_security_level", {Variant(zone), Variant(0.9)});
     stage.drive("set_security_cell", {Variant(int64_t{0}), Variant(int64_t{0}), Variant(0.7)});
     stage.call(kGalaxyMap, "toggle");
     stage.frames();

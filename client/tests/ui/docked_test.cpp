@@ -534,6 +534,34 @@ TEST(EquipmentScreen, InstallingAModuleShowsItOnlyOnceTheServerConfirms) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// The screen follows a change anywhere in a long fitting, its last gun included; new funds alone are written into the
+// list's title and leave its rows as they are.
+TEST(EquipmentScreen, TheListFollowsAChangeAnywhereInTheFittingAndTheFundsInItsTitle) {
+    Docked p(50000);
+    ASSERT_TRUE(p.stage.host.started());
+    std::vector<std::string> guns(40, "laser");
+    p.server(s::HangarModulesState{.hangar_slot = 0, .module_type = "gun", .entries = guns});
+    p.stage.frames();
+    p.click(ui("HangarTabs/EquipmentTab"));
+    const std::string box = screen("EquipmentPanel/Scroll/VBox");
+    ASSERT_FALSE(p.find_text(box, "Gun 40: ").empty()) << p.stage.host.tree_text(box);
+    EXPECT_TRUE(p.find_text(box, "no_such_gun").empty());
+
+    guns.back() = "no_such_gun";
+    p.server(s::HangarModulesState{.hangar_slot = 0, .module_type = "gun", .entries = guns});
+    p.stage.frames(2);
+    const std::string last = p.find_text(box, "no_such_gun");
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(p.texts(last.substr(0, last.rfind('/')))[0], "Gun 40: ");
+
+    const auto rows = p.stage.host.children(box);
+    p.server(s::TradeConfirm{.trade_good_id = "ore", .quantity = 1, .new_funds = 1234567});
+    p.stage.frames(2);
+    EXPECT_EQ(p.text(box + "/" + rows[0]), "Equipment — Human Scout  (Funds: $1,234,567)");
+    EXPECT_EQ(p.stage.host.children(box), rows) << "the same rows";
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(EquipmentScreen, InstallIsOfferedWhenTheFundsMeetTheFullCost) {
     const Registry registry;
     const ShieldDef& offer = registry.shield("shield2");

@@ -451,7 +451,7 @@ struct Inbound {
         for (std::size_t row = 0; row < 7; ++row)
             for (std::size_t col = 0; col < 7; ++col)
                 w->zone.security_local_field[row * 7 + col] = m.local_field[row][col];
-        w->zone.security_galaxy = std::move(m.galaxy);
+        w->zone.security_galaxy.assign(std::move(m.galaxy));
     }
     void operator()(s::StationSync& m) {
         if (w != nullptr) w->on_station_sync(m.stations);

@@ -15,9 +15,13 @@ void GalaxyCanvas::bind(engine::Class<GalaxyCanvas>& c) { c.callback<&GalaxyCanv
 
 namespace {
 
-// The world keeps the field row by row, [i][j] at i * 7 + j, as the snapshot carries it.
-GalaxySecurity security_of(const world::ZoneContent& zone) {
-    GalaxySecurity out{.galaxy = zone.security_galaxy};
+// The world keeps the field row by row, [i][j] at i * 7 + j, as the snapshot carries it. Of the server's list, only
+// the levels of the zones the map shows are taken, from the world's index of it.
+GalaxySecurity security_of(const world::ZoneContent& zone, const std::vector<ZoneDef>& zones) {
+    GalaxySecurity out;
+    for (const ZoneDef& shown : zones)
+        if (const std::optional<float> level = zone.security_galaxy.level(shown.id))
+            out.galaxy.emplace_back(shown.id, *level);
     for (std::size_t i = 0; i < 7; ++i)
         for (std::size_t j = 0; j < 7; ++j) out.local_field[i][j] = zone.security_local_field[i * 7 + j];
     return out;
@@ -31,7 +35,7 @@ void GalaxyCanvas::draw() {
     GalaxyMapScene scene{.canvas_size = {size.x, size.y}, .has_font = bool(font), .zones = zone_table()};
     if (const OvWorld* world = engine::cast<OvWorld>(ui::autoload(*this, "World"))) {
         scene.current_zone_id = static_cast<std::int64_t>(world->session.current_zone_id);
-        scene.security = security_of(world->zone);
+        scene.security = security_of(world->zone, scene.zones);
     }
     ui::replay(*this, plan_galaxy_map(scene), font);
 }

@@ -113,20 +113,17 @@ void EquipmentScene::exit(engine::Node) {
 PhaseRequest EquipmentScene::update(OvWorld& world, float) {
     const std::int64_t slot = world.account_selected_slot();
     const std::int64_t funds = world.account_funds();
-    std::string signature;
-    for (const ModuleKind& k : MODULE_KINDS) {
-        const std::uint64_t count = module_slot_count(world, slot, k.kind);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (!signature.empty()) signature += '|';
-            signature += fmt::format("{}:{}:{}", k.kind, i, installed_module_id(world, slot, k.kind, i));
-        }
-    }
-    if (slot != last_slot || funds != last_funds || signature != fit_signature) {
-        last_slot = slot;
-        last_funds = funds;
-        fit_signature = std::move(signature);
+    // The fitting as a key, every frame: a server's lists may be long, and a text of them would cost a piece a row.
+    const std::uint64_t signature = slot < 0 ? 0 : world.hangar.fitting_key(static_cast<std::size_t>(slot));
+    if (slot != last_slot || signature != fit_signature) {
+        dirty = true;
+    } else if (funds != last_funds && (picker_target || !show_funds(world, funds))) {
+        // The list shows the funds in its header alone, which is written anew; the picker's buttons follow them.
         dirty = true;
     }
+    last_slot = slot;
+    last_funds = funds;
+    fit_signature = signature;
 
     if (const RowAction* row = take_first_press(row_actions)) {
         if (row->action == Action::Change) {
@@ -155,6 +152,18 @@ PhaseRequest EquipmentScene::update(OvWorld& world, float) {
     return PhaseRequest::Stay;
 }
 
+std::string EquipmentScene::header_text(const OvWorld& world, std::int64_t funds) const {
+    return fmt::format("Equipment — {}  (Funds: ${})",
+                       shown_text(world.hangar_ship_name_at(world.account_selected_slot())), format_thousands(funds));
+}
+
+bool EquipmentScene::show_funds(const OvWorld& world, std::int64_t funds) {
+    auto label = header.get();
+    if (!label) return false;
+    label.set_text(header_text(world, funds));
+    return true;
+}
+
 std::string EquipmentScene::shown_module(const std::string& kind, const std::string& id) const {
     if (id.empty()) return "[ empty ]";
     const auto offers = catalog.find(kind);
@@ -168,6 +177,7 @@ void EquipmentScene::rebuild(const OvWorld& world) {
     row_actions.clear();
     picker_entries.clear();
     back_button.reset();
+    header.reset();
     auto panel = root.get();
     if (!panel) return;
     auto box = panel.find<engine::VBoxContainer>("Scroll/VBox");
@@ -177,14 +187,15 @@ void EquipmentScene::rebuild(const OvWorld& world) {
     const std::int64_t slot = world.account_selected_slot();
     const std::int64_t funds = world.account_funds();
     const std::string ship = world.hangar_ship_name_at(slot);
-    box.add_child(
-        docked::label(fmt::format("Equipment — {}  (Funds: ${})", shown_text(ship), format_thousands(funds))));
+    auto title = docked::label(header_text(world, funds));
+    box.add_child(title);
     if (ship.empty()) {
         box.add_child(docked::label("No ship in the active hangar slot."));
         return;
     }
 
     if (!picker_target) {
+        header = title;
         box.add_child(docked::label("Click Change… to swap a slot; Remove to sell it."));
         for (const ModuleKind& k : MODULE_KINDS) {
             const std::uint64_t count = module_slot_count(world, slot, k.kind);

@@ -52,7 +52,8 @@ public:
 
     engine::Handle<engine::PanelContainer> root;
     engine::Handle<engine::Button> back_button;
-    std::string fit_signature;
+    engine::Handle<engine::Label> header;  // the list view's title, which shows the funds
+    std::uint64_t fit_signature = 0;       // the fitting's key (`HangarCache::fitting_key`)
     std::vector<RowAction> row_actions;
     std::vector<PickerEntry> picker_entries;
     std::map<std::string, std::vector<ModuleOffer>> catalog;
@@ -63,6 +64,9 @@ public:
 
 private:
     void rebuild(const OvWorld& world);
+    std::string header_text(const OvWorld& world, std::int64_t funds) const;
+    // Writes the funds into the list view's title; false when no list view is shown.
+    bool show_funds(const OvWorld& world, std::int64_t funds);
     std::string shown_module(const std::string& kind, const std::string& id) const;
 };
 
