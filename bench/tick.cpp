@@ -93,7 +93,9 @@ World make_world(std::size_t ships, std::size_t projectiles) {
 
 void BM_ClientTick(benchmark::State& state) {
     const World base = make_world(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-    const TickContext ctx{.local_player_id = kLocal, .client = true};
+    // A third argument is the zone's extent: the largest zone whose grid keeps 200-unit cells is 204,600 units.
+    TickContext ctx{.local_player_id = kLocal, .client = true};
+    if (state.range(2) > 0) ctx.zone_extent = static_cast<float>(state.range(2));
     World w = base;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,10 +107,11 @@ void BM_ClientTick(benchmark::State& state) {
     state.counters["projectiles"] = static_cast<double>(state.range(1));
 }
 BENCHMARK(BM_ClientTick)
-    ->Args({10, 0})
-    ->Args({10, 100})
-    ->Args({200, 2000})
-    ->Args({1000, 10000})
+    ->Args({10, 0, 0})
+    ->Args({10, 100, 0})
+    ->Args({200, 2000, 0})
+    ->Args({1000, 10000, 0})
+    ->Args({200, 2000, 204600})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -21,12 +21,16 @@ SpatialGrid SpatialGrid::for_zone(float extent) {
 }
 
 SpatialGrid::SpatialGrid(float cell_size, std::size_t dim)
-    : cell_counts_(dim * dim, 0),
-      cell_starts_(dim * dim, 0),
+    : dense_(dim * dim <= kMaxDenseCells),
       dim_(dim),
       cell_total_(dim * dim),
       cell_size_(cell_size),
-      inv_cell_size_(1.0F / cell_size) {}
+      inv_cell_size_(1.0F / cell_size) {
+    if (dense_) {
+        cell_counts_.assign(cell_total_, 0);
+        cell_starts_.assign(cell_total_, 0);
+    }
+}
 
 void SpatialGrid::build(const std::vector<std::pair<float, float>>& positions) {
     const std::size_t n = positions.size();
@@ -39,8 +43,12 @@ void SpatialGrid::build(const std::vector<std::pair<float, float>>& positions) {
         const auto col = saturating_cast<std::int32_t>(positions[i].first * inv_cell_size_);
         if (row < 0 || col < 0 || row >= dim || col >= dim) continue;
         const auto cell = static_cast<std::uint32_t>(row * dim + col);
-        ++cell_counts_[cell];
+        if (dense_) ++cell_counts_[cell];
         placements_.emplace_back(cell, static_cast<std::uint32_t>(i));
+    }
+    if (!dense_) {
+        build_sparse();
+        return;
     }
     std::uint32_t sum = 0;
     for (std::size_t k = 0; k < cell_total_; ++k) {
@@ -49,6 +57,35 @@ void SpatialGrid::build(const std::vector<std::pair<float, float>>& positions) {
     }
     cursor_.assign(cell_starts_.begin(), cell_starts_.end());
     for (const auto& [cell, entity] : placements_) entries_[cursor_[cell]++] = entity;
+}
+
+// The placements sorted by cell, then entity: each occupied cell's entities are one run of the entries, in index
+// order.
+void SpatialGrid::build_sparse() {
+    std::sort(placements_.begin(), placements_.end());
+    occupied_.clear();
+    for (std::size_t k = 0; k < placements_.size(); ++k) {
+        const auto [cell, entity] = placements_[k];
+        if (occupied_.empty() || occupied_.back().cell != cell)
+            occupied_.push_back({.cell = cell, .start = static_cast<std::uint32_t>(k), .count = 0});
+        ++occupied_.back().count;
+        entries_[k] = entity;
+    }
+}
+
+// Appends the entities of cells first..last (one row's run), in cell order.
+void SpatialGrid::append_cells(std::size_t first, std::size_t last, std::vector<std::uint32_t>& out) const {
+    if (dense_) {
+        for (std::size_t cell = first; cell <= last; ++cell) {
+            const std::uint32_t start = cell_starts_[cell];
+            out.insert(out.end(), entries_.begin() + start, entries_.begin() + start + cell_counts_[cell]);
+        }
+        return;
+    }
+    auto it = std::lower_bound(occupied_.begin(), occupied_.end(), first,
+                               [](const Occupied& o, std::size_t cell) { return o.cell < cell; });
+    for (; it != occupied_.end() && it->cell <= last; ++it)
+        out.insert(out.end(), entries_.begin() + it->start, entries_.begin() + it->start + it->count);
 }
 
 void SpatialGrid::query(float x, float y, float r, std::vector<std::uint32_t>& out) const {
@@ -62,12 +99,10 @@ void SpatialGrid::query(float x, float y, float r, std::vector<std::uint32_t>& o
     const auto last = static_cast<std::int64_t>(dim_) - 1;
     const std::int64_t c0 = std::max<std::int64_t>(x0, 0), c1 = std::min<std::int64_t>(x1, last);
     const std::int64_t r0 = std::max<std::int64_t>(y0, 0), r1 = std::min<std::int64_t>(y1, last);
+    if (c1 < c0) return;
     for (std::int64_t row = r0; row <= r1; ++row) {
-        for (std::int64_t col = c0; col <= c1; ++col) {
-            const auto cell = static_cast<std::size_t>(row * static_cast<std::int64_t>(dim_) + col);
-            const std::uint32_t start = cell_starts_[cell];
-            out.insert(out.end(), entries_.begin() + start, entries_.begin() + start + cell_counts_[cell]);
-        }
+        const auto first = static_cast<std::size_t>(row * static_cast<std::int64_t>(dim_) + c0);
+        append_cells(first, first + static_cast<std::size_t>(c1 - c0), out);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // A uniform grid of square cells laid over the zone from the origin, rebuilt every tick. A circle query returns every
 // entity in the cells that the circle's bounding square touches; callers do the exact distance test.
+//
+// A grid of few cells keeps a count and a start for every cell. A large one (a large zone) keeps only the cells that
+// hold something, in cell order, so that a build costs as much as the entities and not as much as the zone's area.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -28,9 +31,20 @@ public:
     std::size_t dim() const noexcept { return dim_; }
     float cell_size() const noexcept { return cell_size_; }
 
+    // The most cells a grid keeps a count and a start for; a grid of more keeps its occupied cells only.
+    static constexpr std::size_t kMaxDenseCells = 128 * 128;
+
 private:
-    std::vector<std::uint32_t> cell_counts_;
-    std::vector<std::uint32_t> cell_starts_;
+    struct Occupied {
+        std::uint32_t cell, start, count;
+    };
+    void build_sparse();
+    void append_cells(std::size_t first, std::size_t last, std::vector<std::uint32_t>& out) const;
+
+    bool dense_ = true;
+    std::vector<std::uint32_t> cell_counts_;  // a dense grid's
+    std::vector<std::uint32_t> cell_starts_;  // a dense grid's
+    std::vector<Occupied> occupied_;          // a sparse grid's, by cell
     std::vector<std::uint32_t> entries_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> placements_;  // (cell, entity) scratch of a build
     std::vector<std::uint32_t> cursor_;                                // scratch of a build

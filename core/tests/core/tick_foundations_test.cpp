@@ -93,15 +93,26 @@ TEST(SpatialGrid, PlacesByTruncationAndQueriesByFloor) {
     EXPECT_EQ(out.size(), 3U);
 }
 
+// The same answers from a grid that keeps every cell and from one that keeps only its occupied cells.
 TEST(SpatialGrid, OrdersResultsByRowThenColumn) {
-    SpatialGrid g(200, 26);
-    g.build({{450, 450}, {50, 450}, {450, 50}, {50, 50}});
-    std::vector<std::uint32_t> out;
-    g.query(250, 250, 250, out);
-    EXPECT_EQ(out, (std::vector<std::uint32_t>{3, 2, 1, 0}));
-    g.build({});
-    g.query(250, 250, 250, out);
-    EXPECT_TRUE(out.empty());
+    for (std::size_t dim : {std::size_t{26}, SpatialGrid::kMaxDim}) {
+        SCOPED_TRACE(dim);
+        SpatialGrid g(200, dim);
+        g.build({{450, 450}, {50, 450}, {450, 50}, {50, 50}, {460, 60}, {40, 440}, {5000, 50}});
+        std::vector<std::uint32_t> out;
+        g.query(250, 250, 250, out);
+        EXPECT_EQ(out, (std::vector<std::uint32_t>{3, 2, 4, 1, 5, 0}));
+        g.query(450, 50, 10, out);
+        EXPECT_EQ(out, (std::vector<std::uint32_t>{2, 4}));
+        g.query(4950, 50, 60, out);  // column 25 holds it, column 24 and 24's row neighbours nothing
+        EXPECT_EQ(out, std::vector<std::uint32_t>{6});
+        g.build({{50, 450}});
+        g.query(250, 250, 250, out);
+        EXPECT_EQ(out, std::vector<std::uint32_t>{0});
+        g.build({});
+        g.query(250, 250, 250, out);
+        EXPECT_TRUE(out.empty());
+    }
 }
 
 TEST(SpatialGrid, ZoneSizingCapsHugeZonesAndReplacesBrokenExtents) {
