@@ -178,6 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Source in(data, size);
     drive("forget_links");
     fresh_link();
+    // Each input begins in an ordinary zone, as a new zone entry does: the zone an earlier input left, of whatever
+    // size, is not the one this input plays in.
+    frame(encode(ov::ServerMsg(ov::server_msg::ZoneData{
+        .zone_id = 1, .max_x = 5000, .max_y = 5000, .sector_width = 1000, .sector_height = 1000})));
     for (int steps = 0; steps < 48 && !in.empty(); ++steps) one_step(in);
     g_host->step();
     if (unexpected_errors() != 0) fail("an engine call failed");
