@@ -235,7 +235,15 @@ public:
         out.id_ = id;
         return out;
     }
-    Found<T> get() const { return cast<T>(Object(id_ ? detail::object_from_id(id_) : nullptr)); }
+    Found<T> get() const {
+        // The library's own objects are found by their id alone, and that lookup asks the engine whether the object
+        // still lives.
+        if constexpr (detail::ExtensionClass<T>) {
+            return id_ ? static_cast<T*>(detail::find_instance(id_, detail::tag_of<T>())) : nullptr;
+        } else {
+            return cast<T>(Object(id_ ? detail::object_from_id(id_) : nullptr));
+        }
+    }
     bool alive() const { return static_cast<bool>(get()); }
     std::uint64_t id() const { return id_; }
     void reset() { id_ = 0; }
