@@ -151,10 +151,15 @@ void OvWorld::physics_process(double delta) {
         if (!is_local_id(ship.id)) ship.input = ShipInput{};
     }
 
+    // The frame's buffers are taken for the frame and given back at its end, so that their room is kept from frame
+    // to frame.
+    world::FrameScratch scratch = std::move(frame_scratch);
+
     // 7.
-    IdSet<std::uint64_t> before;
-    before.reserve(world.ships.size());
-    for (const auto& ship : world.ships) before.insert(ship.id);
+    std::vector<std::uint64_t>& before = scratch.ships_before;
+    before.clear();
+    for (const auto& ship : world.ships) before.push_back(ship.id);
+    std::sort(before.begin(), before.end());
 
     // 8.
     TickOutput out = ov::tick(world, registry, tick, dt);
@@ -201,7 +206,7 @@ void OvWorld::physics_process(double delta) {
 
     // 10. Ships the tick brought in.
     for (const auto& ship : world.ships) {
-        if (!before.empty() && before.contains(ship.id)) continue;
+        if (std::binary_search(before.begin(), before.end(), ship.id)) continue;
         const ShipDef& hull = registry.ship(ship.ship_def_id);
         ship_spawner.refresh_visual(ship.id, world::ShipVisualRecord::of(ship, hull, is_local_id(ship.id)));
     }
@@ -212,7 +217,8 @@ void OvWorld::physics_process(double delta) {
 
     // 12.
     for (const auto& ship : world.ships) {
-        if (!ship_spawner.visuals.nodes.contains(ship.id)) continue;
+        auto* visual = ship_spawner.visuals.find(ship.id).get();
+        if (visual == nullptr) continue;
         const Seen at = is_local_id(ship.id) ? Seen{ship.x, ship.y, ship.heading, ship.velocity}
                                              : seen_at(world, ship, now, tick.interpolation_delay_ms);
         const float max_structure = registry.ship(ship.ship_def_id).max_structure;
@@ -221,7 +227,7 @@ void OvWorld::physics_process(double delta) {
                                      (ship.stealth_active ? world::kStatusStealth : 0U) |
                                      (ship.detector_active ? world::kStatusDetector : 0U) |
                                      (ship.rapid_missile_active ? world::kStatusRapidMissile : 0U);
-        ship_spawner.update_cloak(ship.id,
+        ship_spawner.update_cloak(*visual,
                                   {.x = at.x,
                                    .y = at.y,
                                    .heading = at.heading,
@@ -238,31 +244,26 @@ void OvWorld::physics_process(double delta) {
     // missing ones (18), so that no step looks a projectile up by searching. It is a sorted list, walked alongside
     // the nodes (also in fire-id order): a hash map here cost an allocation for every projectile, every frame. For a
     // repeated fire id the first projectile holds the node.
-    std::vector<std::pair<std::uint64_t, std::size_t>> by_fire_id;
-    by_fire_id.reserve(world.projectiles.size());
+    std::vector<std::pair<std::uint64_t, std::size_t>>& by_fire_id = scratch.shots;
+    by_fire_id.clear();
     for (std::size_t i = 0; i < world.projectiles.size(); ++i)
         by_fire_id.emplace_back(pack_id(world.projectiles[i].fire_id), i);
     // Shots are mostly added in firing order, often already sorted.
     if (!std::is_sorted(by_fire_id.begin(), by_fire_id.end())) std::sort(by_fire_id.begin(), by_fire_id.end());
     auto next_shot = by_fire_id.cbegin();
-    std::vector<char> has_node(world.projectiles.size(), 0);
-    std::vector<std::uint64_t> stale;
-    std::vector<std::size_t> remade;  // shots whose node was made for another kind of shot
-    // A shot or missile node is turned only when its heading differs from the one it was last turned to: a shot
-    // never turns, and turning two thousand of them each frame to where they already face was most of this step.
-    // Both lists are in fire-id order, so the last frame's headings are walked alongside the nodes.
-    std::vector<world::NodeHeading> headings;
-    headings.reserve(projectile_node_headings.size());
-    auto last = projectile_node_headings.cbegin();
-    for (const auto& [id, entry] : projectile_visuals.nodes) {
-        while (last != projectile_node_headings.cend() && last->fire_id < id) ++last;
+    std::vector<char>& has_node = scratch.has_node;
+    has_node.assign(world.projectiles.size(), 0);
+    std::vector<std::uint64_t>& stale = scratch.stale;
+    stale.clear();
+    std::vector<std::size_t>& remade = scratch.remade;  // shots whose node was made for another kind of shot
+    remade.clear();
+    for (auto& [id, entry] : projectile_visuals.nodes) {
         while (next_shot != by_fire_id.cend() && next_shot->first < id) ++next_shot;
         if (next_shot == by_fire_id.cend() || next_shot->first != id) {
             stale.push_back(id);
             continue;
         }
-        const engine::Handle<engine::Node2D>& handle = entry.handle;
-        auto node = handle.get();
+        auto node = entry.handle.get();
         if (!node) {
             // Freed behind the registry's back (by a script, or with a branch it was moved into): forgotten with the
             // stale ones, and the shot gets a new node below while it is in range.
@@ -282,14 +283,11 @@ void OvWorld::physics_process(double delta) {
         node.set_position({p.x, p.y});
         if (const auto* mine = std::get_if<projectile_kind::Mine>(&p.kind)) {
             node.call("set_deploying", mine->arming);
-        } else if (flies(p)) {
-            const bool facing = last != projectile_node_headings.cend() && last->fire_id == id &&
-                                last->node_id == handle.id() && last->heading == p.rotation;
-            if (!facing) node.set_rotation(p.rotation);
-            headings.push_back({.fire_id = id, .node_id = handle.id(), .heading = p.rotation});
+        } else if (flies(p) && entry.turned_to != p.rotation) {
+            node.set_rotation(p.rotation);
+            entry.turned_to = p.rotation;
         }
     }
-    projectile_node_headings = std::move(headings);
 
     // 14. The position report; the timer is lowered by one interval whatever it reached, so a long frame is followed
     // by a short wait.
@@ -343,6 +341,7 @@ void OvWorld::physics_process(double delta) {
             spawn_projectile_visual(static_cast<std::int64_t>(id), world::row_of(p));
         }
     }
+    frame_scratch = std::move(scratch);
 }
 
 }  // namespace ov

@@ -1,12 +1,14 @@
 #pragma once
 // The scene nodes that mirror the zone's objects: one registry per kind, from the object's game id to a checked
 // handle of its node. A node leaves the scene through its registry (deferred free), and its entry goes with it.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "world/projectile_row.h"
@@ -21,10 +23,13 @@ inline constexpr float kNodeRadiusSq = 1500.0F * 1500.0F;
 void release_node(const engine::Node& node);
 
 // A shot's node and the kind of shot it was made for. A node's class never changes, so the kind kept here answers
-// for it without asking the engine.
+// for it without asking the engine. A shot or missile node is turned only when its heading differs from the one the
+// frame last turned it to: a shot never turns, and turning thousands of them each frame to where they already face
+// was most of the frame's work on them.
 struct ProjectileNode {
     engine::Handle<engine::Node2D> handle;
     ProjectileNodeKind kind = ProjectileNodeKind::Gun;
+    std::optional<float> turned_to;
 };
 
 // The handle of what a registry keeps under a key: a bare handle, or an entry that holds one beside what the world
@@ -86,12 +91,13 @@ private:
 // Shot nodes by packed fire id.
 using ProjectileNodes = NodeRegistry<engine::Node2D, std::uint64_t, ProjectileNode>;
 
-// The heading a node was last turned to, so that the frame turns it again only when that changes; by fire id, and
-// by the node's own id, for a node that replaced another under the same fire id.
-struct NodeHeading {
-    std::uint64_t fire_id = 0;
-    std::uint64_t node_id = 0;
-    float heading = 0;
+// What the physics frame builds afresh each frame, kept so that its buffers are not allocated again every frame.
+struct FrameScratch {
+    std::vector<std::uint64_t> ships_before;                   // sorted
+    std::vector<std::pair<std::uint64_t, std::size_t>> shots;  // packed fire id, index in the world's list
+    std::vector<char> has_node;                                // by index in the world's list
+    std::vector<std::uint64_t> stale;                          // fire ids whose node goes
+    std::vector<std::size_t> remade;                           // shots whose node was made for another kind
 };
 
 // A warp gate, plain nav point or asteroid field on screen.

@@ -159,9 +159,8 @@ void GodotShipSpawner::sync_visuals(const std::vector<Ship>& ships, const Regist
     for (auto id : far) visuals.remove(id);
 }
 
-void GodotShipSpawner::update_cloak(std::uint64_t id, const ShipVisualFrame& frame) {
-    auto* visual = visuals.find(id).get();
-    if (visual == nullptr) return;
+void GodotShipSpawner::update_cloak(OvShipVisual& node, const ShipVisualFrame& frame) {
+    OvShipVisual* visual = &node;
 
     // A sample that is not a number (a broken report, a buffer read past its ends) would leave the node nowhere;
     // it keeps its last place instead.

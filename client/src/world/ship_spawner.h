@@ -73,7 +73,7 @@ struct GodotShipSpawner {
     // the remote ones beyond the despawn radius. Nothing without a local ship.
     void sync_visuals(const std::vector<Ship>& ships, const Registry& registry, std::optional<std::uint64_t> local_id);
     // Once a ship and frame: position, heading, flags, structure, visibility and the end of the hard shield.
-    void update_cloak(std::uint64_t id, const ShipVisualFrame& frame);
+    void update_cloak(OvShipVisual& visual, const ShipVisualFrame& frame);
     // Points every visual at the local one (or at none).
     void refresh_local_ship_refs();
     // The ship re-enters play with its existing visual, at (x, y), with the hull rebuilt when it changed.

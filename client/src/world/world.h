@@ -447,7 +447,7 @@ public:
 
     world::GodotShipSpawner ship_spawner;                                 // "Ships"
     world::ProjectileNodes projectile_visuals;                            // "Projectiles", by packed fire id
-    std::vector<world::NodeHeading> projectile_node_headings;             // what the physics frame last turned
+    world::FrameScratch frame_scratch;                                    // the physics frame's buffers
     std::optional<engine::Vector2> local_ship_pos;                        // refreshed each physics frame
     world::NodeRegistry<OvFlareEffect> flare_visuals;                     // "Flares", by packed fire id
     world::GodotStationSpawner station_spawner;                           // "Objects", by packed station id
