@@ -138,6 +138,7 @@ void OvShipVisual::rebuild_sprite() {
     ship_scene.reset();
     shield_sprite.reset();
     thrusters.reset();
+    flames.clear();
     sprite.reset();
     cloak_material.reset();
     turrets.clear();
@@ -155,11 +156,15 @@ void OvShipVisual::rebuild_sprite() {
     thrusters = root.find<engine::Node2D>("Sprite/Thrusters");
     sprite = root.find<engine::Sprite2D>("Sprite");
     if (auto shield = shield_sprite.get()) shield.hide();
-    if (auto flames = thrusters.get()) {
-        for (std::int64_t i = 0, n = flames.get_child_count(); i < n; ++i) {
-            if (auto flame = engine::cast<engine::AnimatedSprite2D>(flames.get_child(i))) {
+    if (auto holder = thrusters.get()) {
+        for (std::int64_t i = 0, n = holder.get_child_count(); i < n; ++i) {
+            if (auto flame = engine::cast<engine::AnimatedSprite2D>(holder.get_child(i))) {
                 flame.stop();
                 flame.set_frame(0);
+                auto frames = flame.get_sprite_frames();
+                if (!frames || !frames->has_animation("default")) continue;
+                const std::int64_t count = frames->get_frame_count("default");
+                if (count >= 2) flames.push_back({.node = flame, .frames = count, .shown = 0});
             }
         }
     }
@@ -361,24 +366,19 @@ void OvShipVisual::step(float delta) {
         }
     }
 
-    if (auto flames = thrusters.get()) {
-        for (std::int64_t i = 0, n = flames.get_child_count(); i < n; ++i) {
-            auto flame = engine::cast<engine::AnimatedSprite2D>(flames.get_child(i));
-            if (!flame) continue;
-            auto frames = flame.get_sprite_frames();
-            if (!frames || !frames->has_animation("default")) continue;
-            std::int64_t count = frames->get_frame_count("default");
-            if (count < 2) continue;
-            std::int64_t frame = 0;
-            if (current_velocity > max_velocity) {
-                frame = count - 1;
-            } else if (current_velocity > 0.0F) {
-                // n - 2: the last frame is kept for speeds above the top speed.
-                float share = std::clamp(current_velocity / max_velocity, 0.0F, 1.0F);
-                frame = frame_index(static_cast<float>(count - 2) * share);
-            }
-            flame.set_frame(frame);
+    for (Flame& flame : flames) {
+        const std::int64_t count = flame.frames;
+        std::int64_t frame = 0;
+        if (current_velocity > max_velocity) {
+            frame = count - 1;
+        } else if (current_velocity > 0.0F) {
+            // n - 2: the last frame is kept for speeds above the top speed.
+            float share = std::clamp(current_velocity / max_velocity, 0.0F, 1.0F);
+            frame = frame_index(static_cast<float>(count - 2) * share);
         }
+        if (frame == flame.shown) continue;
+        if (auto node = flame.node.get()) node.set_frame(frame);
+        flame.shown = frame;
     }
 
     if (auto shield = shield_sprite.get()) {
@@ -422,11 +422,13 @@ void OvShipVisual::step(float delta) {
         }
     }
 
-    if (!is_local) queue_redraw();
+    // The server-position marker follows the ship while it is shown, and is drawn away once more when it is hidden.
+    if (!is_local && (show_server_marker || marker_drawn)) queue_redraw();
 }
 
 void OvShipVisual::draw() {
-    if (!show_server_marker || is_local) return;
+    marker_drawn = show_server_marker && !is_local;
+    if (!marker_drawn) return;
     draw_circle(to_local(server_position), std::max(collider_radius, 8.0F), {0.0F, 1.0F, 0.0F, 0.4F}, true, -1.0,
                 false);
 }

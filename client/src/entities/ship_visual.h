@@ -89,8 +89,19 @@ public:
     float turret_show_timer = 0.0F;
 
 private:
+    // A thruster flame of the hull, with the frame count of its animation, read when the hull is built, and the
+    // frame it was last set to: a flame changes frame only when the ship's speed moves it to another.
+    struct Flame {
+        engine::Handle<engine::AnimatedSprite2D> node;
+        std::int64_t frames = 0;
+        std::int64_t shown = 0;
+    };
+
     void build(float x, float y);
     void step(float delta);
+
+    std::vector<Flame> flames;
+    bool marker_drawn = false;  // whether the last drawing showed the server-position marker
 };
 
 }  // namespace ov

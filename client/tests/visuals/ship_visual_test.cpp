@@ -351,6 +351,9 @@ TEST(ShipVisual, ServerMarkerIsDrawnForRemoteShipsOnly) {
     EXPECT_EQ(draws[0].method, "draw_circle");
     EXPECT_EQ(draws[0].args[0].as_vector2(), (h::Vector2{30, 0})) << "the server's position in the node's frame";
     EXPECT_EQ(draws[0].args[1].num(), 8.0);
+    stage.drive("server_marker", {remote, false, h::Vector2{40, 20}});
+    stage.frames(1);
+    EXPECT_TRUE(stage.host.draws(stage.host.path_of(remote)).empty()) << "a hidden marker is drawn away";
 
     h::Object* local = ship(stage, {.local = true});
     stage.drive("server_marker", {local, true, h::Vector2{40, 20}});
