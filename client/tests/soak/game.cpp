@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -197,6 +198,11 @@ std::size_t threads() {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
     return n;
+}
+
+std::size_t heap_kib() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return (info.uordblks + info.hblkhd) / 1024;
 }
 
 std::size_t resident_kib() {

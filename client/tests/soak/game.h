@@ -101,5 +101,8 @@ std::size_t other_objects(h::Host& host);
 std::size_t resources(h::Host& host);
 std::size_t threads();
 std::size_t resident_kib();
+// What the allocator has handed out and not yet had back, in KiB: unlike the resident set, it does not keep the
+// pages that freed memory leaves behind.
+std::size_t heap_kib();
 
 }  // namespace ov::soak_test

@@ -41,14 +41,14 @@ namespace {
 
 struct Sample {
     int round;
-    std::size_t nodes, chat_cells, objects, resources, threads, resident_kib;
+    std::size_t nodes, chat_cells, objects, resources, threads, resident_kib, heap_kib;
 };
 
-// The least-squares slope of the resident set over the rounds, in KiB a round (unused under the address sanitizer).
+// The least-squares slope of the heap in use over the rounds, in KiB a round (unused under the address sanitizer).
 [[maybe_unused]] double growth_per_round(const std::vector<Sample>& samples) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const Sample& s : samples) {
-        const double x = s.round, y = static_cast<double>(s.resident_kib);
+        const double x = s.round, y = static_cast<double>(s.heap_kib);
         n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
     }
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
@@ -83,7 +83,7 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
             game.frames_until([] { return false; }, 200ms);  // the zone's first burst is in
             const std::size_t cells = chat_cells(*game.host);
             samples.push_back({round + 1, nodes(*game.host) - cells, cells, other_objects(*game.host),
-                               resources(*game.host), threads(), resident_kib()});
+                               resources(*game.host), threads(), resident_kib(), heap_kib()});
         }
         ASSERT_EQ(game.unexpected_errors(), std::vector<std::string>{}) << "round " << round;
         game.host->clear_log();  // the host's own record of the frames, not the client's
@@ -92,8 +92,9 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
     std::string table;
     for (const Sample& s : samples)
         table += fmt::format(
-            "round {:3}: {} nodes and {} chat cells, {} other objects, {} resources, {} threads, {} KiB resident\n",
-            s.round, s.nodes, s.chat_cells, s.objects, s.resources, s.threads, s.resident_kib);
+            "round {:3}: {} nodes and {} chat cells, {} other objects, {} resources, {} threads, {} KiB resident, "
+            "{} KiB of heap in use\n",
+            s.round, s.nodes, s.chat_cells, s.objects, s.resources, s.threads, s.resident_kib, s.heap_kib);
     std::fputs(table.c_str(), stdout);
 
     // Past the warm-up the same state holds the same nodes, objects and threads each time: anything left behind by
@@ -111,11 +112,12 @@ TEST(Soak, TwoHundredWarpsAndReconnectsLeaveNodesThreadsAndMemoryFlat) {
     }
     EXPECT_EQ(settled.back().resources, settled[settled.size() / 2].resources) << table;
 #ifndef __SANITIZE_ADDRESS__
-    // The resident set moves a little: the allocator keeps freed pages, the chat log fills up to the rows it keeps,
-    // and the stand-in engine keeps every node name it ever made up; together some 1.5 to 4 KiB a round were
-    // measured. A leak of 16 KiB a warp would add 2.8 MiB over the 180 settled rounds, above the 2 MiB this allows
-    // for a climb. (The address sanitizer holds freed memory back on purpose, so there the figure means nothing;
-    // its leak check at exit stands in for it.)
+    // The heap in use moves a little: the chat log fills up to the rows it keeps, and the stand-in engine keeps
+    // every node name it ever made up. A leak of 16 KiB a warp would add 2.8 MiB over the 180 settled rounds, above
+    // the 2 MiB this allows for a climb. The resident set is only held to a ceiling: the allocator keeps the pages
+    // that freed memory leaves, and on a busy machine its arenas grow a megabyte at a time, which alone once took
+    // its slope past the bound. (The address sanitizer holds freed memory back on purpose, so there the figures
+    // mean nothing; its leak check at exit stands in for them.)
     const double slope = growth_per_round(settled);
     EXPECT_LT(slope * (kRounds - kWarmUp), 2048.0) << slope << " KiB a round\n" << table;
     EXPECT_LE(settled.back().resident_kib, first.resident_kib + 4096) << table;
