@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -210,6 +211,17 @@ void write_suppressed_warnings() {
     {
         std::lock_guard lock(g_limit_mutex);
         counts = g_limit.expired(now_ms());
+    }
+    for (const auto& [kind, count] : counts) write_count(kind, count);
+}
+
+void reset_warning_limits() {
+    std::vector<std::pair<WarningKind, std::uint64_t>> counts;
+    {
+        std::lock_guard lock(g_limit_mutex);
+        // No window is open at the clock's end: every count is handed over.
+        counts = g_limit.expired(std::numeric_limits<std::uint64_t>::max());
+        g_limit.clear();
     }
     for (const auto& [kind, count] : counts) write_count(kind, count);
 }

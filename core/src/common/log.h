@@ -43,6 +43,10 @@ void warn_line(std::string_view text, const char* file = __builtin_FILE(), unsig
 // that stops is still accounted for. Cheap when nothing is held back.
 void write_suppressed_warnings();
 
+// Writes every count still held back, whether or not its second has passed, and lets each kind write afresh: where
+// a new run of work begins (a new engine session), no warning of the one before holds its lines back.
+void reset_warning_limits();
+
 namespace detail {
 // Whether a warning of this format (its text's address) is written now; writes the count of those left out first.
 bool admit_warning(fmt::string_view format);

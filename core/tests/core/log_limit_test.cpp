@@ -102,5 +102,22 @@ TEST(LogRateLimit, TheCoresWarningsWriteAFewLinesAndTheirCount) {
     EXPECT_EQ(err.find("more like it suppressed"), std::string::npos) << err;
 }
 
+// Where a new run of work begins, what a burst held back is written at once and each kind writes afresh.
+TEST(LogRateLimit, AResetWritesTheCountsHeldBackAndLetsEachKindWriteAgain) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 12; ++i) warn_line("no gate " + std::to_string(i));
+    reset_warning_limits();
+    warn_line("no gate again");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string count = "WARN: 7 more like it suppressed (";
+    const auto at = err.find(count);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_NE(err.find(std::string(__FILE__) + ":", at), std::string::npos) << "names its call site: " << err;
+    const auto again = err.find("WARN: no gate again\n");
+    ASSERT_NE(again, std::string::npos) << "the kind writes again at once: " << err;
+    EXPECT_GT(again, at) << "after its count: " << err;
+    EXPECT_EQ(err.find("WARN: no gate 5\n"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace ov

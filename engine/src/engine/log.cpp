@@ -42,13 +42,16 @@ std::mutex g_limit_mutex;
 Limit g_main_limit;
 Limit g_other_limit;
 
-// A new engine session starts with no warning held back.
+// A new engine session starts with no warning held back, the core's included.
 const detail::CacheHooks kHooks{[] {},
                                 [] {
                                     g_print = nullptr;
-                                    std::lock_guard lock(g_limit_mutex);
-                                    g_main_limit.clear();
-                                    g_other_limit.clear();
+                                    {
+                                        std::lock_guard lock(g_limit_mutex);
+                                        g_main_limit.clear();
+                                        g_other_limit.clear();
+                                    }
+                                    ov::reset_warning_limits();
                                 }};
 
 // Compilers name functions with their full signature; the engine's log wants the short qualified name.
