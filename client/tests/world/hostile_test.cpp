@@ -2,7 +2,9 @@
 // without a failed engine call, and the next good message is still applied.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,8 +187,9 @@ TEST(HostileSnapshots, UnknownIdsOfBrokenUtf8CostOneWarningLineEach) {
     }
 }
 
-// A burst of bad messages, of three kinds, in one frame: each kind writes its first few lines as they read, and once
-// a second has passed one line from the same place with the count of those it left out. The next second a kind
+// A burst of bad messages, of four kinds, in one frame: each kind writes its first few lines as they read, and once
+// a second has passed one line from the same place with the count of those it left out, naming its kind as the
+// core's count lines do: by the name its caller gave it, or else by its place in the source. The next second a kind
 // writes again.
 TEST(HostileFrames, ABurstOfBadMessagesWritesAFewLinesOfEachKindThenTheirCount) {
     Stage stage;
@@ -196,6 +199,7 @@ TEST(HostileFrames, ABurstOfBadMessagesWritesAFewLinesOfEachKindThenTheirCount) 
         stage.frame(s::SpecialDeactivated{.special_type = "nope" + std::to_string(i)});
         stage.frame(s::TrackerUndocked{.player_id = static_cast<std::uint64_t>(100 + i)});
         stage.raw_frame({0xff, 0xff, 0xff, 0x0f});
+        stage.frame(s::StationSync{.stations = {{.station_id = {.seq = 5000U + static_cast<std::uint32_t>(i)}}}});
     }
     const auto count = [&](std::string_view part) {
         const std::vector<std::string> lines = stage.warnings();
@@ -203,22 +207,32 @@ TEST(HostileFrames, ABurstOfBadMessagesWritesAFewLinesOfEachKindThenTheirCount) 
                              [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     const char* kinds[] = {"on_special_deactivated: unknown special",
-                           "TrackerUndocked pid=", "failed to deserialize ServerMsg"};
+                           "TrackerUndocked pid=", "failed to deserialize ServerMsg",
+                           "[station_sync] no station with seq"};
+    constexpr std::size_t kKinds = std::size(kinds);
     stage.frames(2);
     for (const char* kind : kinds) EXPECT_EQ(count(kind), 5) << kind;
     EXPECT_EQ(count("on_special_deactivated: unknown special 'nope0'; ignored"), 1) << "the first reads as ever";
+    EXPECT_EQ(count("[station_sync] no station with seq 5000 in world.stations; skipping"), 1);
     EXPECT_EQ(count("more like it suppressed"), 0) << "not before the second has passed";
 
     stage.frames(60);
-    const std::string counted = std::to_string(kBurst - 5) + " more like it suppressed";
-    EXPECT_EQ(count(counted), 3) << ::testing::PrintToString(stage.warnings());
-    EXPECT_EQ(stage.warnings().size(), 3U * 5 + 3);
+    const std::string counted = std::to_string(kBurst - 5) + " more like it suppressed (";
+    EXPECT_EQ(count(counted), kKinds) << ::testing::PrintToString(stage.warnings());
+    EXPECT_EQ(count(counted + "no station)"), 1) << ::testing::PrintToString(stage.warnings());
+    const std::regex by_place(".* more like it suppressed \\(.+\\.cpp:[0-9]+\\)");
+    const std::vector<std::string> lines = stage.warnings();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, by_place); }),
+        kKinds - 1)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), kKinds * 5 + kKinds);
 
     stage.frame(s::SpecialDeactivated{.special_type = "nope again"});
     stage.frames();
     EXPECT_EQ(count("unknown special 'nope again'"), 1);
     stage.frames(120);
-    EXPECT_EQ(stage.warnings().size(), 3U * 5 + 3 + 1) << "a line that was written leaves no count behind";
+    EXPECT_EQ(stage.warnings().size(), kKinds * 5 + kKinds + 1) << "a line that was written leaves no count behind";
     EXPECT_EQ(stage.finish(), 0);
 }
 

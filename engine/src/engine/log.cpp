@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,8 @@ using Limit = LogRateLimit<WarningKind, WarningKindHash>;
 std::mutex g_limit_mutex;
 Limit g_main_limit;
 Limit g_other_limit;
+// The names of the kinds callers named, by their hash, for the count lines: a handful, one per place in the code.
+std::unordered_map<std::size_t, std::string> g_kind_names;
 
 // A new engine session starts with no warning held back, the core's included.
 const detail::CacheHooks kHooks{[] {},
@@ -50,6 +53,7 @@ const detail::CacheHooks kHooks{[] {},
                                         std::lock_guard lock(g_limit_mutex);
                                         g_main_limit.clear();
                                         g_other_limit.clear();
+                                        g_kind_names.clear();
                                     }
                                     ov::reset_warning_limits();
                                 }};
@@ -96,9 +100,18 @@ std::uint64_t clock_ms(bool main_thread) {
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The count line names its kind as the core's does: by the name a caller gave it, or else by its call site.
 void write_counts(const std::vector<std::pair<WarningKind, std::uint64_t>>& counts, bool main_thread) {
-    for (const auto& [kind, count] : counts)
-        write_warning(suppressed_line(count), kind.function, kind.file, kind.line, main_thread);
+    for (const auto& [kind, count] : counts) {
+        std::string named;
+        if (kind.kind != 0) {
+            std::lock_guard lock(g_limit_mutex);
+            if (auto it = g_kind_names.find(kind.kind); it != g_kind_names.end()) named = it->second;
+        }
+        const std::string line = named.empty() ? fmt::format("{} ({}:{})", suppressed_line(count), kind.file, kind.line)
+                                               : fmt::format("{} ({})", suppressed_line(count), named);
+        write_warning(line, kind.function, kind.file, kind.line, main_thread);
+    }
 }
 
 }  // namespace
@@ -115,6 +128,7 @@ void warn_as(std::string_view kind, std::string_view message, SourceLocation whe
     {
         std::lock_guard lock(g_limit_mutex);
         Limit& limit = main_thread ? g_main_limit : g_other_limit;
+        if (key.kind != 0) g_kind_names.try_emplace(key.kind, kind);
         verdict = limit.admit(key, now);
         counts = limit.expired(now);
     }

@@ -31,9 +31,10 @@ struct SourceLocation {
 
 void print(std::string_view line);
 // A warning, with the function and the place that raised it. Each place writes a few lines a second at most: those
-// past that are counted, and the count is written from the same place as "N more like it suppressed".
+// past that are counted, and the count is written from the same place as "N more like it suppressed (file:line)".
 void warn(std::string_view message, SourceLocation where = SourceLocation::current());
-// The same for a place that raises warnings of several kinds: each kind is counted on its own.
+// The same for a place that raises warnings of several kinds: each kind is counted on its own, and its count line
+// names it: "N more like it suppressed (kind)".
 void warn_as(std::string_view kind, std::string_view message, SourceLocation where = SourceLocation::current());
 // Writes the counts of the warnings held back whose second has passed (the core's as well); called once a frame,
 // so a burst that stops is still accounted for.
