@@ -98,6 +98,20 @@ void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const M
     auto sender = row_label(text.sender, color, bold);
     sender.set_v_size_flags(kShrinkBegin);  // at the top of a row that its message makes taller
     content.add_child(sender);
+    // Each cell is the row's as soon as it is in the grid: a row that fails half-way takes its sender out again
+    // below, or the grid would be a cell short and every later sender would stand in the messages' column.
+    row.sender = sender;
+    try {
+        show_message(content, row, sender, text.message, color, bold);
+    } catch (...) {
+        discard_row(content, row);
+        row.sender.reset();
+        throw;
+    }
+}
+
+void OvChatLog::show_message(const engine::GridContainer& content, Row& row, const engine::Label& sender,
+                             std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold) {
     // The names' column widens to the widest name shown since the log was last cleared, in steps, up to its share
     // of the log; a longer name wraps within it. It never narrows: each time it changes width, every message kept
     // is wrapped again, which for 24,000 characters costs several frames' worth of layout.
@@ -122,12 +136,16 @@ void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const M
     // when asked its minimum size, before the grid widens it.
     auto message = row_label({}, color, bold);
     message.set_h_size_flags(kExpandFill);
-    content.add_child(message);
+    try {
+        content.add_child(message);
+    } catch (...) {
+        engine::destroy(message);  // nobody's yet
+        throw;
+    }
+    row.message = message;
     message.set_size({width, 0.0F});
     message.set_autowrap_mode(kAutowrapWordSmart);
-    message.set_text(text.message);
-    row.sender = sender;
-    row.message = message;
+    message.set_text(text);
 }
 
 void OvChatLog::discard_row(const engine::GridContainer& content, const Row& row) {

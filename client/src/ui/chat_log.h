@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -48,6 +49,8 @@ private:
         engine::Handle<engine::Label> sender, message;
     };
     void show_row(const engine::GridContainer& content, Row& row, const Message& message);
+    void show_message(const engine::GridContainer& content, Row& row, const engine::Label& sender,
+                      std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold);
     static void discard_row(const engine::GridContainer& content, const Row& row);
 
     // The rows the log shows, oldest first: at most `kChatRowsKept`, and at most `kChatShownCharsKept` characters
