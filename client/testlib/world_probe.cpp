@@ -54,6 +54,7 @@
 #include "def/loadout.h"
 #include "def/ship_build.h"
 #include "engine/engine.h"
+#include "one_station_zone.h"
 #include "protocol/server_msg.h"
 #include "protocol/snapshot.h"
 #include "protocol/wire.h"
@@ -485,7 +486,6 @@ engine::PackedByteArray encoded(const ServerMsg& msg) {
 }  // namespace
 
 engine::Array WorldProbe::docked_frames(std::int64_t entries) {
-    const StationId vega{.owner = id_owner::Zone{5}, .seq = 3};
     ShipLoadout ship{.ship_def_id = "human_scout",
                      .shield_id = "shield1",
                      .capacitor_id = "capacitor1",
@@ -495,29 +495,11 @@ engine::Array WorldProbe::docked_frames(std::int64_t entries) {
         ship.turrets.emplace_back("laser");
         ship.missiles.push_back(SlotData{.def_id = "torp1", .quantity = 2});
     }
-    server_msg::ZoneData zone{
-        .zone_id = 200, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
-    zone.objects.push_back(ZoneObject{.id = vega,
-                                      .name = "Vega",
-                                      .object_type = zone_object_type::Starbase{},
-                                      .x = 1000,
-                                      .y = 1000,
-                                      .level = 1,
-                                      .team = 1});
-    World world;
-    world.stations.push_back(Station{.id = vega,
-                                     .def_id = "starbase",
-                                     .shield_id = "shield1",
-                                     .team = 1,
-                                     .x = 1000,
-                                     .y = 1000,
-                                     .shield_hp = 10000,
-                                     .structure_hp = 300000});
     engine::Array frames;
-    frames.push_back(encoded(zone));
+    frames.push_back(encoded(one_station_zone()));
     frames.push_back(encoded(server_msg::BuyShipOk{.hangar_slot = 0, .loadout = ship, .new_funds = 50'000}));
     frames.push_back(encoded(server_msg::LoginOk{.player_id = 7}));
-    frames.push_back(encoded(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(world)}));
+    frames.push_back(encoded(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(one_station_world())}));
     frames.push_back(encoded(server_msg::TrackerDocked{.player_id = 7}));
     return frames;
 }

@@ -7,6 +7,7 @@
 
 #include "def/loadout.h"
 #include "def/registry.h"
+#include "one_station_zone.h"
 #include "protocol/client_msg.h"
 #include "protocol/server_msg.h"
 #include "protocol/snapshot.h"
@@ -25,21 +26,13 @@ namespace c = client_msg;
 constexpr std::uint64_t kPilot = 7;
 constexpr const char* kGameUi = "/root/Main/UiController/GameUI";
 
-StationId vega() { return StationId{.owner = id_owner::Zone{5}, .seq = 3}; }
+StationId vega() { return testlib::zone_station(testlib::kVegaSeq); }
 std::int64_t vega_packed() { return static_cast<std::int64_t>(pack_id(vega())); }
 
 std::string ui(std::string_view path) { return std::string(kGameUi) + "/" + std::string(path); }
 std::string screen(std::string_view path) { return ui("SubSceneContainer/" + std::string(path)); }
 
-ShipLoadout scout() {
-    ShipLoadout l;
-    l.ship_def_id = "human_scout";
-    l.shield_id = "shield1";
-    l.capacitor_id = "capacitor1";
-    l.generator_id = "generator1";
-    l.guns = {"laser", "laser"};
-    return l;
-}
+using testlib::scout;
 
 // A pilot of the game, logged in and docked at Vega with a scout in slot 0.
 class Docked {
@@ -48,29 +41,12 @@ public:
         if (!stage.host.started()) return;
         stage.frames();
         stage.connect_link();
-        s::ZoneData zone{.zone_id = 200, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
-        zone.objects.push_back(ZoneObject{.id = vega(),
-                                          .name = "Vega",
-                                          .object_type = zone_object_type::Starbase{},
-                                          .x = 1000,
-                                          .y = 1000,
-                                          .level = 1,
-                                          .team = 1});
-        server(zone);
+        server(testlib::one_station_zone());
         server(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = funds});
         stage.frames();
         // The zone server's login of a pilot at a station: the pilot docks at the zone's first station.
         server(s::LoginOk{.player_id = kPilot});
-        World world;
-        world.stations.push_back(Station{.id = vega(),
-                                         .def_id = "starbase",
-                                         .shield_id = "shield1",
-                                         .team = 1,
-                                         .x = 1000,
-                                         .y = 1000,
-                                         .shield_hp = 10000,
-                                         .structure_hp = 300000});
-        server(s::WorldSnapshot{.world_data = encode_world_snapshot(world)});
+        server(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
         server(s::TrackerDocked{.player_id = kPilot});
         stage.frames(2);
         stage.host.call("/root/World", "take_last_server_error");

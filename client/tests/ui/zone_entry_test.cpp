@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "one_station_zone.h"
 #include "protocol/server_msg.h"
 #include "protocol/snapshot.h"
 #include "protocol/wire.h"
@@ -21,32 +22,12 @@ namespace s = server_msg;
 constexpr std::uint64_t kPilot = 7;
 constexpr std::uint64_t kFar = std::numeric_limits<std::uint64_t>::max();
 
-StationId station_id(std::uint32_t seq) { return StationId{.owner = id_owner::Zone{5}, .seq = seq}; }
+using testlib::zone_station;
+StationId station_id(std::uint32_t seq) { return zone_station(seq); }
 std::int64_t packed(std::uint32_t seq) { return static_cast<std::int64_t>(pack_id(station_id(seq))); }
 
-ShipLoadout scout() {
-    ShipLoadout l;
-    l.ship_def_id = "human_scout";
-    l.shield_id = "shield1";
-    l.capacitor_id = "capacitor1";
-    l.generator_id = "generator1";
-    l.guns = {"laser", "laser"};
-    return l;
-}
-
-// A world of one starbase.
-World one_station(std::uint32_t seq, float x, float y) {
-    World world;
-    world.stations.push_back(Station{.id = station_id(seq),
-                                     .def_id = "starbase",
-                                     .shield_id = "shield1",
-                                     .team = 1,
-                                     .x = x,
-                                     .y = y,
-                                     .shield_hp = 10000,
-                                     .structure_hp = 300000});
-    return world;
-}
+using testlib::one_station_world;
+using testlib::scout;
 
 class Pilot {
 public:
@@ -61,16 +42,8 @@ public:
     // What the zone server sends a pilot who logs in docked: Vega at (1000, 1000) is the zone's one station.
     void enter_zone() {
         server(s::LoginOk{.player_id = kPilot});
-        s::ZoneData zone{.zone_id = 200, .max_x = 8000, .max_y = 8000, .sector_width = 1000, .sector_height = 1000};
-        zone.objects.push_back(ZoneObject{.id = station_id(3),
-                                          .name = "Vega",
-                                          .object_type = zone_object_type::Starbase{},
-                                          .x = 1000,
-                                          .y = 1000,
-                                          .level = 1,
-                                          .team = 1});
-        server(zone);
-        server(s::WorldSnapshot{.world_data = encode_world_snapshot(one_station(3, 1000, 1000))});
+        server(testlib::one_station_zone(200, 8000));
+        server(s::WorldSnapshot{.world_data = encode_world_snapshot(one_station_world())});
         server(s::PlayerList{.players = {PlayerListEntry{.player_id = kPilot, .name = "ACE", .team = 1}}});
         server(s::StationSync{.stations = {StationSyncEntry{.station_id = station_id(3), .team = 1}}});
         server(s::TrackerDocked{.player_id = kPilot});
@@ -149,7 +122,7 @@ TEST(ZoneEntry, AfterAnythingTheServerSaidTheNextEntryDocksAtItsStationAndTheLau
          [](Pilot& p) {
              p.world("undock");
              p.stage.frames();
-             p.server(s::WorldSnapshot{.world_data = encode_world_snapshot(one_station(40, 9000, 9000))});
+             p.server(s::WorldSnapshot{.world_data = encode_world_snapshot(one_station_world(40, 9000, 9000))});
              p.server(s::TrackerDocked{.player_id = kPilot});
              p.stage.frames();
          }},

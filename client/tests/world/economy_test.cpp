@@ -2,6 +2,7 @@
 // the world's state and the client messages out.
 #include <cmath>
 
+#include "one_station_zone.h"
 #include "protocol/client_msg.h"
 #include "stage.h"
 #include "state/ids.h"
@@ -14,18 +15,10 @@ namespace c = client_msg;
 
 constexpr std::uint64_t kPilot = 7;
 
-StationId station_id(std::uint32_t seq) { return StationId{.owner = id_owner::Zone{5}, .seq = seq}; }
+StationId station_id(std::uint32_t seq) { return testlib::zone_station(seq); }
 std::int64_t packed(std::uint32_t seq) { return static_cast<std::int64_t>(pack_id(station_id(seq))); }
 
-ShipLoadout scout() {
-    ShipLoadout l;
-    l.ship_def_id = "human_scout";
-    l.shield_id = "shield1";
-    l.capacitor_id = "capacitor1";
-    l.generator_id = "generator1";
-    l.guns = {"laser", "laser"};
-    return l;
-}
+using testlib::scout;
 
 std::vector<std::string> strings(const h::Variant& v) {
     std::vector<std::string> out;
@@ -34,14 +27,7 @@ std::vector<std::string> strings(const h::Variant& v) {
 }
 
 ServerMsg zone_data(std::uint64_t zone) {
-    s::ZoneData data{.zone_id = zone, .max_x = 8000, .max_y = 6000, .sector_width = 1000, .sector_height = 1000};
-    data.objects.push_back(ZoneObject{.id = station_id(3),
-                                      .name = "Vega",
-                                      .object_type = zone_object_type::Starbase{},
-                                      .x = 1000,
-                                      .y = 1000,
-                                      .level = 1,
-                                      .team = 1});
+    s::ZoneData data = testlib::one_station_zone(zone);
     data.objects.push_back(ZoneObject{.id = station_id(9),
                                       .name = "Gate",
                                       .object_type = zone_object_type::NavPoint{nav_point::WarpGate{"300"}},
