@@ -5,24 +5,10 @@
 #   OV_BUILD_DIR  where the world tests' copy of the library was built (build/release)
 #   OV_BURST      how many messages (10000)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-lib=${OV_BUILD_DIR:-$root/build/release}/testlib/libov_client_world_testlib.so
-[ -n "${GODOT:-}" ] || { echo "[bench] GODOT must name the engine" >&2; exit 2; }
-[ -f "$lib" ] || { echo "[bench] no $lib: run ./dev build" >&2; exit 2; }
+source "$(dirname "$0")/project.sh"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-bench-engine.XXXXXX")
 trap '[ -n "${OV_KEEP:-}" ] || rm -rf "$dir"' EXIT
-cp -r "$root/game/." "$dir/"
-rm -rf "${dir:?}/bin"
-sed -i "s|res://bin/libov_client.so|$lib|" "$dir/ov_client.gdextension"
-sed -i '/^\[autoload\]/,/^$/d' "$dir/project.godot"
-# The engine's first import of a copy now and then stops on its own; a second one starts where it stopped.
-for try in 1 2 3; do
-  timeout -k 5 300 "$GODOT" --headless --path "$dir" --import >"$dir/import.log" 2>&1 && break
-  [ "$try" -lt 3 ] || {
-    cat "$dir/import.log"
-    exit 1
-  }
-done
+bench_project "$dir" "$lib" --no-autoloads
 timeout -k 5 300 "$GODOT" --headless --fixed-fps 60 --path "$dir" --script "$root/bench/engine/warning_burst.gd" \
   -- "${OV_BURST:-10000}" >"$dir/run.log" 2>&1 || true
 line=$(grep '^EngineWarningBurst/' "$dir/run.log") || {

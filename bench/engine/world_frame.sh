@@ -8,28 +8,12 @@
 #   OV_BUILD_DIR   where the world tests' copy of the library was built (build/release)
 #   OV_BEFORE_LIB  a world tests' library built from an earlier tree
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-lib=${OV_BUILD_DIR:-$root/build/release}/testlib/libov_client_world_testlib.so
+source "$(dirname "$0")/project.sh"
 before_lib=${OV_BEFORE_LIB:-}
-[ -n "${GODOT:-}" ] || { echo "[bench] GODOT must name the engine" >&2; exit 2; }
-[ -f "$lib" ] || { echo "[bench] no $lib: run ./dev build" >&2; exit 2; }
 [ -z "$before_lib" ] || [ -f "$before_lib" ] || { echo "[bench] no $before_lib" >&2; exit 2; }
 declare -A recorded=([0/0]=0.009 [10/100]=0.05 [100/1000]=0.62 [200/2000]=1.3 [1000/10000]=13.5)
 dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-bench-engine.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
-
-# A copy of the project that loads library $2, in $1. The copy keeps the project's extension list: an editor that
-# first meets the extension in its scan does not load it cleanly.
-project() {
-  cp -r "$root/game/." "$1/"
-  rm -rf "${1:?}/bin"
-  sed -i "s|res://bin/libov_client.so|$2|" "$1/ov_client.gdextension"
-  sed -i '/^\[autoload\]/,/^$/d' "$1/project.godot"
-  timeout -k 5 300 "$GODOT" --headless --path "$1" --import >"$1/import.log" 2>&1 || {
-    cat "$1/import.log"
-    exit 1
-  }
-}
 
 # The line of zone $2 $3 in project $1.
 measure() {
@@ -42,10 +26,10 @@ measure() {
 }
 
 mkdir "$dir/now"
-project "$dir/now" "$lib"
+bench_project "$dir/now" "$lib" --no-autoloads
 if [ -n "$before_lib" ]; then
   mkdir "$dir/before"
-  project "$dir/before" "$before_lib"
+  bench_project "$dir/before" "$before_lib" --no-autoloads
 fi
 for zone in "0 0" "10 100" "100 1000" "200 2000" "1000 10000"; do
   read -r ships shots <<<"$zone"
