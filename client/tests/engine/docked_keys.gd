@@ -12,15 +12,8 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
-func docked_layer() -> Node:
-	for layer in root.get_node("Main/UiController").get_children():
-		if layer.has_node("HangarTabs") and not layer.is_queued_for_deletion():
-			return layer
-	return null
-
-
 func quantity_box() -> SpinBox:
-	var layer := docked_layer()
+	var layer := s.docked_layer()
 	if layer == null:
 		return null
 	for node in layer.find_children("*", "SpinBox", true, false):
@@ -29,19 +22,8 @@ func quantity_box() -> SpinBox:
 	return null
 
 
-# The dock key as the platform delivers it, through the input singleton whose actions the world reads.
-func press_dock() -> void:
-	for pressed in [true, false]:
-		var event := InputEventKey.new()
-		event.keycode = KEY_F
-		event.physical_keycode = KEY_F
-		event.pressed = pressed
-		Input.parse_input_event(event)
-		await s.frames(2)
-
-
 func open_cargo() -> SpinBox:
-	var layer := docked_layer()
+	var layer := s.docked_layer()
 	if layer == null:
 		return null
 	await s.click(str(layer.get_path()) + "/HangarTabs/CargoTab")
@@ -51,7 +33,7 @@ func open_cargo() -> SpinBox:
 
 func undock_by_key(how: String) -> void:
 	var world := root.get_node("World")
-	await press_dock()
+	await s.platform_key(KEY_F)  # the dock key
 	s.check("after the quantity was set by %s, the dock key undocks" % how,
 			await s.until(func() -> bool: return not world.is_docked(), 5))
 

@@ -19,11 +19,7 @@ func play() -> void:
 	if not await s.sign_up("hullbuyer", "many-hulls", "hullbuyer@example.com"):
 		s.finish("purchase_list")
 		return
-	# The interface scene of the docked phase; the flight phase's, which it replaced, may not be gone yet.
-	var ui: Node = null
-	for layer in root.get_node("Main/UiController").get_children():
-		if layer.has_node("HangarTabs") and not layer.is_queued_for_deletion():
-			ui = layer
+	var ui := s.docked_layer()
 	s.check("the docked screens are up", ui != null)
 	if ui == null:
 		s.finish("purchase_list")

@@ -81,6 +81,37 @@ func drag(from_path: String, to: Vector2) -> void:
 	await frames()
 
 
+# A click as the platform delivers it: through the input singleton, which keeps the pointer's position for the
+# viewport to answer with.
+func platform_click(at: Vector2) -> void:
+	var motion := InputEventMouseMotion.new()
+	motion.position = at
+	motion.global_position = at
+	Input.parse_input_event(motion)
+	await frames(1)
+	for pressed in [true, false]:
+		var event := InputEventMouseButton.new()
+		event.position = at
+		event.global_position = at
+		event.button_index = MOUSE_BUTTON_LEFT
+		event.pressed = pressed
+		event.button_mask = MOUSE_BUTTON_MASK_LEFT if pressed else 0
+		Input.parse_input_event(event)
+		await frames(1)
+	await frames()
+
+
+# A key pressed and let go as the platform delivers it, through the input singleton whose actions the world reads.
+func platform_key(key: Key) -> void:
+	for pressed in [true, false]:
+		var event := InputEventKey.new()
+		event.keycode = key
+		event.physical_keycode = key
+		event.pressed = pressed
+		Input.parse_input_event(event)
+		await frames(2)
+
+
 func type_text(text: String) -> void:
 	for ch in text:
 		for pressed in [true, false]:
@@ -95,6 +126,23 @@ func type_text(text: String) -> void:
 func type_into(path: String, text: String) -> void:
 	await click(path)
 	await type_text(text)
+
+
+# The docked phase's interface scene, once it is up; the flight phase's, which it replaced, may not be gone yet.
+func docked_layer() -> Node:
+	for layer in tree.root.get_node("Main/UiController").get_children():
+		if layer.has_node("HangarTabs") and not layer.is_queued_for_deletion():
+			return layer
+	return null
+
+
+# The flight phase's interface scene, once it is up; the docked phase's, which it replaced, may not be gone yet.
+func flight_layer() -> Node:
+	for layer in tree.root.get_node("Main/UiController").get_children():
+		var undocked := layer.get_node_or_null("Undocked") as Control
+		if undocked != null and undocked.visible and not layer.is_queued_for_deletion():
+			return layer
+	return null
 
 
 func text_of(path: String) -> String:

@@ -12,26 +12,6 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
-# A click as the platform delivers it: through the input singleton, which keeps the pointer's position for the
-# viewport to answer with.
-func click_at(at: Vector2) -> void:
-	var motion := InputEventMouseMotion.new()
-	motion.position = at
-	motion.global_position = at
-	Input.parse_input_event(motion)
-	await s.frames(1)
-	for pressed in [true, false]:
-		var event := InputEventMouseButton.new()
-		event.position = at
-		event.global_position = at
-		event.button_index = MOUSE_BUTTON_LEFT
-		event.pressed = pressed
-		event.button_mask = MOUSE_BUTTON_MASK_LEFT if pressed else 0
-		Input.parse_input_event(event)
-		await s.frames(1)
-	await s.frames()
-
-
 func play() -> void:
 	await s.open()
 	if not await s.sign_up("marksman", "steady-aim", "marksman@example.com"):
@@ -62,7 +42,7 @@ func play() -> void:
 		# Read without the camera, that screen point would be far from the station in the world.
 		s.check("the canvas has moved with the camera (the station at %s shows at %s)" % [at, seen],
 				seen.distance_to(at) > 500.0)
-		await click_at(seen)
+		await s.platform_click(seen)
 		s.expect("the target after a click on the station", world.local_ship_current_target(),
 				world.station_target_encoding_at(0))
 	s.finish("targeting")

@@ -13,32 +13,20 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
-# The flight phase's interface scene, once it is up; the docked phase's, which it replaced, may not be gone yet.
-func flight_layer() -> Node:
-	for layer in root.get_node("Main/UiController").get_children():
-		var undocked := layer.get_node_or_null("Undocked") as Control
-		if undocked != null and undocked.visible and not layer.is_queued_for_deletion():
-			return layer
-	return null
-
-
 func play() -> void:
 	await s.open()
 	if not await s.sign_up("gatepilot", "spin-up", "gatepilot@example.com"):
 		s.finish("warp_countdown")
 		return
 	var world := root.get_node("World")
-	var docked_ui: Node = null
-	for layer in root.get_node("Main/UiController").get_children():
-		if layer.has_node("HangarTabs") and not layer.is_queued_for_deletion():
-			docked_ui = layer
+	var docked_ui := s.docked_layer()
 	s.check("the docked screens are up", docked_ui != null)
 	if docked_ui == null:
 		s.finish("warp_countdown")
 		return
 	await s.click(str(docked_ui.get_path()) + "/HangarTabs/UndockBtn")
 	s.check("the pilot is in flight", await s.until(func() -> bool:
-		return not world.is_docked() and flight_layer() != null, 10))
+		return not world.is_docked() and s.flight_layer() != null, 10))
 	if not s.faults.is_empty():
 		s.finish("warp_countdown")
 		return
@@ -46,7 +34,7 @@ func play() -> void:
 	# On the zone's first gate, then through it: the server refuses the gate until the ship's new position has
 	# reached it, so the gate is asked again every few frames until the spin-up begins.
 	world.set_local_ship_position(world.warp_gate_x(0), world.warp_gate_y(0), 0.0)
-	var ui := flight_layer()
+	var ui := s.flight_layer()
 	var countdown_up := func() -> bool:
 		if not world.is_warp_gate_spinning_up() and frame % 20 == 0:
 			world.try_use_nearest_warp_gate()
