@@ -34,5 +34,8 @@ void GridContainer::set_columns(std::int64_t columns) const {
 void ScrollContainer::set_horizontal_scroll_mode(std::int64_t mode) const {
     invoke<void, "ScrollContainer", "set_horizontal_scroll_mode", 2750506364>(mode);
 }
+std::int64_t ScrollContainer::get_v_scroll() const {
+    return invoke<std::int64_t, "ScrollContainer", "get_v_scroll", 3905245786>();
+}
 
 }  // namespace ov::engine

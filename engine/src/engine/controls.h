@@ -74,6 +74,8 @@ class GridContainer : public Container {
 class ScrollContainer : public Container {
     OV_ENGINE_VIEW(ScrollContainer, Container)
     void set_horizontal_scroll_mode(std::int64_t mode) const;
+    // How far the content is scrolled down, in pixels.
+    std::int64_t get_v_scroll() const;
 };
 class Separator : public Control {
     OV_ENGINE_VIEW(Separator, Control)

@@ -139,6 +139,9 @@ void Control::set_custom_minimum_size(Vector2 size) const {
     invoke<void, "Control", "set_custom_minimum_size", 743155724>(size);
 }
 Vector2 Control::get_minimum_size() const { return invoke<Vector2, "Control", "get_minimum_size", 3341600327>(); }
+Vector2 Control::get_combined_minimum_size() const {
+    return invoke<Vector2, "Control", "get_combined_minimum_size", 3341600327>();
+}
 void Control::set_mouse_filter(std::int64_t filter) const {
     invoke<void, "Control", "set_mouse_filter", 3891156122>(filter);
 }
@@ -153,6 +156,9 @@ void Control::add_theme_font_override(std::string_view name, const Ref<Font>& fo
 }
 Ref<Font> Control::get_theme_font(std::string_view name, std::string_view theme_type) const {
     return invoke<Ref<Font>, "Control", "get_theme_font", 2826986490>(name, theme_type);
+}
+std::int64_t Control::get_theme_constant(std::string_view name, std::string_view theme_type) const {
+    return invoke<std::int64_t, "Control", "get_theme_constant", 1327056374>(name, theme_type);
 }
 void Control::grab_focus() const { invoke_by_name<void, "Control", "grab_focus">(); }
 bool Control::has_focus() const { return invoke_by_name<bool, "Control", "has_focus">(); }

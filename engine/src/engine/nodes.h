@@ -107,6 +107,8 @@ class Control : public CanvasItem {
     void set_custom_minimum_size(Vector2 size) const;
     // The size the control's own content needs (its text, for a label), without the custom minimum.
     Vector2 get_minimum_size() const;
+    // The size the control takes at least: its content's and its custom minimum, whichever is larger on each axis.
+    Vector2 get_combined_minimum_size() const;
     void set_mouse_filter(std::int64_t filter) const;
     void add_theme_color_override(std::string_view name, Color color) const;
     void add_theme_font_size_override(std::string_view name, std::int64_t size) const;
@@ -114,6 +116,7 @@ class Control : public CanvasItem {
     // The theme's font `name` of the class `theme_type` (this control's own class when empty), as the control
     // inherits it.
     Ref<Font> get_theme_font(std::string_view name, std::string_view theme_type = {}) const;
+    std::int64_t get_theme_constant(std::string_view name, std::string_view theme_type = {}) const;
     void grab_focus() const;
     bool has_focus() const;
     void release_focus() const;
