@@ -3,6 +3,7 @@
 // server from the bytes the socket sent.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "def/loadout.h"
@@ -115,6 +116,11 @@ public:
             if (has_text(at)) out.push_back(stage.host.get(at, "text").text());
         }
         return out;
+    }
+    // Scrolls the list as a drag of its scroll bar would, and lets the screen see it.
+    void scroll_to(const std::string& path, std::int64_t pixels) {
+        stage.host.set(path, "scroll_vertical", h::Variant(pixels));
+        stage.frames();
     }
     std::string text(const std::string& path) { return stage.host.get(path, "text").text(); }
     bool pressed(const std::string& path) { return stage.host.call(path, "is_pressed").as_bool(); }
@@ -520,6 +526,7 @@ TEST(EquipmentScreen, TheListFollowsAChangeAnywhereInTheFittingAndTheFundsInItsT
     p.stage.frames();
     p.click(ui("HangarTabs/EquipmentTab"));
     const std::string box = screen("EquipmentPanel/Scroll/VBox");
+    p.scroll_to(screen("EquipmentPanel/Scroll"), 1'000'000);
     ASSERT_FALSE(p.find_text(box, "Gun 40: ").empty()) << p.stage.host.tree_text(box);
     EXPECT_TRUE(p.find_text(box, "no_such_gun").empty());
 
@@ -535,6 +542,136 @@ TEST(EquipmentScreen, TheListFollowsAChangeAnywhereInTheFittingAndTheFundsInItsT
     p.stage.frames(2);
     EXPECT_EQ(p.text(box + "/" + rows[0]), "Equipment — Human Scout  (Funds: $1,234,567)");
     EXPECT_EQ(p.stage.host.children(box), rows) << "the same rows";
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// A fitting of hundreds of mounts: the list builds the rows its view can show, and wherever it is scrolled they are
+// the fitting's rows there, in order, each with its module and its buttons, under spacers that keep the whole
+// list's height.
+class LongFitting : public ::testing::Test {
+protected:
+    static constexpr int kGuns = 300;
+    static constexpr int kTurrets = 200;
+
+    void SetUp() override {
+        ASSERT_TRUE(p.stage.host.started());
+        std::vector<std::string> guns;
+        for (int i = 0; i < kGuns; ++i) guns.emplace_back(i % 2 == 0 ? "laser" : "");  // every other mount empty
+        p.server(s::HangarModulesState{.hangar_slot = 0, .module_type = "gun", .entries = guns});
+        p.server(s::HangarModulesState{
+            .hangar_slot = 0, .module_type = "turret", .entries = std::vector<std::string>(kTurrets, "laser")});
+        p.stage.frames();
+        p.click(ui("HangarTabs/EquipmentTab"));
+    }
+
+    // The texts of each built row, in order, and the height the list's visible children take.
+    struct Shown {
+        std::vector<std::vector<std::string>> rows;
+        double height = 0;
+    };
+    Shown shown() {
+        Shown out;
+        for (const std::string& child : p.stage.host.children(box)) {
+            const std::string at = box + "/" + child;
+            if (!p.stage.host.get(at, "visible").as_bool()) continue;
+            out.height += p.stage.host.get(at, "custom_minimum_size").as_vector2().y;
+            if (p.stage.host.class_of(at) == "HBoxContainer") out.rows.push_back(p.texts(at));
+        }
+        return out;
+    }
+    // The row of the fitting whose title is `title`, as the list shows it.
+    static std::vector<std::string> expected(const std::string& title) {
+        if (title == "Shield: ") return {title, "Shield I", "Change…", "Remove"};
+        if (title == "Capacitor: ") return {title, "Capacitor I", "Change…", "Remove"};
+        if (title == "Generator: ") return {title, "Generator I", "Change…", "Remove"};
+        const bool empty_gun = title.rfind("Gun ", 0) == 0 && std::stoi(title.substr(4)) % 2 == 0;
+        if (empty_gun || title.rfind("Special ", 0) == 0) return {title, "[ empty ]", "Change…"};
+        return {title, "Laser", "Change…", "Remove"};  // odd guns and every turret
+    }
+    // The fitting's row titles in the list's order.
+    static std::vector<std::string> titles() {
+        std::vector<std::string> out{"Shield: ", "Capacitor: ", "Generator: "};
+        for (int i = 1; i <= kGuns; ++i) out.push_back("Gun " + std::to_string(i) + ": ");
+        for (int i = 1; i <= kTurrets; ++i) out.push_back("Turret " + std::to_string(i) + ": ");
+        for (int i = 1; i <= 3; ++i) out.push_back("Special " + std::to_string(i) + ": ");  // the scout's slots
+        return out;
+    }
+
+    Docked p{50000};
+    const std::string scroll = screen("EquipmentPanel/Scroll");
+    const std::string box = scroll + "/VBox";
+};
+
+TEST_F(LongFitting, TheRowsShownAreTheFittingsRowsWhereverTheListIsScrolled) {
+    const std::vector<std::string> all = titles();
+    ASSERT_GE(all.size(), 500U);
+    std::optional<double> height;
+    std::size_t last_first = 0;
+    // Where the list is scrolled, and whether the rows shown must stand further down than the ones before.
+    const struct {
+        std::int64_t at;
+        bool further;
+    } scrolls[] = {{0, false},    {1, false},    {2'000, true},     {2'013, false},
+                   {5'000, true}, {9'000, true}, {1'000'000, true}, {0, false}};
+    for (const auto& [at, further] : scrolls) {
+        p.scroll_to(scroll, at);
+        const Shown now = shown();
+        SCOPED_TRACE("scrolled to " + std::to_string(at));
+        ASSERT_FALSE(now.rows.empty());
+        EXPECT_LT(now.rows.size(), 60U) << "the rows a view shows, not the fitting's " << all.size();
+        const auto first = std::find(all.begin(), all.end(), now.rows[0][0]);
+        ASSERT_NE(first, all.end()) << now.rows[0][0];
+        const auto index = static_cast<std::size_t>(first - all.begin());
+        ASSERT_LE(index + now.rows.size(), all.size());
+        for (std::size_t k = 0; k < now.rows.size(); ++k)
+            EXPECT_EQ(now.rows[k], expected(all[index + k])) << "row " << k;
+        if (at == 0) {
+            EXPECT_EQ(index, 0U);
+        } else if (further) {
+            EXPECT_GT(index, last_first) << "further down shows rows further down";
+        } else {
+            EXPECT_GE(index, last_first);
+        }
+        if (at == 1'000'000) {
+            EXPECT_EQ(now.rows.back()[0], "Special 3: ") << "the end shows the last row";
+        }
+        last_first = index;
+        if (!height) height = now.height;
+        EXPECT_EQ(now.height, *height) << "the list keeps its height";
+    }
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+TEST_F(LongFitting, ABuiltRowActsOnTheRowItShows) {
+    // The built row that shows a title starting with `prefix` and offers `button`, and the mount its title names.
+    const auto row_showing = [&](std::string_view prefix, std::string_view button) -> std::pair<std::string, int> {
+        for (const std::string& child : p.stage.host.children(box)) {
+            const std::string at = box + "/" + child;
+            const auto cells = p.texts(at);
+            if (cells.size() >= 3 && cells[0].rfind(prefix, 0) == 0 &&
+                std::find(cells.begin(), cells.end(), button) != cells.end())
+                return {at, std::stoi(cells[0].substr(prefix.size()))};
+        }
+        return {};
+    };
+    p.scroll_to(scroll, 4'000);
+    const auto [gun, gun_mount] = row_showing("Gun ", "Remove");
+    ASSERT_FALSE(gun.empty()) << p.stage.host.tree_text(box);
+    ASSERT_GT(gun_mount, 10) << "a row built for another mount";
+    p.sent();
+    p.click_text(gun, "Remove");
+    EXPECT_EQ(p.sent(),
+              (std::vector<ClientMsg>{
+                  c::UnequipModule{
+                      .hangar_slot = 0, .module_type = "gun", .module_slot = static_cast<std::uint32_t>(gun_mount - 1)},
+                  c::SellModule{"gun", "laser"}}));
+
+    p.scroll_to(scroll, 1'000'000);
+    const auto [turret, turret_mount] = row_showing("Turret ", "Change…");
+    ASSERT_FALSE(turret.empty()) << p.stage.host.tree_text(box);
+    p.click_text(turret, "Change…");
+    EXPECT_FALSE(p.find_text(box, "Turret " + std::to_string(turret_mount) + ": currently Laser").empty())
+        << p.stage.host.tree_text(box);
     EXPECT_EQ(p.stage.finish(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "def/teams.h"
@@ -90,6 +91,28 @@ TradeGoods trade_goods(const std::vector<std::string>& records) {
         out.goods.push_back({std::string(f[0]), std::string(f[1])});
     }
     return out;
+}
+
+std::size_t rows_for_view(float view, float pitch) {
+    if (!(pitch >= 1.0F)) pitch = 1.0F;
+    if (!(view > 0.0F)) return 1;
+    return static_cast<std::size_t>(std::ceil(view / pitch)) + 1;
+}
+
+RowWindow row_window(std::size_t rows, std::size_t built, double scroll, float top, float pitch, float separation) {
+    if (rows <= built) return {.first = 0, .count = rows};
+    // A spacer stands for its rows less the one separation that the box puts after it.
+    separation = std::max(separation, 0.0F);
+    pitch = std::max(pitch, separation + 1.0F);
+    const double offset = (scroll - static_cast<double>(top)) / static_cast<double>(pitch);
+    const std::size_t last_first = rows - built;
+    std::size_t first = 0;
+    if (offset >= static_cast<double>(last_first))
+        first = last_first;
+    else if (offset > 0.0)  // NaN stays at the top
+        first = static_cast<std::size_t>(offset);
+    const auto spacer = [&](std::size_t n) { return n == 0 ? 0.0F : static_cast<float>(n) * pitch - separation; };
+    return {.first = first, .count = built, .above = spacer(first), .below = spacer(rows - first - built)};
 }
 
 std::string_view missile_bank_def(std::string_view bank) { return bank.substr(0, bank.find('\t')); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the docked screens read out of the client world's tab-separated definition dumps, and the few texts they
 // derive from it. Plain functions: the screens only put the results into controls.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,22 @@ struct ModuleOffers {
     std::vector<std::string> warnings;
 };
 ModuleOffers module_offers(const std::vector<std::string>& records);
+
+// A list of rows of one height of which only the rows a view can show are built, the rest stood in for by a spacer
+// before them and one after, so that the list keeps its whole height and its scroll bar the true range. Heights are
+// pixels; `pitch` is a row's height and the box's separation after it.
+struct RowWindow {
+    std::size_t first = 0;  // the list's row shown by the first row built
+    std::size_t count = 0;  // rows built
+    float above = 0.0F;     // the spacer before them, 0 when none is needed
+    float below = 0.0F;     // the spacer after them, 0 when none is needed
+    bool operator==(const RowWindow&) const = default;
+};
+// The rows a view `view` pixels high shows at any scroll position: those that fit and one cut at either end.
+std::size_t rows_for_view(float view, float pitch);
+// The window of `rows` rows, `built` of them built, for a view scrolled to `scroll`, the first row starting `top`
+// pixels into the box. The window never runs past the list's end, so that a view scrolled there shows its last row.
+RowWindow row_window(std::size_t rows, std::size_t built, double scroll, float top, float pitch, float separation);
 
 // One trade good of the cargo screen.
 struct TradeGood {

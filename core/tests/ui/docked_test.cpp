@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ov {
 namespace {
 
@@ -67,6 +69,49 @@ TEST(DockedDumps, GoodsKeepAnUnreadableCostAndDropOtherShapes) {
     EXPECT_EQ(got.goods[1].name, "Wood");
     EXPECT_EQ(got.warnings,
               (std::vector<std::string>{"Cargo: failed to parse cost 'cheap': invalid digit found in string"}));
+}
+
+// A list of 100 rows of 31 pixels and a separation of 4 under 54 pixels of titles, 16 rows built: wherever it is
+// scrolled, the spacers and the built rows add up to the whole list, and the first row built is the one at the view's
+// top edge.
+TEST(RowWindow, TheBuiltRowsAreThoseAtTheScrollPositionAndTheSpacersTheRest) {
+    constexpr float kTop = 54, kPitch = 35, kSeparation = 4;
+    const auto height = [&](const RowWindow& w) {
+        float out = static_cast<float>(w.count) * kPitch - kSeparation;
+        for (const float spacer : {w.above, w.below})
+            if (spacer > 0) out += spacer + kSeparation;
+        return out;
+    };
+    const struct {
+        double scroll;
+        std::size_t first;
+    } cases[] = {
+        {0, 0},
+        {53, 0},
+        {54, 0},
+        {88, 0},
+        {89, 1},
+        {54 + 35 * 10 + 34, 10},
+        {-500, 0},
+        {std::nan(""), 0},
+        {54 + 35 * 84, 84},
+        {54 + 35 * 90, 84},
+        {1e12, 84},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scroll);
+        const RowWindow w = row_window(100, 16, c.scroll, kTop, kPitch, kSeparation);
+        EXPECT_EQ(w.first, c.first);
+        EXPECT_EQ(w.count, 16U);
+        EXPECT_EQ(w.above, c.first == 0 ? 0.0F : static_cast<float>(c.first) * kPitch - kSeparation);
+        EXPECT_EQ(w.below == 0.0F, c.first == 84);
+        EXPECT_EQ(height(w), 100 * kPitch - kSeparation);
+    }
+    EXPECT_EQ(row_window(16, 20, 500, kTop, kPitch, kSeparation), (RowWindow{.first = 0, .count = 16}))
+        << "a list the view holds has all its rows and no spacer";
+    EXPECT_EQ(rows_for_view(510, 35), 16U);
+    EXPECT_EQ(rows_for_view(525, 35), 16U);
+    EXPECT_EQ(rows_for_view(510, 0), 511U) << "a row that measures nothing counts as a pixel";
 }
 
 TEST(DockedDumps, MissileBanksAndTeamNames) {

@@ -15,6 +15,10 @@ namespace ov {
 namespace {
 
 constexpr std::int64_t kAnyTier = 255;
+// A row's least height for the window's arithmetic, until the rows themselves measure taller (in the engine a row of
+// the default theme measures 31 pixels; a control that measures nothing must not make the window endless).
+constexpr float kRowHeightFloor = 24.0F;
+constexpr std::int64_t kMouseFilterIgnore = 2;
 
 std::vector<std::string> dump_of(const OvWorld& world, std::string_view kind) {
     engine::PackedStringArray dump;
@@ -76,7 +80,33 @@ const Entry* take_first_press(const std::vector<Entry>& entries) {
     return nullptr;
 }
 
+// The list view's row `index`: its kind and its module slot within the kind.
+std::pair<const ModuleKind*, std::uint64_t> row_at(const std::array<std::uint64_t, std::size(MODULE_KINDS)>& counts,
+                                                   std::uint64_t index) {
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (index < counts[k]) return {&MODULE_KINDS[k], index};
+        index -= counts[k];
+    }
+    return {nullptr, 0};
+}
+
+engine::Control spacer() {
+    auto out = docked::named<engine::Control>({});
+    out.set_mouse_filter(kMouseFilterIgnore);
+    out.hide();
+    return out;
+}
+
+void show_spacer(const engine::Handle<engine::Control>& handle, float height) {
+    auto node = handle.get();
+    if (!node) return;
+    node.set_custom_minimum_size({0.0F, height});
+    node.set_visible(height > 0.0F);
+}
+
 }  // namespace
+
+EquipmentScene::EquipmentScene() : row_height(kRowHeightFloor) {}
 
 void EquipmentScene::load_catalog(const OvWorld& world) {
     for (const ModuleKind& k : MODULE_KINDS) {
@@ -148,6 +178,8 @@ PhaseRequest EquipmentScene::update(OvWorld& world, float) {
     if (dirty) {
         rebuild(world);
         dirty = false;
+    } else if (!picker_target) {
+        follow_scroll(world, false);
     }
     return PhaseRequest::Stay;
 }
@@ -178,6 +210,10 @@ void EquipmentScene::rebuild(const OvWorld& world) {
     picker_entries.clear();
     back_button.reset();
     header.reset();
+    list_rows.clear();
+    above.reset();
+    below.reset();
+    row_count = 0;
     auto panel = root.get();
     if (!panel) return;
     auto box = panel.find<engine::VBoxContainer>("Scroll/VBox");
@@ -197,24 +233,7 @@ void EquipmentScene::rebuild(const OvWorld& world) {
     if (!picker_target) {
         header = title;
         box.add_child(docked::label("Click Change… to swap a slot; Remove to sell it."));
-        for (const ModuleKind& k : MODULE_KINDS) {
-            const std::uint64_t count = module_slot_count(world, slot, k.kind);
-            for (std::uint64_t i = 0; i < count; ++i) {
-                const std::string id = installed_module_id(world, slot, k.kind, i);
-                auto row = docked::named<engine::HBoxContainer>({});
-                row.add_child(sized_label(slot_title(k.kind, i) + ": ", 110.0F));
-                row.add_child(sized_label(shown_module(k.kind, id), 220.0F));
-                auto change = docked::toggle_button("Change…");
-                row.add_child(change);
-                row_actions.push_back({Action::Change, i, k.kind, change});
-                if (!id.empty()) {
-                    auto remove = docked::toggle_button("Remove");
-                    row.add_child(remove);
-                    row_actions.push_back({Action::Remove, i, k.kind, remove});
-                }
-                box.add_child(row);
-            }
-        }
+        build_rows(world, box, slot);
         return;
     }
 
@@ -238,6 +257,126 @@ void EquipmentScene::rebuild(const OvWorld& world) {
         row.add_child(install);
         box.add_child(row);
         picker_entries.push_back({offer.id, kind, install, i});
+    }
+}
+
+EquipmentScene::ListRow EquipmentScene::make_row(const OvWorld& world, std::int64_t slot, std::uint64_t index) {
+    ListRow out;
+    auto row = docked::named<engine::HBoxContainer>({});
+    auto title = sized_label({}, 110.0F);
+    auto shown = sized_label({}, 220.0F);
+    auto change = docked::toggle_button("Change…");
+    row.add_child(title);
+    row.add_child(shown);
+    row.add_child(change);
+    out.row = row;
+    out.title = title;
+    out.shown = shown;
+    out.change = change;
+    label_row(world, slot, out, index);
+    return out;
+}
+
+void EquipmentScene::label_row(const OvWorld& world, std::int64_t slot, ListRow& row, std::uint64_t index) {
+    const auto [kind, i] = row_at(slot_counts, index);
+    auto node = row.row.get();
+    if (!kind || !node) return;
+    const std::string id = installed_module_id(world, slot, kind->kind, i);
+    if (auto title = row.title.get()) title.set_text(slot_title(kind->kind, i) + ": ");
+    if (auto shown = row.shown.get()) shown.set_text(shown_module(kind->kind, id));
+    // "Remove" is offered for a fitted slot alone; the row has no such button otherwise.
+    auto remove = row.remove.get();
+    if (!id.empty() && !remove) {
+        remove = docked::toggle_button("Remove");
+        node.add_child(remove);
+        row.remove = remove;
+    } else if (id.empty() && remove) {
+        docked::discard(remove);
+        row.remove.reset();
+    }
+}
+
+void EquipmentScene::build_rows(const OvWorld& world, const engine::VBoxContainer& box, std::int64_t slot) {
+    row_count = 0;
+    for (std::size_t k = 0; k < slot_counts.size(); ++k) {
+        slot_counts[k] = module_slot_count(world, slot, MODULE_KINDS[k].kind);
+        row_count += slot_counts[k];
+    }
+    const float separation = static_cast<float>(std::max<std::int64_t>(box.get_theme_constant("separation"), 0));
+    std::uint64_t built = row_count;
+    if (auto panel = root.get())
+        if (auto scroll = panel.find<engine::ScrollContainer>("Scroll")) {
+            const float view = std::max(scroll.get_size().y, scroll.get_custom_minimum_size().y);
+            built = std::min<std::uint64_t>(row_count, rows_for_view(view, row_height + separation));
+        }
+    const bool windowed = built < row_count;
+    if (windowed) {
+        auto spacer_above = spacer();
+        box.add_child(spacer_above);
+        above = spacer_above;
+    }
+    for (std::uint64_t index = 0; index < built; ++index) {
+        ListRow row = make_row(world, slot, index);
+        box.add_child(row.row.get());
+        list_rows.push_back(std::move(row));
+    }
+    if (windowed) {
+        auto spacer_below = spacer();
+        box.add_child(spacer_below);
+        below = spacer_below;
+    }
+    window = {.first = 0, .count = built};
+    follow_scroll(world, true);
+}
+
+void EquipmentScene::follow_scroll(const OvWorld& world, bool force) {
+    if (above.get()) {
+        auto panel = root.get();
+        if (!panel) return;
+        auto box = panel.find<engine::VBoxContainer>("Scroll/VBox");
+        auto scroll = panel.find<engine::ScrollContainer>("Scroll");
+        if (!box || !scroll) return;
+        const std::int64_t slot = world.account_selected_slot();
+        const float separation = static_cast<float>(std::max<std::int64_t>(box.get_theme_constant("separation"), 0));
+        // What stands above the rows: the title and the line under it.
+        list_top = 0.0F;
+        for (std::int64_t i = 0; i < 2 && i < box.get_child_count(); ++i)
+            if (auto line = engine::cast<engine::Control>(box.get_child(i)))
+                list_top += line.get_combined_minimum_size().y + separation;
+        const auto scrolled = static_cast<double>(scroll.get_v_scroll());
+        const auto window_at = [&] {
+            return row_window(row_count, list_rows.size(), scrolled, list_top, row_height + separation, separation);
+        };
+        RowWindow next = window_at();
+        if (!force && next == window) return;
+        const auto label_rows = [&] {
+            for (std::size_t k = 0; k < list_rows.size(); ++k) label_row(world, slot, list_rows[k], next.first + k);
+        };
+        label_rows();
+        // A text may make a row taller than any before: every row then takes that height, so that the window's
+        // arithmetic stays the layout's. Heights only grow, so a second labelling settles it.
+        float tallest = row_height;
+        for (const ListRow& row : list_rows)
+            if (auto node = row.row.get()) tallest = std::max(tallest, node.get_combined_minimum_size().y);
+        if (tallest > row_height) {
+            row_height = tallest;
+            const RowWindow moved = std::exchange(next, window_at());
+            if (moved.first != next.first) label_rows();
+        }
+        for (const ListRow& row : list_rows)
+            if (auto node = row.row.get()) node.set_custom_minimum_size({0.0F, row_height});
+        show_spacer(above, next.above);
+        show_spacer(below, next.below);
+        window = next;
+    } else if (!force) {
+        return;
+    }
+    row_actions.clear();
+    for (std::size_t k = 0; k < list_rows.size(); ++k) {
+        const auto [kind, i] = row_at(slot_counts, window.first + k);
+        if (!kind) continue;
+        row_actions.push_back({Action::Change, i, kind->kind, list_rows[k].change});
+        if (list_rows[k].remove.get()) row_actions.push_back({Action::Remove, i, kind->kind, list_rows[k].remove});
     }
 }
 

@@ -2,6 +2,13 @@
 // The docked screen that fits modules to the active ship: one row per module slot with what is fitted there,
 // "Change…" for a picker of what the hull takes, "Remove" to take it out and sell it. Fitting is a request; the rows
 // change when the server's confirmations change the fitted modules or the funds.
+//
+// A server may list thousands of guns, turrets or missile banks on one ship, and the engine lays out every control a
+// list holds and the screen polls every button. A list longer than its view therefore builds only the rows the view
+// can show and labels them anew as it scrolls, with a spacer above and one below standing for the rows not built, so
+// that the scroll bar spans the whole list; a shorter list holds all its rows.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -62,8 +69,29 @@ public:
     std::int64_t last_funds = -1;
     bool dirty = true;
 
+    // The list view's rows when the fitting is longer than the view: the built rows, in order, and what they show.
+    struct ListRow {
+        engine::Handle<engine::HBoxContainer> row;
+        engine::Handle<engine::Label> title, shown;
+        engine::Handle<engine::Button> change, remove;
+    };
+    std::vector<ListRow> list_rows;
+    engine::Handle<engine::Control> above, below;  // the spacers for the rows before and after the built ones
+    RowWindow window;
+    std::array<std::uint64_t, std::size(MODULE_KINDS)> slot_counts{};  // the fitting's rows a kind, at the rebuild
+    std::uint64_t row_count = 0;
+    float list_top = 0.0F;  // where the list's first row starts in the box
+    float row_height;       // the tallest row seen yet, which every built row is given
+
+    EquipmentScene();
+
 private:
     void rebuild(const OvWorld& world);
+    void build_rows(const OvWorld& world, const engine::VBoxContainer& box, std::int64_t slot);
+    // Labels the built rows for the view's scroll position; `force` labels them even when the window stayed.
+    void follow_scroll(const OvWorld& world, bool force);
+    void label_row(const OvWorld& world, std::int64_t slot, ListRow& row, std::uint64_t index);
+    ListRow make_row(const OvWorld& world, std::int64_t slot, std::uint64_t index);
     std::string header_text(const OvWorld& world, std::int64_t funds) const;
     // Writes the funds into the list view's title; false when no list view is shown.
     bool show_funds(const OvWorld& world, std::int64_t funds);
