@@ -10,7 +10,7 @@ trap 'rm -rf "$dir"' EXIT
 bench_project "$dir" "$lib"
 timeout -k 5 300 "$GODOT" --headless --fixed-fps 60 --path "$dir" --script "$root/bench/engine/big_lists.gd" \
   -- "${OV_ENTRIES:-10000}" >"$dir/run.log" 2>&1 || true
-grep -E '^(EngineEquipmentScreen|EngineGalaxyMap)/|^bench:' "$dir/run.log" || {
+grep -E '^(EngineEquipment(Screen|Scroll|Close)|EngineGalaxyMap)/|^bench:' "$dir/run.log" || {
   tail -n 40 "$dir/run.log"
   exit 1
 }
