@@ -340,8 +340,8 @@ TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
-// However the server says a station is down, its node turns to ruins: the destruction itself, a sync of the
-// stations, or a snapshot of a zone whose station lies in ruins.
+// However the server says a station is down, its node turns to ruins and shows the wreck: the destruction itself,
+// a sync of the stations, or a snapshot of a zone whose station lies in ruins.
 TEST(Stations, EachWordOfTheServerThatAStationIsDownTurnsItsNodeToRuins) {
     const StationId id{.owner = id_owner::Zone{100}, .seq = 3};
     const auto snapshot = [&](bool ruined) {
@@ -374,7 +374,13 @@ TEST(Stations, EachWordOfTheServerThatAStationIsDownTurnsItsNodeToRuins) {
         zone.frame(message);
         zone.frames();
         ASSERT_EQ(zone.objects("OvStationVisual").size(), 1U) << what;
-        EXPECT_TRUE(zone.prop(zone.objects("OvStationVisual")[0], "is_destroyed").as_bool()) << what;
+        h::Object* node = zone.objects("OvStationVisual")[0];
+        EXPECT_TRUE(zone.prop(node, "is_destroyed").as_bool()) << what;
+        // The wreck, not the station's own art, is what the player sees there.
+        const std::string ruin = zone.host.path_of(node) + "/RuinedBase/BottomLabel";
+        EXPECT_EQ(zone.host.has_node(ruin) ? zone.host.get(ruin, "text").text() : "no wreck", "(Ruined)")
+            << what << '\n'
+            << zone.host.tree_text(zone.host.path_of(node));
         EXPECT_EQ(zone.finish(), 0) << what;
     }
 }
