@@ -1,15 +1,20 @@
-// The whole client in the stand-in engine (the game's autoloads, its main scene with the interface, both maps
-// open) fed hostile server messages in any order of session events: links that open, connect and drop, account
-// events, frames that are junk or well-formed with hostile values. After each input a good message on a fresh link
-// must be applied, and no engine call may have failed: a failed call prints an engine error, which the host counts.
+// The whole client in the stand-in engine (the game's autoloads, its main scene with the interface, both maps)
+// fed hostile server messages in any order of session events: links that open, connect and drop, account events,
+// frames that are junk or well-formed with hostile values, the maps opened and closed. After each input a good
+// message on a fresh link must be applied, and no engine call may have failed: a failed call prints an engine
+// error, which the host counts.
 //
-// One host lives for the whole run: the engine, too, keeps one process for a session.
+// One host lives for the whole run: the engine, too, keeps one process for a session. Each input begins in an
+// ordinary zone with the maps closed, as a new zone entry does, and the input puts the client back there before it
+// returns: what it made in the world goes within the input, so that a leak check after each input (asked for with
+// -detect_leaks=1) sees an input that leaves nothing behind, and no zone an earlier input gave carries into the next.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/runtime.h"
@@ -56,10 +61,12 @@ void frame(const std::vector<std::uint8_t>& bytes) {
     drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(bytes)});
 }
 
+// A new link that has connected, taken with the frames pushed after it in the next frame; the links it replaced are
+// forgotten.
 void fresh_link() {
     drive("open_link", {std::string("ws://zone.test/ws/game"), std::string("tok")});
+    drive("forget_links");
     drive("push_connected", {std::int64_t{-1}});
-    g_host->step();
 }
 
 void toggle_map(std::int64_t key) {
@@ -67,6 +74,25 @@ void toggle_map(std::int64_t key) {
     g_host->step();
     g_host->key(key, false);
     g_host->step();
+}
+
+// Where every input begins, as a new zone entry leaves the client: a fresh link (its Connected clears the world),
+// the pilot logged in on it and an ordinary zone, all taken in one frame, with both maps closed. Nothing an earlier
+// input put in the world (a zone of any size, ships, effects) carries into the next. The zone's security snapshot,
+// with an id no earlier one had, is the good message that must be applied after an input.
+void start_over() {
+    for (const char* map : {"/root/Maps/SectorMap", "/root/Maps/GalaxyMap"})
+        if (g_host->call(map, "is_open").as_bool()) g_host->call(map, "toggle");
+    fresh_link();
+    frame(encode(ov::ServerMsg(ov::server_msg::LoginOk{.player_id = 1, .timestamp = 0})));
+    frame(encode(ov::ServerMsg(ov::server_msg::ZoneData{
+        .zone_id = 1, .max_x = 5000, .max_y = 5000, .sector_width = 1000, .sector_height = 1000})));
+    ov::server_msg::SecuritySnapshot security;
+    security.zone_id = ++g_probe_zone;
+    frame(encode(ov::ServerMsg(security)));
+    g_host->step();
+    if (drive("peek", {std::string("security_zone_id")}).as_int() != static_cast<std::int64_t>(g_probe_zone))
+        fail("the good message after the input was not applied");
 }
 
 std::string hostile_json(Source& in) {
@@ -152,9 +178,26 @@ void one_step(Source& in) {
     }
 }
 
+// Leaks are looked for once, at exit, unless the command line asks otherwise. For most inputs the counts of
+// allocations and frees differ without a leak: the stand-in engine keeps every name it is given (each node made
+// without one gets a new one), and the client keeps what a later input replaces (the chat log's rows up to its
+// limit, the counts of warnings held back). The fuzzer's check after such an input runs it again and scans the
+// whole heap, which cost more than the input itself.
+void leak_checks_at_exit(int* argc, char*** argv) {
+    static std::vector<char*> args(*argv, *argv + *argc);
+    for (const char* arg : args)
+        if (std::string_view(arg).starts_with("-detect_leaks=")) return;
+    static char flag[] = "-detect_leaks=0";
+    args.insert(args.begin() + 1, flag);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    leak_checks_at_exit(argc, argv);
     g_host = std::make_unique<h::Host>(h::Options{
         .project_dir = OV_GAME_DIR, .library = OV_FUZZ_CLIENT_LIB, .echo = std::getenv("OV_HOST_ECHO") != nullptr});
     if (!g_host->started()) fail("the host did not start the client");
@@ -168,34 +211,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     h::Variant maps = h::load_resource(rt, "res://scenes/ui/maps.tscn");
     h::add_child(rt, g_host->node("/root"), h::instantiate_scene(rt, maps.object()));
     g_host->step();
-    toggle_map(kKeyM);
-    toggle_map(kKeyG);
+    start_over();
     if (unexpected_errors() != 0) fail("errors while starting");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Source in(data, size);
-    drive("forget_links");
-    fresh_link();
-    // Each input begins in an ordinary zone, as a new zone entry does: the zone an earlier input left, of whatever
-    // size, is not the one this input plays in.
-    frame(encode(ov::ServerMsg(ov::server_msg::ZoneData{
-        .zone_id = 1, .max_x = 5000, .max_y = 5000, .sector_width = 1000, .sector_height = 1000})));
     for (int steps = 0; steps < 48 && !in.empty(); ++steps) one_step(in);
-    g_host->step();
+    // A transfer the input ordered is carried out first (its new link replaces any opened before it is performed),
+    // so the next zone's link is opened after that.
+    g_host->step(1.0 / 60, 3);
     if (unexpected_errors() != 0) fail("an engine call failed");
-
-    // The next good message is applied. A transfer the input ordered is carried out first (its new link replaces
-    // any opened before it is performed), so the link for the check is opened after that.
-    g_host->step(1.0 / 60, 2);
-    fresh_link();
-    ov::server_msg::SecuritySnapshot probe;
-    probe.zone_id = ++g_probe_zone;
-    frame(encode(ov::ServerMsg(probe)));
-    g_host->step();
-    if (drive("peek", {std::string("security_zone_id")}).as_int() != static_cast<std::int64_t>(probe.zone_id))
-        fail("the good message after the input was not applied");
+    start_over();
     if (unexpected_errors() != 0) fail("an engine call failed");
     g_host->clear_log();
     return 0;
