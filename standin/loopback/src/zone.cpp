@@ -263,6 +263,17 @@ std::vector<ServerMsg> Zone::entry_messages(std::uint64_t pilot) const {
     out.emplace_back(server_msg::WorldSnapshot{encode_world_snapshot(seen)});
     out.emplace_back(server_msg::PlayerList{player_list()});
     out.emplace_back(server_msg::TrackerTeamChange{.player_id = pilot, .team_id = rec->team});
+    // The account reply carries no cargo or specials that a client keeps, so a client that starts afresh learns
+    // them here; an empty hold or special rack is what it holds already.
+    for (std::size_t slot = 0; slot < rec->hangar.size(); ++slot) {
+        const auto& ship = rec->hangar[slot];
+        if (!ship) continue;
+        const auto index = static_cast<std::uint8_t>(slot);
+        if (!ship->cargo.empty()) out.emplace_back(server_msg::CargoState{.hangar_slot = index, .cargo = ship->cargo});
+        if (!ship->specials.empty())
+            out.emplace_back(server_msg::HangarModulesState{
+                .hangar_slot = index, .module_type = "special", .entries = fitted(*ship, "special")});
+    }
     if (at->second.docked) out.emplace_back(server_msg::TrackerDocked{pilot});
     return out;
 }

@@ -66,6 +66,38 @@ TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
     EXPECT_EQ(std::get<TrackerDocked>(seen.back()).player_id, id);
 }
 
+// The account reply gives a client its hulls and modules but neither the cargo nor the specials, which it otherwise
+// learns only as they change: a client that starts afresh must be told them on entry, or it shows an empty hold.
+TEST(ZoneEntry, TellsAPilotTheCargoAndSpecialsItsHangarHolds) {
+    Running service;
+    Session s = enter(service, "ann");
+    s.link->send(
+        client_msg::TradeBuy{.station_id = station_id(*find_layout(200), 0), .trade_good_id = "food", .quantity = 3});
+    s.link->next<CargoState>();
+    s.link->send(client_msg::BuyModule{.module_type = "special", .def_id = "cloak1"});
+    s.link->next<ModuleInventoryState>();
+    s.link->send(
+        client_msg::EquipModule{.hangar_slot = 0, .module_type = "special", .module_slot = 0, .def_id = "cloak1"});
+    s.link->next<HangarModulesState>();
+
+    // A new link, as a restarted client opens: it takes over from the old one.
+    ZoneClient again(service.zone_port(), zone_token(service.account_port(), s.pilot, 200));
+    std::optional<CargoState> cargo;
+    std::optional<HangarModulesState> specials;
+    for (ServerMsg& m : again.until<TrackerDocked>()) {
+        if (auto* c = std::get_if<CargoState>(&m)) cargo = std::move(*c);
+        if (auto* h = std::get_if<HangarModulesState>(&m); h && h->module_type == "special") specials = std::move(*h);
+    }
+    ASSERT_TRUE(cargo) << "the entry tells the hold before the pilot is docked";
+    EXPECT_EQ(cargo->hangar_slot, 0u);
+    ASSERT_EQ(cargo->cargo.size(), 1u);
+    EXPECT_EQ(cargo->cargo[0].def_id, "food");
+    EXPECT_EQ(cargo->cargo[0].quantity, 3u);
+    ASSERT_TRUE(specials);
+    EXPECT_EQ(specials->hangar_slot, 0u);
+    EXPECT_EQ(specials->entries.at(0), "cloak1");
+}
+
 // A zone that the galaxy table also has serves the table's stations, numbered, named and placed as the table gives
 // them, in ZoneData and in the world alike: the galaxy map draws the table, and a pilot must find there what it shows.
 TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStations) {
