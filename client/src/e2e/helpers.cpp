@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "state/ids.h"
+#include "ui/chat_log.h"
 #include "ui/galaxy_map/galaxy_map_layer.h"
 #include "ui/sector_map/sector_map_layer.h"
 #include "world/world.h"
@@ -102,6 +103,13 @@ bool sector_map_open(const ScenarioCtx& ctx) {
 bool galaxy_map_open(const ScenarioCtx& ctx) {
     const OvGalaxyMap* map = scene_node<OvGalaxyMap>(ctx, "GalaxyMap");
     return map != nullptr && map->is_open();
+}
+
+bool clear_chat_log(const ScenarioCtx& ctx) {
+    OvChatLog* log = scene_node<OvChatLog>(ctx, "ChatLog");
+    if (log == nullptr) return false;
+    log->clear_messages();
+    return true;
 }
 
 #define OV_QUERY(type, name, none, ...)                                                 \

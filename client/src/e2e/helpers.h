@@ -41,6 +41,9 @@ bool press_docked_tab(const ScenarioCtx& ctx, std::string_view name);
 // Whether the main scene's sector map and galaxy map are open; false without them.
 bool sector_map_open(const ScenarioCtx& ctx);
 bool galaxy_map_open(const ScenarioCtx& ctx);
+// Empties the flight display's chat log, as its clear_messages does; false when the interface has none. Its labels go
+// at the end of the frame.
+bool clear_chat_log(const ScenarioCtx& ctx);
 
 // ---- world queries ----
 std::int64_t get_local_player_id(const ScenarioCtx& ctx);

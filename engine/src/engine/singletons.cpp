@@ -38,6 +38,9 @@ void OS::set_environment(std::string_view name, std::string_view value) const {
     invoke<void, "OS", "set_environment", 3605043004>(name, value);
 }
 std::string OS::get_name() const { return invoke<std::string, "OS", "get_name", 201670096>(); }
+std::int64_t OS::get_static_memory_usage() const {
+    return invoke<std::int64_t, "OS", "get_static_memory_usage", 3905245786>();
+}
 Time Time::singleton() { return Time(detail::singleton("Time")); }
 std::uint64_t Time::get_ticks_msec() const { return invoke<std::uint64_t, "Time", "get_ticks_msec", 3905245786>(); }
 ThemeDB ThemeDB::singleton() { return ThemeDB(detail::singleton("ThemeDB")); }

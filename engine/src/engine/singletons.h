@@ -42,6 +42,9 @@ class OS : public Object {
     std::string get_environment(std::string_view name) const;
     void set_environment(std::string_view name, std::string_view value) const;
     std::string get_name() const;
+    // The bytes that the engine's own allocator holds (nodes, resources, its text server's shaped text and glyph
+    // caches); the stand-in engine reports 0.
+    std::int64_t get_static_memory_usage() const;
 };
 
 class Time : public Object {

@@ -5,10 +5,11 @@
 // sector map and the galaxy map opened in flight, a dock again, and round once more; a stream long enough for a
 // round must see each of those at least once. The zone then says the stream is over and sends its normal entry again.
 // From there the client must hold what that entry sent and nothing the stream left: the pilot docked at home on its own
-// team, as many pilots, ships, stations, shots and drops as after the first login, and the resident memory back near
-// its level then. Then the normal road: the pilot logs in again through the account service, as a player would after
-// such a zone (the account's hangar comes with that login, not with a zone entry), an undock launches the ship on its
-// own team, thrust moves it, and a chat line comes back.
+// team, as many pilots, ships, stations, shots and drops as after the first login, the chat log's rows within what
+// its row cap allows, and the rest of the resident memory back near its level then. Then the normal road: the pilot
+// logs in again through the account service, as a player would after such a zone (the account's hangar comes with that
+// login, not with a zone entry), an undock launches the ship on its own team, thrust moves it, and a chat line comes
+// back.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "e2e/helpers.h"
 #include "e2e/scenarios/scenarios.h"
 #include "net/socket/network_socket.h"
+#include "ui/chat.h"
 
 namespace ov::e2e {
 
@@ -46,10 +48,19 @@ enum class Phase : std::uint8_t {
 constexpr std::string_view kOverLine = "The hostile stream is over;";
 constexpr float kLinkBack = 20.0F;
 constexpr double kMaxFrameGap = 1.0;
-// After the normal entry the process may hold this much more than after the first login: the allocator keeps
-// some freed pages, the engine its caches and the chat log its lines. What the stream's objects would hold if a
-// new entry kept them grows with the stream's length, past this within a minute of it.
+// After the normal entry, and with the chat log emptied, the process may hold this much more than after the first
+// login: the allocator keeps some freed pages, the engine its caches (among them the glyphs its fonts have drawn of
+// the stream's many scripts). What the stream's objects would hold if a new entry kept them grows with the stream's
+// length, past this within a minute of it.
 constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
+// The chat log keeps the stream's newest rows, up to kChatShownCharsKept characters shown, each row in labels that
+// the engine's text server lays out: the glyphs of the whole text and again of each wrapped line, its break points
+// and its runs of script, font and direction. For the stream's texts (many scripts and marks, wrapped at the log's
+// width) that comes to about 1.1 KiB a character shown, in the engine and outside it, and for plain Latin text to
+// under half of that; the log's rows may hold up to 1.5 KiB a character, 35 MiB when it is full. Emptied, the log gives
+// back what its rows held.
+constexpr std::uint64_t kChatCharMost = 1536;
+constexpr std::uint64_t kChatLogMost = kChatShownCharsKept * kChatCharMost;
 
 // The round that the pilot makes while the stream runs, one step each kRoundStep seconds.
 constexpr std::array<std::string_view, 4> kDockedTabs{"ShipsTab", "EquipmentTab", "CargoTab", "TeamTab"};
@@ -58,6 +69,15 @@ constexpr float kRoundStep = 1.0F;
 constexpr float kStreamForARound = 40.0F;
 
 double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// The engine's own share of the memory: what its allocator holds for nodes, resources, shaped text and glyph caches.
+std::uint64_t engine_bytes() {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, engine::OS::singleton().get_static_memory_usage()));
+}
+
+// While the stream runs, the memory is printed this often: a client that keeps what the stream sent grows from one
+// line to the next, while one that keeps only what it bounds levels off.
+constexpr float kMemoryEvery = 30.0F;
 
 // What the client world holds, counted: its records and the scene nodes that show them (the rocks aside, which
 // the zone adds as it goes). A snapshot replaces the records whole; the nodes and the zone's objects are kept
@@ -131,12 +151,19 @@ public:
                 }
                 player_id = get_local_player_id(ctx);
                 team = local_ship_team(ctx);
-                first_login = resident_bytes();
+                first_login = Memory{.resident = resident_bytes(), .engine = engine_bytes()};
                 return clock.go(Phase::Stream);
             case Phase::Stream:
                 // Counted once the first login's nodes are made, before the zone's quiet second is over.
                 if (!first_census && clock.phase_timer >= 0.5F) first_census = census(ctx);
                 stream_seconds += ctx.dt;
+                if (stream_seconds >= next_memory_line) {
+                    next_memory_line += kMemoryEvery;
+                    engine::print(
+                        "[e2e] hostile: resident memory {:.1f} MiB, the engine's own {:.1f} MiB, after {:.0f} s of "
+                        "stream",
+                        mib(resident_bytes()), mib(engine_bytes()), stream_seconds);
+                }
                 if (first_census && !reentering) go_round(ctx);
                 return follow_links(ctx);
             case Phase::AwaitHome:
@@ -148,14 +175,30 @@ public:
                 return Running{};
             case Phase::Settle: {
                 if (clock.phase_timer < 1.0F) return Running{};
-                const std::uint64_t after = resident_bytes();
+                if (!settled) {
+                    // Measured once with the chat log as the stream left it, then again in the next frame, once
+                    // the emptied log's labels are gone: the difference is what the log's rows held.
+                    settled = Memory{.resident = resident_bytes(), .engine = engine_bytes()};
+                    if (!clear_chat_log(ctx)) return fail("the interface has no chat log to empty");
+                    return Running{};
+                }
+                const Memory without_log{.resident = resident_bytes(), .engine = engine_bytes()};
+                const std::uint64_t log_share =
+                    settled->resident > without_log.resident ? settled->resident - without_log.resident : 0;
                 const Census now = census(ctx);
                 engine::print(
-                    "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the "
-                    "normal entry (at most {:.1f} MiB more allowed); the world holds {}",
-                    mib(first_login), mib(after), mib(kMemorySlack), describe(now));
-                if (first_login != 0 && after > first_login + kMemorySlack)
-                    return fail(fmt::format("memory grew from {:.1f} MiB to {:.1f} MiB", mib(first_login), mib(after)));
+                    "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the normal "
+                    "entry, of which the chat log's rows {:.1f} MiB (at most {:.1f} MiB allowed) and the rest {:.1f} "
+                    "MiB more than after the first login (at most {:.1f} MiB allowed); the engine's own {:.1f} MiB, "
+                    "{:.1f} MiB, {:.1f} MiB without the chat log; the world holds {}",
+                    mib(first_login.resident), mib(settled->resident), mib(log_share), mib(kChatLogMost),
+                    mib(without_log.resident) - mib(first_login.resident), mib(kMemorySlack), mib(first_login.engine),
+                    mib(settled->engine), mib(without_log.engine), describe(now));
+                if (first_login.resident != 0 && without_log.resident > first_login.resident + kMemorySlack)
+                    return fail(fmt::format("besides the chat log's rows, memory grew from {:.1f} MiB to {:.1f} MiB",
+                                            mib(first_login.resident), mib(without_log.resident)));
+                if (log_share > kChatLogMost)
+                    return fail(fmt::format("the chat log's rows held {:.1f} MiB", mib(log_share)));
                 if (!first_census) return fail("the stream began before the first login was counted");
                 if (now != *first_census)
                     return fail(
@@ -328,7 +371,13 @@ private:
     std::int64_t player_id = -1;
     std::int64_t team = 0;
     std::optional<Census> first_census;
-    std::uint64_t first_login = 0;
+    // Resident and the engine's own, in bytes.
+    struct Memory {
+        std::uint64_t resident = 0, engine = 0;
+    };
+    Memory first_login;
+    std::optional<Memory> settled;
+    float next_memory_line = kMemoryEvery;
     std::optional<std::chrono::steady_clock::time_point> last_frame;
     double longest_gap = 0;
     int drops = 0;
