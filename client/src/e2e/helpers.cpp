@@ -207,6 +207,12 @@ std::uint64_t resident_bytes() {
     return static_cast<std::uint64_t>(resident) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
+std::uint64_t allocated_bytes() {
+    if (&__sanitizer_purge_allocator != nullptr) return 0;
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+}
+
 void undock(const ScenarioCtx& ctx) {
     act(ctx, [](OvWorld& w) { w.undock(); });
 }

@@ -98,6 +98,9 @@ std::vector<world::ChatEntry> incoming_chat(const ScenarioCtx& ctx);
 // The process's resident memory in bytes, once the allocator has handed back what it holds free; 0 where it
 // cannot be read.
 std::uint64_t resident_bytes();
+// The bytes that the allocator has handed out and not had back, over all its arenas: what the process holds, less
+// the free pages the allocator keeps and the gaps between what it holds; 0 under a sanitizer's allocator.
+std::uint64_t allocated_bytes();
 
 // ---- world actions ----
 void set_local_ship_position(const ScenarioCtx& ctx, float x, float y, float heading);

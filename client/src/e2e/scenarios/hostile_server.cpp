@@ -49,16 +49,15 @@ constexpr std::string_view kOverLine = "The hostile stream is over;";
 constexpr float kLinkBack = 20.0F;
 constexpr double kMaxFrameGap = 1.0;
 // After the normal entry, and with the chat log emptied, the process may hold this much more than after the first
-// login: the allocator keeps some freed pages, the engine its caches (among them the glyphs its fonts have drawn of
-// the stream's many scripts). What the stream's objects would hold if a new entry kept them grows with the stream's
-// length, past this within a minute of it.
+// login: the engine its caches (among them the glyphs its fonts have drawn of the stream's many scripts) and the
+// buffers that the stream's bursts widened. What the stream's objects would hold if a new entry kept them grows with
+// the stream's length, past this within a minute of it. What the allocator keeps free is not counted.
 constexpr std::uint64_t kMemorySlack = std::uint64_t{48} << 20;
 // The chat log keeps the stream's newest rows, up to kChatShownCharsKept characters shown, each row in labels that
 // the engine's text server lays out: the glyphs of the whole text and again of each wrapped line, its break points
 // and its runs of script, font and direction. For the stream's texts (many scripts and marks, wrapped at the log's
-// width) that comes to about 1.1 KiB a character shown, in the engine and outside it, and for plain Latin text to
-// under half of that; the log's rows may hold up to 1.5 KiB a character, 35 MiB when it is full. Emptied, the log gives
-// back what its rows held.
+// width) that comes to about 1.1 KiB a character shown, and for plain Latin text to under half of that; the log's rows
+// may hold up to 1.5 KiB a character, 35 MiB when it is full. Emptied, the log gives back what its rows held.
 constexpr std::uint64_t kChatCharMost = 1536;
 constexpr std::uint64_t kChatLogMost = kChatShownCharsKept * kChatCharMost;
 
@@ -151,7 +150,7 @@ public:
                 }
                 player_id = get_local_player_id(ctx);
                 team = local_ship_team(ctx);
-                first_login = Memory{.resident = resident_bytes(), .engine = engine_bytes()};
+                first_login = memory();
                 return clock.go(Phase::Stream);
             case Phase::Stream:
                 // Counted once the first login's nodes are made, before the zone's quiet second is over.
@@ -159,10 +158,11 @@ public:
                 stream_seconds += ctx.dt;
                 if (stream_seconds >= next_memory_line) {
                     next_memory_line += kMemoryEvery;
+                    const Memory now = memory();
                     engine::print(
-                        "[e2e] hostile: resident memory {:.1f} MiB, the engine's own {:.1f} MiB, after {:.0f} s of "
-                        "stream",
-                        mib(resident_bytes()), mib(engine_bytes()), stream_seconds);
+                        "[e2e] hostile: memory held {:.1f} MiB, resident {:.1f} MiB, the engine's own {:.1f} MiB, "
+                        "after {:.0f} s of stream",
+                        mib(held(now)), mib(now.resident), mib(now.engine), stream_seconds);
                 }
                 if (first_census && !reentering) go_round(ctx);
                 return follow_links(ctx);
@@ -178,25 +178,28 @@ public:
                 if (!settled) {
                     // Measured once with the chat log as the stream left it, then again in the next frame, once
                     // the emptied log's labels are gone: the difference is what the log's rows held.
-                    settled = Memory{.resident = resident_bytes(), .engine = engine_bytes()};
+                    settled = memory();
                     if (!clear_chat_log(ctx)) return fail("the interface has no chat log to empty");
                     return Running{};
                 }
-                const Memory without_log{.resident = resident_bytes(), .engine = engine_bytes()};
+                const Memory without_log = memory();
                 const std::uint64_t log_share =
-                    settled->resident > without_log.resident ? settled->resident - without_log.resident : 0;
+                    held(*settled) > held(without_log) ? held(*settled) - held(without_log) : 0;
                 const Census now = census(ctx);
                 engine::print(
-                    "[e2e] hostile: resident memory {:.1f} MiB after the first login, {:.1f} MiB after the normal "
+                    "[e2e] hostile: memory held {:.1f} MiB after the first login, {:.1f} MiB after the normal "
                     "entry, of which the chat log's rows {:.1f} MiB (at most {:.1f} MiB allowed) and the rest {:.1f} "
-                    "MiB more than after the first login (at most {:.1f} MiB allowed); the engine's own {:.1f} MiB, "
-                    "{:.1f} MiB, {:.1f} MiB without the chat log; the world holds {}",
-                    mib(first_login.resident), mib(settled->resident), mib(log_share), mib(kChatLogMost),
-                    mib(without_log.resident) - mib(first_login.resident), mib(kMemorySlack), mib(first_login.engine),
-                    mib(settled->engine), mib(without_log.engine), describe(now));
-                if (first_login.resident != 0 && without_log.resident > first_login.resident + kMemorySlack)
-                    return fail(fmt::format("besides the chat log's rows, memory grew from {:.1f} MiB to {:.1f} MiB",
-                                            mib(first_login.resident), mib(without_log.resident)));
+                    "MiB more than after the first login (at most {:.1f} MiB allowed); resident {:.1f}, {:.1f} and "
+                    "{:.1f} MiB without the chat log, the engine's own {:.1f}, {:.1f} and {:.1f} MiB; the world holds "
+                    "{}",
+                    mib(held(first_login)), mib(held(*settled)), mib(log_share), mib(kChatLogMost),
+                    mib(held(without_log)) - mib(held(first_login)), mib(kMemorySlack), mib(first_login.resident),
+                    mib(settled->resident), mib(without_log.resident), mib(first_login.engine), mib(settled->engine),
+                    mib(without_log.engine), describe(now));
+                if (held(first_login) != 0 && held(without_log) > held(first_login) + kMemorySlack)
+                    return fail(
+                        fmt::format("besides the chat log's rows, memory held grew from {:.1f} MiB to {:.1f} MiB",
+                                    mib(held(first_login)), mib(held(without_log))));
                 if (log_share > kChatLogMost)
                     return fail(fmt::format("the chat log's rows held {:.1f} MiB", mib(log_share)));
                 if (!first_census) return fail("the stream began before the first login was counted");
@@ -371,10 +374,15 @@ private:
     std::int64_t player_id = -1;
     std::int64_t team = 0;
     std::optional<Census> first_census;
-    // Resident and the engine's own, in bytes.
+    // In bytes: what the allocator has handed out, the resident memory, and the engine's own share.
     struct Memory {
-        std::uint64_t resident = 0, engine = 0;
+        std::uint64_t allocated = 0, resident = 0, engine = 0;
     };
+    static Memory memory() {
+        return {.allocated = allocated_bytes(), .resident = resident_bytes(), .engine = engine_bytes()};
+    }
+    // What the process holds: what its allocator has handed out, or where that is unknown, its resident memory.
+    static std::uint64_t held(const Memory& m) { return m.allocated != 0 ? m.allocated : m.resident; }
     Memory first_login;
     std::optional<Memory> settled;
     float next_memory_line = kMemoryEvery;
