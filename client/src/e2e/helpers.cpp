@@ -208,9 +208,14 @@ std::uint64_t resident_bytes() {
 }
 
 std::uint64_t allocated_bytes() {
+    // A sanitizer brings its own allocator, of which the C library's counts know nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 0;
+#else
     if (&__sanitizer_purge_allocator != nullptr) return 0;
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
 }
 
 void undock(const ScenarioCtx& ctx) {

@@ -6,10 +6,9 @@
 // round must see each of those at least once. The zone then says the stream is over and sends its normal entry again.
 // From there the client must hold what that entry sent and nothing the stream left: the pilot docked at home on its own
 // team, as many pilots, ships, stations, shots and drops as after the first login, the chat log's rows within what
-// its row cap allows, and the rest of the resident memory back near its level then. Then the normal road: the pilot
-// logs in again through the account service, as a player would after such a zone (the account's hangar comes with that
-// login, not with a zone entry), an undock launches the ship on its own team, thrust moves it, and a chat line comes
-// back.
+// its cap allows, and the rest of the memory in use back near its level then. Then the normal road: the pilot logs in
+// again through the account service, as a player would after such a zone (the account's hangar comes with that login,
+// not with a zone entry), an undock launches the ship on its own team, thrust moves it, and a chat line comes back.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -150,19 +149,18 @@ public:
                 }
                 player_id = get_local_player_id(ctx);
                 team = local_ship_team(ctx);
-                first_login = memory();
                 return clock.go(Phase::Stream);
             case Phase::Stream:
-                // Counted once the first login's nodes are made, before the zone's quiet second is over.
-                if (!first_census && clock.phase_timer >= 0.5F) first_census = census(ctx);
+                // Counted and weighed once the first login's nodes are made, before the zone's quiet second is over.
+                if (!first_census && clock.phase_timer >= 0.5F) {
+                    first_census = census(ctx);
+                    first_login = memory();
+                    print_memory(first_login, 0.0F);
+                }
                 stream_seconds += ctx.dt;
                 if (stream_seconds >= next_memory_line) {
                     next_memory_line += kMemoryEvery;
-                    const Memory now = memory();
-                    engine::print(
-                        "[e2e] hostile: memory held {:.1f} MiB, resident {:.1f} MiB, the engine's own {:.1f} MiB, "
-                        "after {:.0f} s of stream",
-                        mib(held(now)), mib(now.resident), mib(now.engine), stream_seconds);
+                    print_memory(memory(), stream_seconds);
                 }
                 if (first_census && !reentering) go_round(ctx);
                 return follow_links(ctx);
@@ -383,6 +381,12 @@ private:
     }
     // What the process holds: what its allocator has handed out, or where that is unknown, its resident memory.
     static std::uint64_t held(const Memory& m) { return m.allocated != 0 ? m.allocated : m.resident; }
+    static void print_memory(const Memory& m, float after) {
+        engine::print(
+            "[e2e] hostile: memory held {:.1f} MiB, resident {:.1f} MiB, the engine's own {:.1f} MiB, after "
+            "{:.0f} s of stream",
+            mib(held(m)), mib(m.resident), mib(m.engine), after);
+    }
     Memory first_login;
     std::optional<Memory> settled;
     float next_memory_line = kMemoryEvery;
