@@ -19,7 +19,6 @@ namespace ov {
 
 namespace {
 
-constexpr const char* kGameUi = "res://scenes/ui/game_ui.tscn";
 constexpr float kBannerSeconds = 6.0F;
 constexpr engine::Vector2 kTabSize{140.0F, 32.0F};
 
@@ -47,17 +46,7 @@ engine::Button tab_button(std::string_view text, std::string_view name) {
 
 void DockedScene::enter(engine::Node owner, OvWorld& world) {
     engine::print("[UI] Entered docked phase");
-    if (engine::Ref<engine::PackedScene> scene = ui::load_own_scene(kGameUi)) {
-        engine::Node instance = scene->instantiate();
-        if (!instance) throw std::logic_error("game_ui.tscn does not instance");
-        auto layer = engine::cast<engine::CanvasLayer>(instance);
-        if (!layer) {
-            const std::string cls = instance.get_class();
-            engine::destroy(instance);
-            throw std::logic_error("the root of game_ui.tscn is a " + cls + ", not a CanvasLayer");
-        }
-        owner.add_child(layer);
-
+    if (auto layer = add_game_ui(owner)) {
         if (auto docked = layer.find<engine::Control>("Docked")) docked.show();
         for (const char* path : {"Undocked", "MainMenu", "ServerMessage", "Docked/Controls", "Docked/MarginContainer"})
             if (auto node = layer.find<engine::Control>(path)) node.hide();

@@ -31,4 +31,9 @@ enum class PhaseKind { MainMenu, Connecting, Undocked, Docked };
 // A new phase of that kind, in its initial state.
 std::unique_ptr<UiScene> make_phase(PhaseKind kind);
 
+// The game's interface scene, which the flight and docked phases each show their own part of, instanced and added
+// under `owner`; empty when the project lacks it. A scene there that does not instance as a CanvasLayer is a broken
+// invariant (the current engine call fails).
+engine::CanvasLayer add_game_ui(const engine::Node& owner);
+
 }  // namespace ov

@@ -14,7 +14,6 @@
 namespace ov {
 namespace {
 
-constexpr const char* kGameUi = "res://scenes/ui/game_ui.tscn";
 constexpr float kHudPeriod = 0.5F;
 constexpr float kRadarPeriod = 0.06666667F;  // 15 a second
 
@@ -290,21 +289,8 @@ void WeaponsPanel::refresh(const OvWorld& world) const {
 
 void UndockedScene::enter(engine::Node owner, OvWorld&) {
     engine::print("[UI] Entered undocked phase");
-    auto loader = engine::ResourceLoader::singleton();
-    if (!loader.exists(kGameUi)) return;
-    engine::Ref<engine::Resource> resource = loader.load(kGameUi);
-    if (!resource) return;
-    auto scene = resource.cast<engine::PackedScene>();
-    if (!scene) throw std::logic_error("game_ui.tscn is not a scene");
-    engine::Node instance = scene->instantiate();
-    if (!instance) throw std::logic_error("game_ui.tscn does not instance");
-    auto layer = engine::cast<engine::CanvasLayer>(instance);
-    if (!layer) {
-        const std::string cls = instance.get_class();
-        engine::destroy(instance);
-        throw std::logic_error("the root of game_ui.tscn is a " + cls + ", not a CanvasLayer");
-    }
-    owner.add_child(layer);
+    auto layer = add_game_ui(owner);
+    if (!layer) return;
 
     shield_bar = lookup<engine::Control>(layer, "Undocked/TopUI/TopCenter/StatusBarList/ShieldUI");
     energy_bar = lookup<engine::Control>(layer, "Undocked/TopUI/TopCenter/StatusBarList/EnergyUI");
