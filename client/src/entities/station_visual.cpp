@@ -67,11 +67,8 @@ void OvStationVisual::bind(engine::Class<OvStationVisual>& c) {
 
 // ---- scenes ----
 
-void OvStationVisual::bind_scene(const engine::Node2D& root) {
-    // Held first, so that a scene that breaks below is still the one the next rebuild or swap replaces.
-    scene_instance = root;
-    shield_node = root.find<engine::Node2D>("Shield");
-    if (auto shield = shield_node.get()) shield.hide();
+// The scene's name label above the station, and the one below with `bottom`, each on settings of its own.
+void OvStationVisual::bind_labels(const engine::Node2D& root, std::string_view bottom) {
     top_label = root.find<engine::Label>("TopLabel");
     if (auto label = top_label.get()) {
         own_settings(label);
@@ -80,8 +77,16 @@ void OvStationVisual::bind_scene(const engine::Node2D& root) {
     bottom_label = root.find<engine::Label>("BottomLabel");
     if (auto label = bottom_label.get()) {
         own_settings(label);
-        label.set_text("");
+        label.set_text(bottom);
     }
+}
+
+void OvStationVisual::bind_scene(const engine::Node2D& root) {
+    // Held first, so that a scene that breaks below is still the one the next rebuild or swap replaces.
+    scene_instance = root;
+    shield_node = root.find<engine::Node2D>("Shield");
+    if (auto shield = shield_node.get()) shield.hide();
+    bind_labels(root, "");
     docking_ring = root.find<engine::Sprite2D>("DockingRing");
     if (auto mounts = root.find<engine::Node2D>("Turrets")) {
         for (std::int64_t i = 0, n = mounts.get_child_count(); i < n; ++i) {
@@ -144,16 +149,7 @@ void OvStationVisual::swap_to_ruined_visual() {
         auto root = instance_scene<engine::Node2D>(kRuinedScene);
         if (!root) return;
         add_child(root);
-        top_label = root.find<engine::Label>("TopLabel");
-        if (auto label = top_label.get()) {
-            own_settings(label);
-            label.set_text(shown_text(station_name));
-        }
-        bottom_label = root.find<engine::Label>("BottomLabel");
-        if (auto label = bottom_label.get()) {
-            own_settings(label);
-            label.set_text("(Ruined)");
-        }
+        bind_labels(root, "(Ruined)");
         scene_instance = root;
     });
 }

@@ -3,6 +3,7 @@
 // colour, the explosion and the ruined look. The client world writes its state; the node only shows it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -63,6 +64,7 @@ public:
     std::uint32_t color_refresh_counter = 0;
 
 private:
+    void bind_labels(const engine::Node2D& root, std::string_view bottom);
     void bind_scene(const engine::Node2D& root);
     void drop_scene();
     engine::Node2D add_explosion();
