@@ -47,6 +47,25 @@ inline bool is_valid_utf8(std::string_view s) noexcept {
     return is_valid_utf8(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
 }
 
+// Appends code point `c` (at most U+10FFFF, no surrogate) to `out` in its shortest form.
+inline void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 // `bytes` as UTF-8, each invalid sequence replaced by U+FFFD: the longest start of a valid sequence is replaced as
 // one, as is a byte that starts none.
 std::string lossy_utf8(std::string_view bytes);

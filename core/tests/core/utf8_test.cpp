@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace ov {
@@ -39,6 +40,28 @@ TEST(Utf8, ValidTextPassesAndEachBrokenSequenceBecomesOneReplacement) {
     for (const Case& c : cases) {
         EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << c.bytes;
         EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.lossy) << c.bytes;
+    }
+}
+
+// Each length's first and last code point, so that a wrong boundary or a dropped bit shows.
+TEST(Utf8, ACodePointIsAppendedInItsShortestForm) {
+    const struct {
+        char32_t c;
+        std::string bytes;
+    } cases[] = {
+        {0x0, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "a";
+        append_utf8(out, c.c);
+        EXPECT_EQ(out, "a" + c.bytes) << static_cast<std::uint32_t>(c.c);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/fields.h"
 #include "common/log.h"
+#include "common/utf8.h"
 #include "protocol/snapshot.h"
 #include "protocol/wire_codec.h"
 #include "zone.h"
@@ -83,24 +84,6 @@ constexpr std::array<std::pair<char32_t, char32_t>, 14> kCodePoints{{{0x20, 0x7E
                                                                      {0xFE00, 0xFFFF},
                                                                      {0x10000, 0x1FFFF},
                                                                      {0x1, 0x1F}}};
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 }  // namespace
 
