@@ -54,12 +54,6 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
-func scene(path: String) -> Node:
-	var node := (load(path) as PackedScene).instantiate()
-	root.add_child(node)
-	return node
-
-
 # Lays `label` out at every width from none to its own, as a container that grows it would, and counts what the
 # engine reported meanwhile.
 func lay_out(what: String, label: Control) -> void:
@@ -139,7 +133,7 @@ func gate(text: String) -> void:
 
 
 func chat(text: String) -> void:
-	var chat := scene("res://scenes/ui/controls/chat_log.tscn")
+	var chat := s.scene("res://scenes/ui/controls/chat_log.tscn")
 	await s.frames()
 	chat.add_message(text, text, Color.WHITE, true)
 	await s.frames()
@@ -148,7 +142,7 @@ func chat(text: String) -> void:
 
 
 func target(text: String) -> void:
-	var panel := scene("res://scenes/ui/controls/target_info.tscn")
+	var panel := s.scene("res://scenes/ui/controls/target_info.tscn")
 	panel.set_no_target(false)
 	panel.set_target_name(text)
 	panel.update_display()
@@ -158,7 +152,7 @@ func target(text: String) -> void:
 
 
 func server_message(text: String) -> void:
-	var message := scene("res://scenes/ui/controls/server_message.tscn")
+	var message := s.scene("res://scenes/ui/controls/server_message.tscn")
 	message.set_message(text, "", 0)
 	await s.frames()
 	await check_shows("a server message", message, text)
@@ -166,7 +160,7 @@ func server_message(text: String) -> void:
 
 
 func menu_message(text: String) -> void:
-	var menu := scene("res://scenes/ui/main_menu.tscn")
+	var menu := s.scene("res://scenes/ui/main_menu.tscn")
 	await s.frames()
 	menu.show_message("", text)
 	await s.frames()

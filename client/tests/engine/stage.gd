@@ -128,6 +128,13 @@ func type_into(path: String, text: String) -> void:
 	await type_text(text)
 
 
+# One of the project's scenes, instanced under the root.
+func scene(path: String) -> Node:
+	var node := (load(path) as PackedScene).instantiate()
+	tree.root.add_child(node)
+	return node
+
+
 # The docked phase's interface scene, once it is up; the flight phase's, which it replaced, may not be gone yet.
 func docked_layer() -> Node:
 	for layer in tree.root.get_node("Main/UiController").get_children():

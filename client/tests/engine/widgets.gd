@@ -13,12 +13,6 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
-func scene(path: String) -> Node:
-	var node := (load(path) as PackedScene).instantiate()
-	root.add_child(node)
-	return node
-
-
 # The child that the node made from a scene of its own: the one holding `part`.
 func scene_with(node: Node, part: String) -> Node:
 	for child in node.get_children():
@@ -43,7 +37,7 @@ func play() -> void:
 # A headless engine keeps no texture's pixels (the host's tests read those), so here the picture is read for its
 # size and the grid for its spacing.
 func radar() -> void:
-	var radar := scene("res://scenes/ui/controls/radar.tscn")
+	var radar := s.scene("res://scenes/ui/controls/radar.tscn")
 	radar.center_position = Vector2(100.7, -50.2)
 	radar.set_radar_points([{"position": Vector2(200, -51), "color": Color(0.2, 0.95, 0.3)}])
 	await s.frames()
@@ -66,7 +60,7 @@ func chat_cells(content: Node) -> String:
 
 
 func chat_log() -> void:
-	var chat := scene("res://scenes/ui/controls/chat_log.tscn") as Control
+	var chat := s.scene("res://scenes/ui/controls/chat_log.tscn") as Control
 	chat.size = Vector2(300, 120)
 	await s.frames()
 	var content := chat.get_node("Rows/Log/Content") as GridContainer
@@ -103,7 +97,7 @@ func chat_log() -> void:
 
 
 func status_bar() -> void:
-	var bar := scene("res://scenes/ui/controls/status_bar.tscn")
+	var bar := s.scene("res://scenes/ui/controls/status_bar.tscn")
 	await s.frames()
 	const PANELS := ["Panel_Color", "Panel_Red", "Panel_Blue", "Panel_White"]
 	# current, maximum, not available, style; the panel shown (-1: none), the fill and the value's text
@@ -128,7 +122,7 @@ func status_bar() -> void:
 
 
 func target_info() -> void:
-	var target := scene("res://scenes/ui/controls/target_info.tscn")
+	var target := s.scene("res://scenes/ui/controls/target_info.tscn")
 	await s.frames()
 	var info := target.get_node("Row/Info") as RichTextLabel
 	var arrow := target.get_node("Arrow") as Control
@@ -156,7 +150,7 @@ func target_info() -> void:
 
 
 func info_bar() -> void:
-	var bar := scene("res://scenes/ui/controls/info_bar.tscn")
+	var bar := s.scene("res://scenes/ui/controls/info_bar.tscn")
 	await s.frames()
 	bar.set_latency(0.0456)
 	s.expect("the ping", (bar.get_node("Row/Left") as Label).text, "Ping: 45.6 ms Current")
