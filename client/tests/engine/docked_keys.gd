@@ -54,9 +54,7 @@ func play() -> void:
 	var before := box.value
 	# The arrows stand at the box's right end, the upper one raising the value.
 	var arrow := Vector2(rect.end.x - 4.0, rect.position.y + rect.size.y * 0.25)
-	await s.move(arrow)
-	await s.button(arrow, MOUSE_BUTTON_LEFT, true)
-	await s.button(arrow, MOUSE_BUTTON_LEFT, false)
+	await s.click_at(arrow)
 	await s.frames()
 	s.check("the arrow raised the quantity (%s to %s)" % [before, box.value], box.value > before)
 	await undock_by_key("an arrow")
@@ -72,9 +70,7 @@ func play() -> void:
 		return
 	rect = box.get_global_rect()
 	var field := Vector2(rect.position.x + 10.0, rect.get_center().y)
-	await s.move(field)
-	await s.button(field, MOUSE_BUTTON_LEFT, true)
-	await s.button(field, MOUSE_BUTTON_LEFT, false)
+	await s.click_at(field)
 	await s.type_text("3")
 	var enter := InputEventKey.new()
 	enter.keycode = KEY_ENTER

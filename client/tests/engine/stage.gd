@@ -62,11 +62,15 @@ func button(at: Vector2, index: MouseButton, pressed: bool) -> void:
 	await frames(1)
 
 
-func click(path: String, index := MOUSE_BUTTON_LEFT) -> void:
-	var at := centre(path)
+# A press and release at `at`, without the frames after it that `click` waits.
+func click_at(at: Vector2, index := MOUSE_BUTTON_LEFT) -> void:
 	await move(at)
 	await button(at, index, true)
 	await button(at, index, false)
+
+
+func click(path: String, index := MOUSE_BUTTON_LEFT) -> void:
+	await click_at(centre(path), index)
 	await frames()
 
 
