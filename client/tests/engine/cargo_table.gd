@@ -16,11 +16,7 @@ func _initialize() -> void:
 
 func play() -> void:
 	await s.open()
-	if not await s.sign_up("cargopilot", "full-hold", "cargopilot@example.com"):
-		s.finish("cargo_table")
-		return
-	var ui := s.docked_layer()
-	s.check("the docked screens are up", ui != null)
+	var ui: Node = await s.sign_up_docked("cargopilot", "full-hold", "cargopilot@example.com")
 	if ui == null:
 		s.finish("cargo_table")
 		return

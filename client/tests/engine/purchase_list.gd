@@ -16,11 +16,7 @@ func _initialize() -> void:
 
 func play() -> void:
 	await s.open()
-	if not await s.sign_up("hullbuyer", "many-hulls", "hullbuyer@example.com"):
-		s.finish("purchase_list")
-		return
-	var ui := s.docked_layer()
-	s.check("the docked screens are up", ui != null)
+	var ui: Node = await s.sign_up_docked("hullbuyer", "many-hulls", "hullbuyer@example.com")
 	if ui == null:
 		s.finish("purchase_list")
 		return

@@ -203,6 +203,17 @@ func sign_up(pilot: String, password: String, email: String) -> bool:
 			text_of(MENU + "MessageBody/Rows/MessageTitle"), text_of(MENU + "MessageBody/Rows/MessageText")], false)
 	return false
 
+
+# A new pilot signed up as `sign_up` does, and the docked phase's interface scene it stands in; null, with the
+# faults saying why, when the pilot is not docked or the scene is not up.
+func sign_up_docked(pilot: String, password: String, email: String) -> Node:
+	if not await sign_up(pilot, password, email):
+		return null
+	var layer := docked_layer()
+	check("the docked screens are up", layer != null)
+	return layer
+
+
 # Prints the faults, or the pass line for `name`, and ends the run.
 func finish(name: String) -> void:
 	for fault in faults:

@@ -15,15 +15,11 @@ func _initialize() -> void:
 
 func play() -> void:
 	await s.open()
-	if not await s.sign_up("gatepilot", "spin-up", "gatepilot@example.com"):
-		s.finish("warp_countdown")
-		return
-	var world := root.get_node("World")
-	var docked_ui := s.docked_layer()
-	s.check("the docked screens are up", docked_ui != null)
+	var docked_ui: Node = await s.sign_up_docked("gatepilot", "spin-up", "gatepilot@example.com")
 	if docked_ui == null:
 		s.finish("warp_countdown")
 		return
+	var world := root.get_node("World")
 	await s.click(str(docked_ui.get_path()) + "/HangarTabs/UndockBtn")
 	s.check("the pilot is in flight", await s.until(func() -> bool:
 		return not world.is_docked() and s.flight_layer() != null, 10))
