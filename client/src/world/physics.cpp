@@ -263,7 +263,8 @@ void OvWorld::physics_process(double delta) {
             stale.push_back(id);
             continue;
         }
-        auto node = entry.handle.get();
+        // The node is one of ours, made as the kind kept beside it: whether it lives is the one question.
+        auto node = entry.handle.get_as_made();
         if (!node) {
             // Freed behind the registry's back (by a script, or with a branch it was moved into): forgotten with the
             // stale ones, and the shot gets a new node below while it is in range.
@@ -331,9 +332,9 @@ void OvWorld::physics_process(double delta) {
         const float lx = own->x;
         const float ly = own->y;
         for (std::size_t i = 0; i < world.projectiles.size(); ++i) {
+            if (has_node[i]) continue;  // asked first: most shots have their node, and this reads no shot
             const Projectile& p = world.projectiles[i];
             if (!flies(p) || !(p.age < p.life_time)) continue;
-            if (has_node[i]) continue;
             const auto id = pack_id(p.fire_id);
             const float dx = p.x - lx;
             const float dy = p.y - ly;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/sorted_id_map.h"
 #include "engine/engine.h"
 #include "world/projectile_row.h"
 
@@ -40,10 +41,10 @@ const engine::Handle<T>& handle_of(const engine::Handle<T>& handle) {
 }
 inline const engine::Handle<engine::Node2D>& handle_of(const ProjectileNode& entry) { return entry.handle; }
 
-template <class T, class Key = std::uint64_t, class Entry = engine::Handle<T>>
+template <class T, class Key = std::uint64_t, class Entry = engine::Handle<T>, class Map = std::map<Key, Entry>>
 struct NodeRegistry {
     std::optional<engine::Handle<engine::Node2D>> container;  // set by the world's ready callback
-    std::map<Key, Entry> nodes;
+    Map nodes;
 
     // Stores `entry` under `key`; a different node stored there before is freed.
     void put(const Key& key, Entry entry) {
@@ -88,8 +89,9 @@ private:
     }
 };
 
-// Shot nodes by packed fire id.
-using ProjectileNodes = NodeRegistry<engine::Node2D, std::uint64_t, ProjectileNode>;
+// Shot nodes by packed fire id, in one array in id order: the frame walks them all beside the world's shots.
+using ProjectileNodes =
+    NodeRegistry<engine::Node2D, std::uint64_t, ProjectileNode, SortedIdMap<std::uint64_t, ProjectileNode>>;
 
 // What the physics frame builds afresh each frame, kept so that its buffers are not allocated again every frame.
 struct FrameScratch {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sorted_id_map.h"
 #include "def/registry.h"
 #include "entities/ship_visual.h"
 #include "state/world.h"
@@ -61,7 +62,10 @@ struct HullLook {
 inline constexpr float kDespawnRadiusSq = 2000.0F * 2000.0F;
 
 struct GodotShipSpawner {
-    NodeRegistry<OvShipVisual> visuals;
+    // In one array in id order: every frame looks each ship's visual up, and walks them all.
+    NodeRegistry<OvShipVisual, std::uint64_t, engine::Handle<OvShipVisual>,
+                 SortedIdMap<std::uint64_t, engine::Handle<OvShipVisual>>>
+        visuals;
     bool debug = false;  // shows the server position on every ship visual
 
     // Updates the ship's visual from its record, or makes one when the ship is near enough (or there is no local

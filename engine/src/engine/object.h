@@ -244,6 +244,12 @@ public:
             return cast<T>(Object(id_ ? detail::object_from_id(id_) : nullptr));
         }
     }
+    // The object while it lives, taken as the T that the handle was made from: an object's class never changes and
+    // its id never names another object, so the one question is whether it lives, where get also asks its class.
+    // Not for a handle made from a bare id.
+    T get_as_made() const requires(!detail::ExtensionClass<T>) {
+        return T(id_ ? detail::object_from_id(id_) : nullptr);
+    }
     bool alive() const { return static_cast<bool>(get()); }
     std::uint64_t id() const { return id_; }
     void reset() { id_ = 0; }
