@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "engine/callable.h"
 #include "engine/convert.h"
 #include "engine/log.h"
@@ -38,8 +40,10 @@ struct Tracked {
     void* value;
     const void* tag;
 };
-std::unordered_map<std::uint64_t, Tracked>& instances() {
-    static std::unordered_map<std::uint64_t, Tracked> map;
+// Every handle to one of the library's objects looks here, thousands of times a frame: an open table answers from
+// one place in memory, where a node-based map followed two pointers.
+boost::unordered_flat_map<std::uint64_t, Tracked>& instances() {
+    static boost::unordered_flat_map<std::uint64_t, Tracked> map;
     return map;
 }
 
