@@ -46,15 +46,37 @@ std::optional<SampledPosition> PositionBuffer::sample(std::uint64_t t) const noe
     const std::uint64_t held = std::min<std::uint64_t>(count, kCapacity);
     const PositionSample* prev = nullptr;
     const PositionSample* next = nullptr;
-    for (std::uint64_t i = 0; i < held; ++i) {
-        const std::uint64_t at = ring_index(*this, i);
-        if (at >= samples.size()) continue;
-        const PositionSample& s = samples[at];
-        if (s.time_ms > t) {
-            next = &s;
-            break;
+    // The first held sample, oldest first, that is later than t, and the one held before it. The times need not be
+    // ordered, so this is a walk and not a search; a ring whose stored samples are all held is walked as the one or
+    // two runs of memory it is.
+    const auto walk = [&](const PositionSample* from, const PositionSample* to) {
+        for (const PositionSample* s = from; s != to; ++s) {
+            if (s->time_ms > t) {
+                next = s;
+                if (s != from) prev = s - 1;
+                return true;
+            }
         }
-        prev = &s;
+        if (from != to) prev = to - 1;
+        return false;
+    };
+    const PositionSample* data = samples.data();
+    if (count < kCapacity && held <= samples.size()) {
+        walk(data, data + held);
+    } else if (count >= kCapacity && samples.size() == kCapacity) {
+        const std::uint64_t start = ring_index(*this, 0);
+        if (!walk(data + start, data + kCapacity)) walk(data, data + start);
+    } else {
+        for (std::uint64_t i = 0; i < held; ++i) {
+            const std::uint64_t at = ring_index(*this, i);
+            if (at >= samples.size()) continue;
+            const PositionSample& s = samples[at];
+            if (s.time_ms > t) {
+                next = &s;
+                break;
+            }
+            prev = &s;
+        }
     }
     if (next != nullptr && prev == nullptr) return as_read(*next);
     if (next != nullptr) {

@@ -47,6 +47,23 @@ TEST(PositionBuffer, KeepsTheLast64AndReadsThemOldestFirst) {
     EXPECT_FLOAT_EQ(b.sample(0)->x, 6);  // the oldest kept sample, at index 6
 }
 
+// A full ring that has wrapped keeps its oldest sample in the middle of its storage: reads before, across the seam
+// at the storage's end, and after the newest; and a sample out of time order is still read in ring order.
+TEST(PositionBuffer, AWrappedRingIsReadInRingOrderAcrossItsSeam) {
+    PositionBuffer b = PositionBuffer::create();
+    for (std::uint64_t i = 0; i < 70; ++i) b.push(at(i * 10, static_cast<float>(i)));  // oldest at index 6
+    struct Case {
+        std::uint64_t t;
+        float x;
+    };
+    for (const Case& c : {Case{0, 6}, Case{60, 6}, Case{635, 63.5F}, Case{645, 64.5F}, Case{700, 69}}) {
+        EXPECT_FLOAT_EQ(b.sample(c.t)->x, c.x) << c.t;
+    }
+    b.samples[2].time_ms = 100;  // the report of x 66, recorded out of order
+    EXPECT_FLOAT_EQ(b.sample(635)->x, 63.5F);
+    EXPECT_FLOAT_EQ(b.sample(650)->x, 66.0F + 550.0F / 570.0F);  // between it and the next in the ring, x 67
+}
+
 TEST(PositionBuffer, DelayedReadHoldsTheFirstSampleUntilTheDelayHasPassed) {
     PositionBuffer b = PositionBuffer::create();
     b.push(at(1000, 10, 0, 100));
