@@ -53,7 +53,8 @@ void OvNetworkSocket::ready() { log_info("OvNetworkSocket ready"); }
 
 OvWorld* OvNetworkSocket::world() const {
     if (!world_node_) return nullptr;
-    auto* found = engine::cast<OvWorld>(world_node_->get());
+    // Found by its id alone, as one of the library's own objects: every message of a frame asks.
+    auto* found = engine::Handle<OvWorld>::from_id(world_node_->id()).get();
     // The world is an autoload that outlives this node; a freed one means the tree was torn apart under us.
     if (found == nullptr) throw std::logic_error("the client world was freed while the network socket knew it");
     return found;
