@@ -75,7 +75,9 @@ void CanvasItem::set_material(const Ref<Material>& material) const {
     invoke<void, "CanvasItem", "set_material", 2757459619>(material);
 }
 void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, double width, bool antialiased) const {
-    invoke<void, "CanvasItem", "draw_line", 1562330099>(from, to, color, width, antialiased);
+    // A crowded zone's target marks draw hundreds of lines a frame.
+    call_direct<void, "CanvasItem", "draw_line", 1562330099>(*this, from, to, color, width,
+                                                             static_cast<std::uint8_t>(antialiased));
 }
 void CanvasItem::draw_rect(Rect2 rect, Color color, bool filled, double width) const {
     invoke<void, "CanvasItem", "draw_rect", 2773573813>(rect, color, filled, width);
