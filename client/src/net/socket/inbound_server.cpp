@@ -471,7 +471,7 @@ std::optional<ServerMsg> OvNetworkSocket::decode_frame(const Bytes& frame) {
     return std::move(decoded).value();
 }
 
-void OvNetworkSocket::dispatch_server_msg(ServerMsg msg) {
+void OvNetworkSocket::dispatch_server_msg(ServerMsg&& msg) {
     // One message that cannot be applied costs that message only, never the rest of the batch.
     try {
         OvWorld* w = world();

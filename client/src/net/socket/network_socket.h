@@ -124,7 +124,7 @@ public:
     // One frame's message, counted into the statistics first; none (with a warning) when it does not decode.
     std::optional<ServerMsg> decode_frame(const Bytes& frame);
     // Hands one message to the client world. A message whose handling throws is reported and dropped alone.
-    void dispatch_server_msg(ServerMsg msg);
+    void dispatch_server_msg(ServerMsg&& msg);
 
     // ---- the game link ----
     void set_link_opener(LinkOpener opener) { open_link_ = std::move(opener); }
