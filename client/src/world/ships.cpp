@@ -164,6 +164,20 @@ void OvWorld::player_left(std::int64_t id) {
     world.remove_player(static_cast<std::uint64_t>(id));
 }
 
+Ship* OvWorld::reported_ship(std::uint64_t id) {
+    if (!position_run_.open) return world.ship(id);
+    auto& places = position_run_.places;
+    if (places.empty() && !world.ships.empty()) {
+        places.reserve(world.ships.size());
+        for (std::size_t i = 0; i < world.ships.size(); ++i)
+            places.emplace_back(world.ships[i].id, static_cast<std::uint32_t>(i));
+        std::sort(places.begin(), places.end());
+    }
+    // The lowest index of the id, for a list that holds an id twice.
+    const auto at = std::lower_bound(places.begin(), places.end(), std::pair<std::uint64_t, std::uint32_t>{id, 0});
+    return at != places.end() && at->first == id ? &world.ships[at->second] : nullptr;
+}
+
 void OvWorld::update_position(std::int64_t id, float x, float y, float heading, float velocity,
                               std::int64_t cloak_status, std::int64_t timestamp, const std::string& keys) {
     const auto ship_id = static_cast<std::uint64_t>(id);
@@ -176,7 +190,7 @@ void OvWorld::update_position(std::int64_t id, float x, float y, float heading, 
     if (fresh) buffer->second = PositionBuffer::create();
     buffer->second.push(PositionSample{
         .x = x, .y = y, .heading = heading, .speed = velocity, .time_ms = static_cast<std::uint64_t>(timestamp)});
-    if (Ship* ship = world.ship(ship_id)) {
+    if (Ship* ship = reported_ship(ship_id)) {
         ship->stealth_active = cloak_status == 1;
         ship->cloak_active = cloak_status == 2;
         ship->x = x;

@@ -94,6 +94,14 @@ public:
     void player_left(std::int64_t id);
     void update_position(std::int64_t id, float x, float y, float heading, float velocity, std::int64_t cloak_status,
                          std::int64_t timestamp, const std::string& keys);
+    // A run of position reports with nothing else between them: until it is closed, update_position finds its ships
+    // in one index of the ship list, made at the run's first report, in place of a walk of the list for each. Only
+    // position reports may be applied while a run is open, for they change no ship's place in the list.
+    void open_position_run() {
+        position_run_.open = true;
+        position_run_.places.clear();
+    }
+    void close_position_run() { position_run_.open = false; }
     void mark_ship_destroyed(std::int64_t id, std::int64_t killer_id, std::int64_t bounty);
     void mark_ship_docked(std::int64_t id);
     void update_ship_def(std::int64_t id, const std::string& ship_def_id, float shield_hp, float structure_hp,
@@ -476,6 +484,15 @@ public:
     // The local player's ship, when it is in the world.
     Ship* local_ship();
     const Ship* local_ship() const;
+
+private:
+    // The ship a position report names: the first of the list with its id, as World::ship finds it.
+    Ship* reported_ship(std::uint64_t id);
+
+    struct PositionRun {
+        bool open = false;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> places;  // (id, index), sorted; empty until first used
+    } position_run_;
 };
 
 }  // namespace ov

@@ -570,6 +570,28 @@ TEST(PhysicsFrame, AShipPlacedAtNoNumberKeepsItsLastPlace) {
     }
 }
 
+// The reports of one frame are applied as one run: each lands on the ship it names, whichever of the two kinds it
+// is, and a ship that a message between them brings in is found by the reports after that message.
+TEST(PhysicsFrame, AFramesRunOfReportsMovesEachShipItNamesAndFindsOneBroughtInMidway) {
+    Zone zone;
+    zone.ship(7, 10, 10, 2, Ai);
+    zone.ship(8, 20, 10, 2, Remote);
+    zone.frames();
+    zone.frame(server_msg::AiPosition{.pilot_id = 7, .x = 100, .y = 10});
+    zone.frame(server_msg::PlayerPosition{.pilot_id = 8, .x = 200, .y = 10});
+    zone.frame(
+        server_msg::HostCreatedAi{.ai_id = 9, .name = "Pirate", .ship_def_id = "human_scout", .team = 2, .x = 50});
+    zone.frame(server_msg::AiPosition{.pilot_id = 9, .x = 300, .y = 10});
+    zone.frame(server_msg::AiPosition{.pilot_id = 7, .x = 150, .y = 10});
+    zone.frame(server_msg::PlayerPosition{.pilot_id = 12, .x = 400, .y = 10});  // no such ship: nothing moves
+    zone.frames();
+    for (const auto& [id, x] : {std::pair{7, 150.0}, {8, 200.0}, {9, 300.0}}) {
+        EXPECT_EQ(zone.probe("ship_motion", {std::int64_t{id}}).as_array().items().front().num(), x) << "ship " << id;
+    }
+    EXPECT_EQ(zone.world("ship_count").as_int(), 3);
+    EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
+}
+
 // A snapshot is the server's word on the whole zone: a ship in it that stands nowhere is left out, and a history
 // holding a sample that is no number is dropped (the ship reads its record until the next report).
 TEST(PhysicsFrame, ASnapshotLeavesOutShipsAndHistoriesThatAreNotNumbers) {

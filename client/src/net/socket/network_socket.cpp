@@ -164,7 +164,27 @@ void OvNetworkSocket::take_frames() {
     std::vector<ServerMsg> messages;
     for (const Bytes& frame : game_transport_->drain_frames())
         if (auto msg = decode_frame(frame)) messages.push_back(std::move(*msg));
-    for (ServerMsg& msg : messages) dispatch_server_msg(std::move(msg));
+    // A busy zone reports every ship every frame: a run of reports is applied as one, so that the world finds the
+    // run's ships in one index of its list in place of a walk of the list for each.
+    const auto is_report = [](const ServerMsg& msg) {
+        return std::holds_alternative<server_msg::PlayerPosition>(msg) ||
+               std::holds_alternative<server_msg::AiPosition>(msg);
+    };
+    OvWorld* run = nullptr;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const bool report = is_report(messages[i]);
+        if (run != nullptr && !report) std::exchange(run, nullptr)->close_position_run();
+        if (run == nullptr && report && i + 1 < messages.size() && is_report(messages[i + 1])) {
+            try {
+                run = world();
+            } catch (const std::exception&) {
+                run = nullptr;  // told by the message's own dispatch
+            }
+            if (run != nullptr) run->open_position_run();
+        }
+        dispatch_server_msg(std::move(messages[i]));
+    }
+    if (run != nullptr) run->close_position_run();
 }
 
 void OvNetworkSocket::perform_actions() {
