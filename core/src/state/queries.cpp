@@ -33,13 +33,16 @@ SeenPosition seen_position(const World& world, const Ship& ship, std::uint64_t d
 }
 
 ShipSighting sighting_of(const World& world, const Ship& s, std::uint64_t delay_ms) {
+    const auto sample = delayed_sample(world, s.id, delay_ms);
     return ShipSighting{.id = s.id,
-                        .seen = seen_position(world, s, delay_ms),
+                        .seen = sample ? SeenPosition{sample->x, sample->y, sample->heading, sample->speed}
+                                       : SeenPosition{s.x, s.y, s.heading, s.velocity},
                         .team = s.team,
                         .owner_kind = s.owner_kind,
                         .alive = s.alive(),
                         .concealed = s.cloak_active || s.stealth_active,
-                        .detector = s.detector_active};
+                        .detector = s.detector_active,
+                        .sampled = sample.has_value()};
 }
 
 namespace {

@@ -30,6 +30,7 @@ struct ShipSighting {
     bool alive = false;
     bool concealed = false;  // cloak or stealth up
     bool detector = false;
+    bool sampled = false;  // `seen` was read from the ship's position history, not taken from its record
 };
 ShipSighting sighting_of(const World& world, const Ship& ship, std::uint64_t delay_ms);
 

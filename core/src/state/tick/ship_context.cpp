@@ -105,8 +105,9 @@ std::optional<ShipContext> compute_ship_context(const World& world, const Regist
         collect_threats(world, ship, candidates, c.threats);
     }
 
-    if (ctx.local_player_id) {
-        if (auto s = delayed_sample(world, ship.id, ctx.interpolation_delay_ms)) c.seen_pos = std::pair{s->x, s->y};
+    // The pass's sighting of the ship was read from its history with the same delay, over the same world.
+    if (const ShipSighting& seen = view.ships[index]; ctx.local_player_id && seen.sampled) {
+        c.seen_pos = std::pair{seen.seen.x, seen.seen.y};
     }
     if (!ship.detector_active && ship.target) {
         c.target_hidden = std::binary_search(view.concealed_ids.begin(), view.concealed_ids.end(), *ship.target);
