@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "def/registry.h"
 #include "spatial_grid/spatial_grid.h"
 #include "state/events.h"
@@ -34,7 +36,8 @@ struct ShipPassView {
         std::optional<EntityRef> other;  // the last ship entry whose id differs from last_ship_id
     };
     std::vector<ShipSighting> ships;
-    IdMap<std::uint32_t, Entity> entities;     // combat id -> entity
+    // Combat id -> entity: made anew every tick and only looked up, so an open table, one place in memory a key.
+    boost::unordered_flat_map<std::uint32_t, Entity, SeededHash> entities;
     std::vector<std::uint32_t> concealed_ids;  // low 32 bits of every cloaked or stealthed ship, sorted
 };
 
