@@ -146,5 +146,37 @@ TEST(TargetReticule, PulsesTwiceAndSettlesAtItsOwnScale) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// Each corner is two strokes inward from the corner, in the reticle's colour and width, smoothed; the engine reads
+// every value of the stroke in the form it stores it, so a value passed in another form lands as a wrong figure.
+TEST(TargetReticule, DrawsItsFourCornersAsEightSmoothedStrokes) {
+    Stage stage;
+    h::Object* reticle = stage.add("OvTargetReticule");
+    stage.set(reticle, "line_width", 1.5);
+    stage.set(reticle, "corner_ratio", 0.25);
+    stage.call(reticle, "set_from_bounds", {h::Rect2{{0, 0}, {50, 40}}});  // diagonal 60, corners 15 long
+    const h::Color green{0.25F, 1, 0.5F, 0.75F};
+    stage.call(reticle, "show_with_color", {green});
+    stage.frames(1);
+    const auto draws = stage.host.draws(stage.host.path_of(reticle));
+    ASSERT_EQ(draws.size(), 8U);
+    const h::Vector2 strokes[][2] = {{{-30, -30}, {-15, -30}}, {{-30, -30}, {-30, -15}}, {{30, -30}, {15, -30}},
+                                     {{30, -30}, {30, -15}},   {{-30, 30}, {-15, 30}},   {{-30, 30}, {-30, 15}},
+                                     {{30, 30}, {15, 30}},     {{30, 30}, {30, 15}}};
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const h::Draw& d = draws[i];
+        EXPECT_EQ(d.method, "draw_line") << i;
+        ASSERT_EQ(d.args.size(), 5U) << i;
+        for (int end = 0; end < 2; ++end) {
+            const h::Vector2 at = d.args[end].as_vector2();  // the diagonal is 60 to a float's rounding
+            EXPECT_NEAR(at.x, strokes[i][end].x, 1e-4) << i << " end " << end;
+            EXPECT_NEAR(at.y, strokes[i][end].y, 1e-4) << i << " end " << end;
+        }
+        EXPECT_EQ(d.args[2].as_color(), green) << i;
+        EXPECT_EQ(d.args[3].num(), 1.5) << i;
+        EXPECT_TRUE(d.args[4].as_bool()) << i;
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ov::visuals_test
