@@ -19,12 +19,13 @@ command -v perf >/dev/null || { echo "[bench] perf is missing: apt-get install l
 dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-bench-split.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 
-# The samples of project $1, which loads library $3, over $2 measured frames, as "library N engine N other N".
+# The samples of project $1, which loads library $3, over $2 measured frames, as "library N engine N other N"; the
+# run's own line (its wall median under perf and the nodes its zone made) is kept in $dir/frame.line.
 samples() {
   perf record -q -F "$rate" --call-graph dwarf,8192 -o "$dir/perf.data" -- "$GODOT" --headless --fixed-fps 60 \
     --path "$1" --script "$root/bench/engine/world_frame.gd" -- "$ships" $((ships * 10)) "$2" >"$dir/run.log" 2>&1 || true
-  grep -q '^EngineWorldFrame/' "$dir/run.log" || {
-    cat "$dir/run.log"
+  grep '^EngineWorldFrame/' "$dir/run.log" >"$dir/frame.line" || {
+    cat "$dir/run.log" >&2
     exit 1
   }
   perf script -i "$dir/perf.data" -F comm,pid,tid,ip,sym,dso 2>/dev/null |
@@ -32,17 +33,21 @@ samples() {
   rm -f "$dir/perf.data"
 }
 
-# The line of project $1, labelled $2, which loads library $3: each share in milliseconds a frame.
+# The line of project $1, labelled $2, which loads library $3: each share in milliseconds a frame, and beside them
+# the longer run's wall median and nodes. The shares count time on the processor only: on a busy machine the main
+# thread also waits for it, and the wall median grows past their sum.
 split() {
   local few_counts many_counts
   few_counts=$(samples "$1" "$few" "$3")
   many_counts=$(samples "$1" "$many" "$3")
-  python3 - "$2" "$few_counts" "$many_counts" <<PY
-import sys
-label, a, b = sys.argv[1], sys.argv[2].split(), sys.argv[3].split()
+  python3 - "$2" "$few_counts" "$many_counts" "$(cat "$dir/frame.line")" <<PY
+import re, sys
+label, a, b, line = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4]
 share = {a[i]: (int(b[i + 1]) - int(a[i + 1])) * 1000.0 / $rate / ($many - $few) for i in range(0, len(a), 2)}
-print("EngineFrameSplit/%d/%d  %s: library %.2f ms, engine %.2f ms, other %.2f ms a frame" % (
-    $ships, $ships * 10, label, share["library"], share["engine"], share["other"]))
+median = re.search(r"median ([0-9.]+) ms", line).group(1)
+nodes = " ".join(re.findall(r"\w+=\d+", line))
+print("EngineFrameSplit/%d/%d  %s: library %.2f ms, engine %.2f ms, other %.2f ms a frame (wall median %s ms, %s)" % (
+    $ships, $ships * 10, label, share["library"], share["engine"], share["other"], median, nodes))
 PY
 }
 
