@@ -177,9 +177,9 @@ LogRateLimit<WarningKind, WarningKindHash> g_limit;
 void write_count(const WarningKind& kind, std::uint64_t count) {
     const std::string_view text(kind.text, kind.size);
     if (kind.line == 0)
-        logger().log(spdlog::level::warn, "{} ({})", suppressed_line(count), one_line(text));
+        logger().log(spdlog::level::warn, "{}", suppressed_line(count, one_line(text)));
     else
-        write_warn_line(fmt::format("{} ({}:{})", suppressed_line(count), text, kind.line));
+        write_warn_line(suppressed_line(count, fmt::format("{}:{}", text, kind.line)));
 }
 
 // Whether a line of `kind` is written now, writing first the count of those of its kind left out, and those of
@@ -200,7 +200,9 @@ bool admit(const WarningKind& kind) {
 
 }  // namespace
 
-std::string suppressed_line(std::uint64_t count) { return fmt::format("{} more like it suppressed", count); }
+std::string suppressed_line(std::uint64_t count, std::string_view kind) {
+    return fmt::format("{} more like it suppressed ({})", count, kind);
+}
 
 void warn_line(std::string_view text, const char* file, unsigned line) {
     if (admit(WarningKind{file, std::char_traits<char>::length(file), line == 0 ? 1 : line})) write_warn_line(text);

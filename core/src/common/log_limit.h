@@ -15,8 +15,9 @@
 
 namespace ov {
 
-// The text written in place of the lines a kind left out: "N more like it suppressed".
-std::string suppressed_line(std::uint64_t count);
+// The line written in place of the lines a kind left out, naming the kind by its name or its place:
+// "N more like it suppressed (KIND)".
+std::string suppressed_line(std::uint64_t count, std::string_view kind);
 
 template <class Kind, class Hash = std::hash<Kind>>
 class LogRateLimit {

@@ -108,8 +108,8 @@ void write_counts(const std::vector<std::pair<WarningKind, std::uint64_t>>& coun
             std::lock_guard lock(g_limit_mutex);
             if (auto it = g_kind_names.find(kind.kind); it != g_kind_names.end()) named = it->second;
         }
-        const std::string line = named.empty() ? fmt::format("{} ({}:{})", suppressed_line(count), kind.file, kind.line)
-                                               : fmt::format("{} ({})", suppressed_line(count), named);
+        const std::string line =
+            suppressed_line(count, named.empty() ? fmt::format("{}:{}", kind.file, kind.line) : named);
         write_warning(line, kind.function, kind.file, kind.line, main_thread);
     }
 }
