@@ -19,6 +19,13 @@ std::size_t index_of() {
     return ServerMsg{M{}}.index();
 }
 
+// Buys food at the home zone's first station, and waits for the hold it leaves.
+void buy_food(Session& s, std::uint32_t quantity) {
+    s.link->send(client_msg::TradeBuy{
+        .station_id = station_id(*find_layout(200), 0), .trade_good_id = "food", .quantity = quantity});
+    s.link->next<CargoState>();
+}
+
 TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
     Running service;
     const Pilot p = sign_up(service.account_port(), "ann");
@@ -71,9 +78,7 @@ TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
 TEST(ZoneEntry, TellsAPilotTheCargoAndSpecialsItsHangarHolds) {
     Running service;
     Session s = enter(service, "ann");
-    s.link->send(
-        client_msg::TradeBuy{.station_id = station_id(*find_layout(200), 0), .trade_good_id = "food", .quantity = 3});
-    s.link->next<CargoState>();
+    buy_food(s, 3);
     s.link->send(client_msg::BuyModule{.module_type = "special", .def_id = "cloak1"});
     s.link->next<ModuleInventoryState>();
     s.link->send(
@@ -319,9 +324,7 @@ ZoneTransfer warp_out(Session& s, std::uint8_t team = 1) {
 TEST(Warp, GateTravelArrivesFlyingNearTheFarGateWithCargoAndTeam) {
     Running service;
     Session s = enter(service, "ann");
-    s.link->send(
-        client_msg::TradeBuy{.station_id = station_id(*find_layout(200), 0), .trade_good_id = "food", .quantity = 10});
-    s.link->next<CargoState>();
+    buy_food(s, 10);
     const ZoneTransfer transfer = warp_out(s, 3);
     EXPECT_EQ(transfer.player_id, s.id());
     EXPECT_EQ(transfer.zone_id, 300u);
