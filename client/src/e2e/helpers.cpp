@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -15,8 +16,11 @@
 #include "ui/sector_map/sector_map_layer.h"
 #include "world/world.h"
 
-// The sanitizer's allocator holds freed memory back on purpose; where it runs, it is asked to let go first.
+// A sanitizer's runtime (the address or the thread sanitizer's) brings its own allocator, of which the C library's
+// counts know nothing. Where one runs, its allocator counts what it has handed out, and it holds freed memory back
+// on purpose, so it is asked to let go before the resident memory is read.
 extern "C" __attribute__((weak)) void __sanitizer_purge_allocator();
+extern "C" __attribute__((weak)) std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace ov::e2e {
 
@@ -208,14 +212,10 @@ std::uint64_t resident_bytes() {
 }
 
 std::uint64_t allocated_bytes() {
-    // A sanitizer brings its own allocator, of which the C library's counts know nothing.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return 0;
-#else
-    if (&__sanitizer_purge_allocator != nullptr) return 0;
+    // The sanitizer's count leaves out the freed memory that it holds back.
+    if (&__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
-#endif
 }
 
 void undock(const ScenarioCtx& ctx) {

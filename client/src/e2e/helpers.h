@@ -99,7 +99,8 @@ std::vector<world::ChatEntry> incoming_chat(const ScenarioCtx& ctx);
 // cannot be read.
 std::uint64_t resident_bytes();
 // The bytes that the allocator has handed out and not had back, over all its arenas: what the process holds, less
-// the free pages the allocator keeps and the gaps between what it holds; 0 under a sanitizer's allocator.
+// the free pages the allocator keeps and the gaps between what it holds (under a sanitizer, its own allocator's
+// count, which leaves out the freed memory that it holds back).
 std::uint64_t allocated_bytes();
 
 // ---- world actions ----

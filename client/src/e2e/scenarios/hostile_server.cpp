@@ -182,7 +182,7 @@ public:
                 }
                 const Memory without_log = memory();
                 const std::uint64_t log_share =
-                    held(*settled) > held(without_log) ? held(*settled) - held(without_log) : 0;
+                    settled->allocated > without_log.allocated ? settled->allocated - without_log.allocated : 0;
                 const Census now = census(ctx);
                 engine::print(
                     "[e2e] hostile: memory held {:.1f} MiB after the first login, {:.1f} MiB after the normal "
@@ -190,14 +190,14 @@ public:
                     "MiB more than after the first login (at most {:.1f} MiB allowed); resident {:.1f}, {:.1f} and "
                     "{:.1f} MiB without the chat log, the engine's own {:.1f}, {:.1f} and {:.1f} MiB; the world holds "
                     "{}",
-                    mib(held(first_login)), mib(held(*settled)), mib(log_share), mib(kChatLogMost),
-                    mib(held(without_log)) - mib(held(first_login)), mib(kMemorySlack), mib(first_login.resident),
-                    mib(settled->resident), mib(without_log.resident), mib(first_login.engine), mib(settled->engine),
-                    mib(without_log.engine), describe(now));
-                if (held(first_login) != 0 && held(without_log) > held(first_login) + kMemorySlack)
+                    mib(first_login.allocated), mib(settled->allocated), mib(log_share), mib(kChatLogMost),
+                    mib(without_log.allocated) - mib(first_login.allocated), mib(kMemorySlack),
+                    mib(first_login.resident), mib(settled->resident), mib(without_log.resident),
+                    mib(first_login.engine), mib(settled->engine), mib(without_log.engine), describe(now));
+                if (without_log.allocated > first_login.allocated + kMemorySlack)
                     return fail(
                         fmt::format("besides the chat log's rows, memory held grew from {:.1f} MiB to {:.1f} MiB",
-                                    mib(held(first_login)), mib(held(without_log))));
+                                    mib(first_login.allocated), mib(without_log.allocated)));
                 if (log_share > kChatLogMost)
                     return fail(fmt::format("the chat log's rows held {:.1f} MiB", mib(log_share)));
                 if (!first_census) return fail("the stream began before the first login was counted");
@@ -372,20 +372,20 @@ private:
     std::int64_t player_id = -1;
     std::int64_t team = 0;
     std::optional<Census> first_census;
-    // In bytes: what the allocator has handed out, the resident memory, and the engine's own share.
+    // In bytes: what the allocator has handed out (the memory held, which the bounds are on), the resident memory,
+    // and the engine's own share. The resident memory is only printed: a sanitizer's allocator holds freed memory
+    // back on purpose, so that under it the resident memory grows by tens of MiB a minute without a leak.
     struct Memory {
         std::uint64_t allocated = 0, resident = 0, engine = 0;
     };
     static Memory memory() {
         return {.allocated = allocated_bytes(), .resident = resident_bytes(), .engine = engine_bytes()};
     }
-    // What the process holds: what its allocator has handed out, or where that is unknown, its resident memory.
-    static std::uint64_t held(const Memory& m) { return m.allocated != 0 ? m.allocated : m.resident; }
     static void print_memory(const Memory& m, float after) {
         engine::print(
             "[e2e] hostile: memory held {:.1f} MiB, resident {:.1f} MiB, the engine's own {:.1f} MiB, after "
             "{:.0f} s of stream",
-            mib(held(m)), mib(m.resident), mib(m.engine), after);
+            mib(m.allocated), mib(m.resident), mib(m.engine), after);
     }
     Memory first_login;
     std::optional<Memory> settled;
