@@ -27,16 +27,22 @@ std::optional<SampledPosition> delayed_sample(const World& world, std::uint64_t 
     return it->second.sample_delayed(world.now_ms, delay_ms);
 }
 
-SeenPosition seen_position(const World& world, const Ship& ship, std::uint64_t delay_ms) {
-    if (auto s = delayed_sample(world, ship.id, delay_ms)) return {s->x, s->y, s->heading, s->speed};
+namespace {
+// Where a ship is seen: at its delayed sample where its history holds one, or else where its record puts it.
+SeenPosition seen_from(const Ship& ship, const std::optional<SampledPosition>& sample) {
+    if (sample) return {sample->x, sample->y, sample->heading, sample->speed};
     return {ship.x, ship.y, ship.heading, ship.velocity};
+}
+}  // namespace
+
+SeenPosition seen_position(const World& world, const Ship& ship, std::uint64_t delay_ms) {
+    return seen_from(ship, delayed_sample(world, ship.id, delay_ms));
 }
 
 ShipSighting sighting_of(const World& world, const Ship& s, std::uint64_t delay_ms) {
     const auto sample = delayed_sample(world, s.id, delay_ms);
     return ShipSighting{.id = s.id,
-                        .seen = sample ? SeenPosition{sample->x, sample->y, sample->heading, sample->speed}
-                                       : SeenPosition{s.x, s.y, s.heading, s.velocity},
+                        .seen = seen_from(s, sample),
                         .team = s.team,
                         .owner_kind = s.owner_kind,
                         .alive = s.alive(),
