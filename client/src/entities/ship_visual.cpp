@@ -122,8 +122,8 @@ void OvShipVisual::build(float x, float y) {
     add_child(*mark);
     reticle = mark;
 
-    spark_lifetimes.assign(4, 0.0F);
-    for (int i = 0; i < 4; ++i) {
+    spark_lifetimes.fill(0.0F);
+    for (std::size_t i = 0; i < kSparks; ++i) {
         auto spark = instance_scene<engine::Node2D>(kSparkScene);
         if (!spark) continue;
         spark.hide();
@@ -139,6 +139,8 @@ void OvShipVisual::rebuild_sprite() {
     shield_sprite.reset();
     thrusters.reset();
     flames.clear();
+    flames_set_for.reset();
+    shield_shown = false;
     sprite.reset();
     cloak_material.reset();
     turrets.clear();
@@ -366,25 +368,33 @@ void OvShipVisual::step(float delta) {
         }
     }
 
-    for (Flame& flame : flames) {
-        const std::int64_t count = flame.frames;
-        std::int64_t frame = 0;
-        if (current_velocity > max_velocity) {
-            frame = count - 1;
-        } else if (current_velocity > 0.0F) {
-            // n - 2: the last frame is kept for speeds above the top speed.
-            float share = std::clamp(current_velocity / max_velocity, 0.0F, 1.0F);
-            frame = frame_index(static_cast<float>(count - 2) * share);
+    if (flames_set_for != std::pair{current_velocity, max_velocity}) {
+        for (Flame& flame : flames) {
+            const std::int64_t count = flame.frames;
+            std::int64_t frame = 0;
+            if (current_velocity > max_velocity) {
+                frame = count - 1;
+            } else if (current_velocity > 0.0F) {
+                // n - 2: the last frame is kept for speeds above the top speed.
+                float share = std::clamp(current_velocity / max_velocity, 0.0F, 1.0F);
+                frame = frame_index(static_cast<float>(count - 2) * share);
+            }
+            if (frame == flame.shown) continue;
+            if (auto node = flame.node.get_as_made()) node.set_frame(frame);
+            flame.shown = frame;
         }
-        if (frame == flame.shown) continue;
-        if (auto node = flame.node.get()) node.set_frame(frame);
-        flame.shown = frame;
+        flames_set_for = std::pair{current_velocity, max_velocity};
     }
 
-    if (auto shield = shield_sprite.get()) {
-        bool flashing = shield_flash_timer > 0.0F;
-        if (flashing) shield_flash_timer -= delta;
-        shield.set_visible(flashing);
+    // The shield is shown or hidden only when the flash starts or ends: it is the hull scene's own sprite, and
+    // nothing else shows it.
+    const bool flashing = shield_flash_timer > 0.0F;
+    if (flashing || shield_shown) {
+        if (auto shield = shield_sprite.get_as_made()) {
+            if (flashing) shield_flash_timer -= delta;
+            if (flashing != shield_shown) shield.set_visible(flashing);
+            shield_shown = flashing;
+        }
     }
 
     if (spark_lifetimes.size() < damage_sparks.size()) throw std::logic_error("a damage spark has no lifetime");

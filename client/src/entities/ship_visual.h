@@ -1,8 +1,11 @@
 #pragma once
 // One ship on screen: the hull scene with its shield flash, thrusters and turrets, a reticle, damage sparks, the
 // cloak shimmer and the ship's effects. The client world writes its state; the node only shows it.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -73,8 +76,9 @@ public:
     std::int32_t turret_slots = 0;
     engine::Ref<engine::ShaderMaterial> cloak_material;
     engine::Handle<OvTargetReticule> reticle;
-    std::vector<engine::Handle<engine::Node2D>> damage_sparks;
-    std::vector<float> spark_lifetimes;
+    static constexpr std::size_t kSparks = 4;
+    std::vector<engine::Handle<engine::Node2D>> damage_sparks;  // at most kSparks
+    std::array<float, kSparks> spark_lifetimes{};               // seconds each spark has left, in the node itself
     float next_spark_timer = 0.0F;
     std::uint32_t reticle_refresh_counter = 0;
     engine::Vector2 server_position{};
@@ -101,6 +105,9 @@ private:
     void step(float delta);
 
     std::vector<Flame> flames;
+    // The speed and top speed the flames were last set for: at a steady speed the flames are not walked.
+    std::optional<std::pair<float, float>> flames_set_for;
+    bool shield_shown = false;  // whether the shield sprite was last shown or hidden by the flash
     bool marker_drawn = false;  // whether the last drawing showed the server-position marker
 };
 
