@@ -136,6 +136,7 @@ void OvShipVisual::build(float x, float y) {
 void OvShipVisual::rebuild_sprite() {
     if (auto old = ship_scene.get()) old.queue_free();
     ship_scene.reset();
+    scene_alpha.reset();
     shield_sprite.reset();
     thrusters.reset();
     flames.clear();

@@ -69,6 +69,7 @@ public:
 
     // The hull scene and what the node binds in it.
     engine::Handle<engine::Node2D> ship_scene;
+    std::optional<float> scene_alpha;  // the alpha last given to the hull scene's modulate, none for a new scene
     engine::Handle<engine::Sprite2D> sprite;
     engine::Handle<engine::AnimatedSprite2D> shield_sprite;
     engine::Handle<engine::Node2D> thrusters;
