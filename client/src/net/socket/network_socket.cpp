@@ -161,8 +161,11 @@ void OvNetworkSocket::drain_link_events() {
 void OvNetworkSocket::take_frames() {
     // Frames before the link's Connected belong to the world that its wipe is about to clear; they wait.
     if (!link_connected_) return;
+    const std::vector<Bytes> frames = game_transport_->drain_frames();
+    // Room for every frame at once: a busy zone's thousand reports would otherwise move the list a dozen times.
     std::vector<ServerMsg> messages;
-    for (const Bytes& frame : game_transport_->drain_frames())
+    messages.reserve(frames.size());
+    for (const Bytes& frame : frames)
         if (auto msg = decode_frame(frame)) messages.push_back(std::move(*msg));
     // A busy zone reports every ship every frame: a run of reports is applied as one, so that the world finds the
     // run's ships in one index of its list in place of a walk of the list for each.
