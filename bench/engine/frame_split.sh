@@ -28,7 +28,9 @@ samples() {
     cat "$dir/run.log" >&2
     exit 1
   }
-  perf script -i "$dir/perf.data" -F comm,pid,tid,ip,sym,dso 2>/dev/null |
+  # Inlined frames lie in the same library as the frame they are inlined into, so they are not resolved: the
+  # counts are the same, read in seconds where resolving them took minutes.
+  perf script --no-inline -i "$dir/perf.data" -F comm,pid,tid,ip,sym,dso 2>/dev/null |
     python3 "$root/bench/engine/frame_split.py" "$3" | tr '\n' ' '
   rm -f "$dir/perf.data"
 }
