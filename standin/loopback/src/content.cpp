@@ -50,10 +50,9 @@ std::vector<ZoneLayout> build_layouts() {
     });
     zones.push_back(ZoneLayout{
         .id = 300,
-        // Its stations are the galaxy table's, below.
-        .gates = {{.gate_id = 301, .destination = 200, .paired_gate_id = 201, .x = 1000, .y = 7000},
-                  {.gate_id = 302, .destination = 100, .paired_gate_id = 101, .x = 7000, .y = 13000},
-                  {.gate_id = 303, .destination = 500, .paired_gate_id = 501, .x = 13000, .y = 7000}},
+        // Its stations and gates are the table's, below, save one: the table's gate to zone 100, which this galaxy
+        // lacks, is the road home to 200 and pairs with 200's gate, from the table's place.
+        .gates = {{.gate_id = 301, .destination = 200, .paired_gate_id = 201}},
         .fields = {{.name = "Deep Belt",
                     .nav_seq = 10,
                     .x = 9000,
@@ -65,8 +64,10 @@ std::vector<ZoneLayout> build_layouts() {
         .navs = {{.name = "Marker", .nav_seq = 11, .x = 3000, .y = 2500}},
         .prices = hub_prices(),
     });
-    // Where the galaxy table has a zone of the same id, its stations are the table's: names, numbers, places and
-    // teams. The rest of a zone (gates, fields, nav points) stays this galaxy's own, which joins 200 and 300.
+    // Where the galaxy table has a zone of the same id, its stations and gates are the table's: names, numbers,
+    // places, teams, destinations and pairings. A gate this galaxy lists under a table gate's id keeps its own
+    // destination and pairing at the table's place. Fields and nav points stay this galaxy's own, which the
+    // warp-transit scenario expects in zone 300.
     const std::vector<ZoneDef> table = zone_table();
     for (ZoneLayout& zone : zones) {
         auto def = std::find_if(table.begin(), table.end(), [&](const ZoneDef& d) { return d.id == zone.id; });
@@ -74,6 +75,20 @@ std::vector<ZoneLayout> build_layouts() {
         zone.stations.clear();
         for (const ZoneStation& s : def->stations)
             zone.stations.push_back({.name = s.name, .number = s.number, .x = s.x, .y = s.y, .team = s.team});
+        std::vector<GateSite> gates;
+        for (const GateDef& g : def->gates) {
+            GateSite site{.gate_id = g.gate_id,
+                          .destination = g.destination,
+                          .paired_gate_id = g.paired_gate_id,
+                          .x = g.x,
+                          .y = g.y};
+            if (const GateSite* own = zone.gate(g.gate_id)) {
+                site.destination = own->destination;
+                site.paired_gate_id = own->paired_gate_id;
+            }
+            gates.push_back(site);
+        }
+        zone.gates = std::move(gates);
     }
     return zones;
 }

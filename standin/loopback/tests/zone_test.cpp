@@ -104,8 +104,16 @@ TEST(ZoneEntry, TellsAPilotTheCargoAndSpecialsItsHangarHolds) {
 }
 
 // A zone that the galaxy table also has serves the table's stations, numbered, named and placed as the table gives
-// them, in ZoneData and in the world alike: the galaxy map draws the table, and a pilot must find there what it shows.
-TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStations) {
+// them, in ZoneData and in the world alike, and the table's gates: the galaxy map draws the table, and a pilot must
+// find there what it shows. The one gate of the table that leads to a zone this galaxy lacks (zone 300's to 100)
+// takes the road home to 200 instead, from the table's place.
+TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStationsAndGates) {
+    struct Road {
+        std::uint32_t gate_id;
+        std::uint64_t destination;
+        std::uint32_t paired_gate_id;
+    };
+    const Road home_road{.gate_id = 301, .destination = 200, .paired_gate_id = 201};
     Running service;
     std::size_t shared = 0;
     for (const ZoneDef& def : zone_table()) {
@@ -139,6 +147,28 @@ TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStations) {
             EXPECT_EQ(world->stations[i].id, id) << want.name;
             EXPECT_EQ(std::pair(world->stations[i].x, world->stations[i].y), std::pair(want.x, want.y)) << want.name;
             EXPECT_EQ(world->stations[i].team, want.team) << want.name;
+        }
+
+        std::vector<std::pair<const ZoneObject*, const nav_point::WarpGate*>> gates;
+        for (const ZoneObject& o : zone->objects)
+            if (const auto* nav = std::get_if<zone_object_type::NavPoint>(&o.object_type))
+                if (const auto* gate = std::get_if<nav_point::WarpGate>(&nav->kind)) gates.emplace_back(&o, gate);
+        ASSERT_EQ(gates.size(), def.gates.size());
+        for (std::size_t i = 0; i < def.gates.size(); ++i) {
+            const GateDef& want = def.gates[i];
+            const bool home = want.gate_id == home_road.gate_id;
+            const std::uint64_t destination = home ? home_road.destination : want.destination;
+            const std::uint32_t paired = home ? home_road.paired_gate_id : want.paired_gate_id;
+            SCOPED_TRACE(want.gate_id);
+            const auto [object, gate] = gates[i];
+            EXPECT_EQ(object->id, (StationId{.owner = id_owner::Zone{def.id}, .seq = want.gate_id}));
+            EXPECT_EQ(object->name, fmt::format("Gate to Zone {}", destination));
+            EXPECT_EQ(gate->destination, std::to_string(destination));
+            EXPECT_EQ(std::pair(object->x, object->y), std::pair(want.x, want.y));
+            // The far end is where a pilot arrives, which the wire never names.
+            const GateSite* site = find_layout(def.id)->gate(want.gate_id);
+            ASSERT_NE(site, nullptr);
+            EXPECT_EQ(site->paired_gate_id, paired);
         }
     }
     EXPECT_EQ(shared, 1u) << "zone 300 is the one zone the table and this galaxy share";
