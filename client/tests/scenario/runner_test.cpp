@@ -222,7 +222,7 @@ void expect_login_never_completes(int port) {
 }
 
 // The zone the run enters is the configuration's, zone 200 when it names none; the engine reads every JSON number
-// as a float.
+// as a float. The login takes it to the client world, which enters that zone.
 TEST(ScenarioRunner, TheZoneToEnterComesFromTheConfiguration) {
     const std::pair<const char*, std::int64_t> cases[] = {{R"(, "zone_id": 300)", 300}, {"", 200}};
     for (const auto& [extra, zone] : cases) {
@@ -243,6 +243,7 @@ TEST(ScenarioRunner, TheZoneToEnterComesFromTheConfiguration) {
             if (host.class_of(at) == "OvUiController") entered = host.get(at, "zone_id").as_int();
         }
         EXPECT_EQ(entered, zone) << extra;
+        EXPECT_EQ(host.call("/root/World", "current_zone_id").as_int(), zone) << extra;
         host.shutdown();
     }
 }
