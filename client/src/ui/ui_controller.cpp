@@ -229,7 +229,10 @@ void OvUiController::chat_key() const {
         log->unfocused_last_frame = false;
         return;
     }
-    if (chat_visible && engine::Input::singleton().is_action_just_pressed("ui_chat_focus") && !log->is_chat_focused())
+    // The input singleton marks the action pressed whichever control took the key: an Enter that went to a focused
+    // control (the Cargo screen's quantity field, say, or the chat line itself) is that control's.
+    if (chat_visible && engine::Input::singleton().is_action_just_pressed("ui_chat_focus") &&
+        !world::is_text_input_focused())
         log->start_input();
 }
 

@@ -1,5 +1,6 @@
 # A new pilot at the home station in the engine sets the Cargo screen's quantity, once by an arrow and once by typing
-# a number and Enter, and each time the dock key undocks next: the box keeps the keys only while a number is typed.
+# a number and Enter, and each time the dock key undocks next: the box keeps the keys only while a number is typed,
+# and its Enter does not also open the chat line.
 extends SceneTree
 
 const Stage := preload("stage.gd")
@@ -71,11 +72,13 @@ func play() -> void:
 	rect = box.get_global_rect()
 	var field := Vector2(rect.position.x + 10.0, rect.get_center().y)
 	await s.click_at(field)
+	box.get_line_edit().select_all()
 	await s.type_text("3")
-	var enter := InputEventKey.new()
-	enter.keycode = KEY_ENTER
-	enter.pressed = true
-	root.push_input(enter)
-	await s.frames(3)
+	# Enter as the platform delivers it: the input singleton marks the chat's action pressed although the box's
+	# field takes the key, and the chat line stays shut.
+	await s.platform_key(KEY_ENTER)
+	s.expect("the typed quantity is taken", box.value, 3.0)
+	var chat := root.get_node("Main/UiController").find_children("*", "OvChatLog", true, false)
+	s.check("the Enter into the box leaves the chat line shut", chat.size() == 1 and not chat[0].is_chat_focused())
 	await undock_by_key("typing a number and Enter")
 	s.finish("docked_keys")
