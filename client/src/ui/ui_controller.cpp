@@ -1,5 +1,6 @@
 #include "ui/ui_controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -209,8 +210,12 @@ void OvUiController::deliver_lines(OvWorld& w) const {
     }
     const auto news = std::exchange(w.queues.news_queue, {});
     OvNewsPanel* panel = news_panel.get();
-    for (const world::NewsItem& item : news) {
-        if (panel != nullptr) panel->push_item(item.text, item.base_icon);
+    // The panel keeps the newest few: the rows of older lines of this frame would leave it before any frame showed
+    // them, so they are never made (a burst of news would otherwise build and lay out a row for each).
+    const std::size_t first_in_panel = news.size() - std::min(news.size(), OvNewsPanel::kRowsKept);
+    for (std::size_t i = 0; i < news.size(); ++i) {
+        const world::NewsItem& item = news[i];
+        if (panel != nullptr && i >= first_in_panel) panel->push_item(item.text, item.base_icon);
         if (log == nullptr) continue;
         const ChatStyle style = news_line_style(item.base_icon);
         rows.push_back({.sender = std::string(kHostSender),

@@ -225,6 +225,45 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(UiController, AFrameOfMoreNewsThanThePanelKeepsBuildsRowsForTheNewestOnly) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    auto frame = [&](const ServerMsg& msg) {
+        WireWriter out;
+        encode_server_msg(msg, out);
+        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+    };
+    const std::string layer = std::string(kController) + "/" + stage.host.children(kController).at(2);
+    const std::string panel = layer + "/" + stage.host.children(layer).at(0);
+    const auto rows = [&] {
+        const std::string list = panel + "/" + stage.host.children(panel).at(0);
+        std::vector<h::Object*> out;
+        for (const std::string& row : stage.host.children(list)) out.push_back(stage.host.node(list + "/" + row));
+        return out;
+    };
+    frame(server_msg::NewsBroadcast{.message = "before"});
+    stage.frames();
+    ASSERT_EQ(rows().size(), 1U);
+    const std::uint64_t before = rows()[0]->id;
+    // A burst of news in one frame: the panel shows the newest four, and the rows of the others, which no frame
+    // would ever show, are never made (each row is a few nodes, laid out as it enters the panel).
+    for (int line = 0; line < 100; ++line) frame(server_msg::NewsBroadcast{.message = "news " + std::to_string(line)});
+    stage.frames();
+    const auto shown = rows();
+    ASSERT_EQ(shown.size(), 4U);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string row = stage.host.path_of(shown[i]);
+        EXPECT_EQ(stage.text(row + "/" + stage.host.children(row).at(0)), "news " + std::to_string(96 + i));
+    }
+    // Objects are numbered as they are made: between the row before the burst and the first row shown, only the
+    // rows shown and the chat log's rows of the earlier frame.
+    EXPECT_LT(shown[0]->id - before, 40U);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
