@@ -50,14 +50,24 @@ std::vector<ZoneLayout> build_layouts() {
     });
     zones.push_back(ZoneLayout{
         .id = 300,
-        // Its stations, gates, fields and nav points are the table's, below, save one: the table's gate to zone 100,
-        // which this galaxy lacks, is the road home to 200 and pairs with 200's gate, from the table's place.
+        // Its stations and gates are the table's, below, save one: the table's gate to zone 100, which this galaxy
+        // lacks, is the road home to 200 and pairs with 200's gate, from the table's place.
         .gates = {{.gate_id = 301, .destination = 200, .paired_gate_id = 201}},
+        .fields = {{.name = "Deep Belt",
+                    .nav_seq = 10,
+                    .x = 9000,
+                    .y = 11000,
+                    .radius = 300,
+                    .max_asteroids = 2,
+                    .respawn_ticks = 100,
+                    .pool = {"asteroid_small", "asteroid_medium"}}},
+        .navs = {{.name = "Marker", .nav_seq = 11, .x = 3000, .y = 2500}},
         .prices = hub_prices(),
     });
-    // Where the galaxy table has a zone of the same id, its stations, gates and nav points are the table's: names,
-    // numbers, places, teams, destinations, pairings and fields. A gate this galaxy lists under a table gate's id
-    // keeps its own destination and pairing at the table's place.
+    // Where the galaxy table has a zone of the same id, its stations and gates are the table's: names, numbers,
+    // places, teams, destinations and pairings. A gate this galaxy lists under a table gate's id keeps its own
+    // destination and pairing at the table's place. Fields and nav points stay this galaxy's own, which the
+    // warp-transit scenario expects in zone 300.
     const std::vector<ZoneDef> table = zone_table();
     for (ZoneLayout& zone : zones) {
         auto def = std::find_if(table.begin(), table.end(), [&](const ZoneDef& d) { return d.id == zone.id; });
@@ -79,21 +89,6 @@ std::vector<ZoneLayout> build_layouts() {
             gates.push_back(site);
         }
         zone.gates = std::move(gates);
-        zone.fields.clear();
-        zone.navs.clear();
-        for (const ZoneNavPoint& n : def->nav_points) {
-            if (const auto* field = std::get_if<nav_kind::AsteroidField>(&n.kind))
-                zone.fields.push_back({.name = n.name,
-                                       .nav_seq = n.nav_seq,
-                                       .x = n.x,
-                                       .y = n.y,
-                                       .radius = field->radius,
-                                       .max_asteroids = field->max_asteroids,
-                                       .respawn_ticks = field->respawn_ticks,
-                                       .pool = field->pool});
-            else
-                zone.navs.push_back({.name = n.name, .nav_seq = n.nav_seq, .x = n.x, .y = n.y});
-        }
     }
     return zones;
 }

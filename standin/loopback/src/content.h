@@ -1,7 +1,7 @@
 #pragma once
 // What the stand-in galaxy holds: its two zones, what their stations pay, and what a new pilot starts with.
 // Everything else (hulls, modules, goods, their prices) comes from the shared registry. A zone that the galaxy table
-// also has (zone 300) has the table's stations, gates and nav points, so that it holds what the galaxy map shows.
+// also has (zone 300) has the table's stations and gates, so that it holds what the galaxy map shows.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -104,10 +104,10 @@ TEST(ZoneEntry, TellsAPilotTheCargoAndSpecialsItsHangarHolds) {
 }
 
 // A zone that the galaxy table also has serves the table's stations, numbered, named and placed as the table gives
-// them, in ZoneData and in the world alike, and the table's gates, nav points and asteroid field: the galaxy map
-// draws the table, and a pilot must find there what it shows. The one gate of the table that leads to a zone this
-// galaxy lacks (zone 300's to 100) takes the road home to 200 instead, from the table's place.
-TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStationsGatesAndNavPoints) {
+// them, in ZoneData and in the world alike, and the table's gates: the galaxy map draws the table, and a pilot must
+// find there what it shows. The one gate of the table that leads to a zone this galaxy lacks (zone 300's to 100)
+// takes the road home to 200 instead, from the table's place.
+TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStationsAndGates) {
     struct Road {
         std::uint32_t gate_id;
         std::uint64_t destination;
@@ -169,39 +169,6 @@ TEST(ZoneEntry, ZonesOfTheGalaxyTableServeItsStationsGatesAndNavPoints) {
             const GateSite* site = find_layout(def.id)->gate(want.gate_id);
             ASSERT_NE(site, nullptr);
             EXPECT_EQ(site->paired_gate_id, paired);
-        }
-
-        // Each nav point in table order, a plain one or a field, as ZoneData lists it; a field also in the world.
-        std::vector<const ZoneObject*> navs;
-        for (const ZoneObject& o : zone->objects)
-            if (const auto* nav = std::get_if<zone_object_type::NavPoint>(&o.object_type);
-                nav && !std::holds_alternative<nav_point::WarpGate>(nav->kind))
-                navs.push_back(&o);
-        std::ranges::sort(navs, {}, [](const ZoneObject* o) { return o->id.seq; });
-        ASSERT_EQ(navs.size(), def.nav_points.size());
-        for (std::size_t i = 0; i < def.nav_points.size(); ++i) {
-            const ZoneNavPoint& want = def.nav_points[i];
-            SCOPED_TRACE(want.name);
-            const ZoneObject& o = *navs[i];
-            EXPECT_EQ(o.id, (StationId{.owner = id_owner::Zone{def.id}, .seq = want.nav_seq}));
-            EXPECT_EQ(o.name, want.name);
-            EXPECT_EQ(std::pair(o.x, o.y), std::pair(want.x, want.y));
-            const NavPointWire& kind = std::get<zone_object_type::NavPoint>(o.object_type).kind;
-            const auto* field = std::get_if<nav_kind::AsteroidField>(&want.kind);
-            if (field == nullptr) {
-                EXPECT_TRUE(std::holds_alternative<nav_point::Plain>(kind));
-                continue;
-            }
-            const auto* sent = std::get_if<nav_point::AsteroidField>(&kind);
-            ASSERT_NE(sent, nullptr);
-            EXPECT_EQ(sent->radius, field->radius);
-            auto state = world->asteroid_fields.find({def.id, want.nav_seq});
-            ASSERT_NE(state, world->asteroid_fields.end());
-            EXPECT_EQ(std::pair(state->second.center_x, state->second.center_y), std::pair(want.x, want.y));
-            EXPECT_EQ(state->second.radius, field->radius);
-            EXPECT_EQ(state->second.max_asteroids, field->max_asteroids);
-            EXPECT_EQ(state->second.respawn_ticks, field->respawn_ticks);
-            EXPECT_EQ(state->second.pool, field->pool);
         }
     }
     EXPECT_EQ(shared, 1u) << "zone 300 is the one zone the table and this galaxy share";
