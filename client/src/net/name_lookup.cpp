@@ -148,10 +148,14 @@ void release_lookups(asio::execution_context& context) {
         std::lock_guard lock(all.mutex);
         for (auto& t : all.threads) {
             std::lock_guard job_lock(t.job->mutex);
-            if (t.job->waiter && &asio::query(t.job->executor, asio::execution::context) == &context) {
+            if (!t.job->executor || &asio::query(t.job->executor, asio::execution::context) != &context) continue;
+            if (t.job->waiter) {
                 released.push_back(std::move(*t.job->waiter));
                 t.job->waiter.reset();
             }
+            // The executor goes with its runtime: a job outlives it, and freeing the executor later would touch the
+            // runtime's freed services.
+            t.job->executor = nullptr;
         }
         join_finished(all);
         running = !all.threads.empty();
