@@ -12,6 +12,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// One server message, encoded as the zone link sends it, as a frame of its own for the world to take.
+void push_server_msg(Stage& stage, const ServerMsg& msg) {
+    WireWriter out;
+    encode_server_msg(msg, out);
+    stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
+}
+
 // A controller made the way the scenario runner makes one: configured before it enters the tree.
 h::Object* add_test_controller(Stage& stage, const std::string& user, const std::string& password, std::int64_t zone) {
     h::Runtime& rt = stage.host.runtime();
@@ -188,11 +195,7 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);  // in game: the chat layer is up
 
-    auto frame = [&](const ServerMsg& msg) {
-        WireWriter out;
-        encode_server_msg(msg, out);
-        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
-    };
+    const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
     // In one frame, so that the order of the queues shows: chat, then the program's lines, then news.
     frame(server_msg::NewsStationCaptured{.name = "Outpost", .new_team = 1, .old_team = 2, .zone_id = 300});
     frame(server_msg::NewsBroadcast{.message = "Race at noon"});
@@ -231,11 +234,7 @@ TEST(UiController, AFrameOfMoreNewsThanThePanelKeepsBuildsRowsForTheNewestOnly) 
     stage.connect_link();
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);
-    auto frame = [&](const ServerMsg& msg) {
-        WireWriter out;
-        encode_server_msg(msg, out);
-        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
-    };
+    const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
     const std::string layer = std::string(kController) + "/" + stage.host.children(kController).at(2);
     const std::string panel = layer + "/" + stage.host.children(layer).at(0);
     const auto rows = [&] {
@@ -270,11 +269,7 @@ TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
     stage.connect_link();
     stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
     stage.frames(2);
-    auto frame = [&](const ServerMsg& msg) {
-        WireWriter out;
-        encode_server_msg(msg, out);
-        stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
-    };
+    const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
     const std::string log =
         std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
     // A first frame that the log takes whole, then one that pushes its oldest rows out, the first frame's too.
@@ -333,11 +328,8 @@ TEST(UiController, AMissingChatLogOrMenuSceneIsReportedAndTheRestGoesOn) {
         // With nowhere to show them, the chat and the program's lines are dropped, not kept for the session.
         stage.connect_link();
         for (const ServerMsg& msg : {ServerMsg{server_msg::Chat{.pilot_id = 42, .message = "hello"}},
-                                     ServerMsg{server_msg::PlayerRespawnRefused{.player_id = 7}}}) {
-            WireWriter out;
-            encode_server_msg(msg, out);
-            stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
-        }
+                                     ServerMsg{server_msg::PlayerRespawnRefused{.player_id = 7}}})
+            push_server_msg(stage, msg);
         stage.frames(2);
         EXPECT_EQ(stage.drive("peek", {std::string("chat_queue")}).as_int(), 0);
         EXPECT_EQ(stage.drive("peek", {std::string("host_lines")}).as_int(), 0);
