@@ -1,24 +1,14 @@
 # A new pilot's cargo table in the engine: each heading of the header line stands over the values of its column, as
 # the engine lays out the rows and draws the header's text.
-extends SceneTree
+extends "game_run.gd"
 
-const Stage := preload("stage.gd")
 # Each heading and the cell of a row that it names; "Actions" stands over the Buy and Sell buttons.
 const HEADINGS := [["Good", 0], ["Price", 1], ["Owned", 2], ["Total", 3], ["Actions", 4]]
 
-var s := Stage.new(self)
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
-
 
 func play() -> void:
-	await s.open()
 	var ui: Node = await s.sign_up_docked("cargopilot", "full-hold", "cargopilot@example.com")
 	if ui == null:
-		s.finish("cargo_table")
 		return
 	await s.click(str(ui.get_path()) + "/HangarTabs/CargoTab")
 	var table := str(ui.get_path()) + "/SubSceneContainer/CargoPanel/VBox"
@@ -29,7 +19,6 @@ func play() -> void:
 		return (box.get_child(3).get_child(1) as Label).text.begins_with("$")
 	s.check("the table lists the station's prices", await s.until(priced, 20))
 	if not s.faults.is_empty():
-		s.finish("cargo_table")
 		return
 	await s.frames()
 
@@ -53,4 +42,3 @@ func play() -> void:
 			column_right = (row.get_child(5) as Control).get_global_rect().end.x
 		s.check("\"%s\" (x %.0f to %.0f) stands over its column (x %.0f to %.0f)" % [
 				word, left, right, column_left, column_right], left >= column_left and right <= column_right)
-	s.finish("cargo_table")

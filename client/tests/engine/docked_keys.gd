@@ -1,16 +1,7 @@
 # A new pilot at the home station in the engine sets the Cargo screen's quantity, once by an arrow and once by typing
 # a number and Enter, and each time the dock key undocks next: the box keeps the keys only while a number is typed,
 # and its Enter does not also open the chat line.
-extends SceneTree
-
-const Stage := preload("stage.gd")
-
-var s := Stage.new(self)
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
+extends "game_run.gd"
 
 
 func quantity_box() -> SpinBox:
@@ -40,16 +31,13 @@ func undock_by_key(how: String) -> void:
 
 
 func play() -> void:
-	await s.open()
 	if not await s.sign_up("quartermaster", "five-crates", "quartermaster@example.com"):
-		s.finish("docked_keys")
 		return
 	var world := root.get_node("World")
 
 	var box := await open_cargo()
 	s.check("the Cargo screen has its quantity box", box != null)
 	if box == null:
-		s.finish("docked_keys")
 		return
 	var rect := box.get_global_rect()
 	var before := box.value
@@ -67,7 +55,6 @@ func play() -> void:
 	box = await open_cargo()
 	s.check("the Cargo screen is back", box != null)
 	if box == null:
-		s.finish("docked_keys")
 		return
 	rect = box.get_global_rect()
 	var field := Vector2(rect.position.x + 10.0, rect.get_center().y)
@@ -81,4 +68,3 @@ func play() -> void:
 	var chat := root.get_node("Main/UiController").find_children("*", "OvChatLog", true, false)
 	s.check("the Enter into the box leaves the chat line shut", chat.size() == 1 and not chat[0].is_chat_focused())
 	await undock_by_key("typing a number and Enter")
-	s.finish("docked_keys")

@@ -2,16 +2,7 @@
 # bytes once stopped the process: long UTF-8 ids that the warning's cut splits inside a code point, and bytes that
 # are no UTF-8 at all. The world takes each in the engine and simulates on, frame after frame; the warning lines
 # are all it costs (any engine error fails the run).
-extends SceneTree
-
-const Stage := preload("stage.gd")
-
-var s := Stage.new(self)
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
+extends "game_run.gd"
 
 
 static func varint(n: int) -> PackedByteArray:
@@ -49,7 +40,6 @@ static func repeated(prefix: String, count: int, unit: String) -> PackedByteArra
 
 
 func play() -> void:
-	await s.open()
 	var world := root.get_node("World")
 	var ids := [
 		repeated("e", 255, "\u20ac and on"),
@@ -65,4 +55,3 @@ func play() -> void:
 		if i < ids.size() - 1:
 			s.check("station of id %d is in the world" % i, world.station_count() == 1)
 	s.check("the world still answers", world.connected_zone_id() is int)
-	s.finish("hostile_snapshot")

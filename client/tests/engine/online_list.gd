@@ -1,18 +1,11 @@
 # The online list in flight in the engine: with four pilots in the galaxy, the lines of at least three of their
 # names lie wholly inside the list as the engine lays it out and scrolls it.
-extends SceneTree
+extends "game_run.gd"
 
-const Stage := preload("stage.gd")
 const OTHERS := ["listmate1", "listmate2", "listmate3"]
 const AT_LEAST := 3
 
-var s := Stage.new(self)
 var links: Array[WebSocketPeer] = []
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
 
 
 func post(path: String, body: Dictionary, bearer := "") -> Dictionary:
@@ -58,12 +51,10 @@ func keep_links() -> void:
 
 
 func play() -> void:
-	await s.open()
 	for pilot in OTHERS:
 		await bring_online(pilot)
 	var ui: Node = await s.sign_up_docked("listreader", "who-is-on", "listreader@example.com")
 	if ui == null:
-		s.finish("online_list")
 		return
 	var world := root.get_node("World")
 	await s.click(str(ui.get_path()) + "/HangarTabs/UndockBtn")
@@ -75,7 +66,6 @@ func play() -> void:
 		return not world.is_docked() and list != null and list.text.begins_with("Online Players (Galaxy): 4")
 	s.check("the list counts the four pilots in flight", await s.until(everyone, 20))
 	if not s.faults.is_empty():
-		s.finish("online_list")
 		return
 	await s.frames()
 	keep_links()
@@ -98,4 +88,3 @@ func play() -> void:
 			AT_LEAST, room, scroll, ", ".join(readable)], readable.size() >= AT_LEAST)
 	for link in links:
 		link.close()
-	s.finish("online_list")

@@ -1,24 +1,14 @@
 # A new pilot's list of hulls for sale in the engine: it lies beside the column of tabs, not under it, and each card's
 # figures stay clear of the next card, whatever the length of a weapon's name.
-extends SceneTree
+extends "game_run.gd"
 
-const Stage := preload("stage.gd")
 # The least space between one card's text and the next card that reads as two columns.
 const GAP := 12.0
 
-var s := Stage.new(self)
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
-
 
 func play() -> void:
-	await s.open()
 	var ui: Node = await s.sign_up_docked("hullbuyer", "many-hulls", "hullbuyer@example.com")
 	if ui == null:
-		s.finish("purchase_list")
 		return
 	var screen := str(ui.get_path()) + "/SubSceneContainer/"
 	# The first slot holds the new pilot's ship; the second is empty and offers the fighters for sale.
@@ -29,7 +19,6 @@ func play() -> void:
 		return row != null and row.get_child_count() == 3
 	s.check("the purchase list shows a page of three hulls", await s.until(listed, 10))
 	if not s.faults.is_empty():
-		s.finish("purchase_list")
 		return
 	await s.frames()
 
@@ -48,4 +37,3 @@ func play() -> void:
 			var next_start := (row.get_child(i + 1) as Control).global_position.x
 			s.check("card %d's figures (to x %.0f) stand clear of card %d (from x %.0f)" % [
 					i, text_end, i + 1, next_start], text_end + GAP <= next_start)
-	s.finish("purchase_list")

@@ -1,21 +1,10 @@
 # A new pilot undocks and flies off in the engine, against the loopback services: the camera stays on the ship, so
 # the canvas is no longer where the world is, and a click on the home station as the player sees it targets it.
-extends SceneTree
-
-const Stage := preload("stage.gd")
-
-var s := Stage.new(self)
-
-
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
+extends "game_run.gd"
 
 
 func play() -> void:
-	await s.open()
 	if not await s.sign_up("marksman", "steady-aim", "marksman@example.com"):
-		s.finish("targeting")
 		return
 	var world := root.get_node("World")
 	world.undock()
@@ -45,4 +34,3 @@ func play() -> void:
 		await s.platform_click(seen)
 		s.expect("the target after a click on the station", world.local_ship_current_target(),
 				world.station_target_encoding_at(0))
-	s.finish("targeting")

@@ -1,30 +1,19 @@
 # A new pilot at a warp gate in the engine: the countdown of the gate's spin-up stands in the top-left corner clear
 # of the pilot's name panel, so that both can be read.
-extends SceneTree
+extends "game_run.gd"
 
-const Stage := preload("stage.gd")
-
-var s := Stage.new(self)
 var frame := 0
 
 
-func _initialize() -> void:
-	change_scene_to_file("res://scenes/main.tscn")
-	play.call_deferred()
-
-
 func play() -> void:
-	await s.open()
 	var docked_ui: Node = await s.sign_up_docked("gatepilot", "spin-up", "gatepilot@example.com")
 	if docked_ui == null:
-		s.finish("warp_countdown")
 		return
 	var world := root.get_node("World")
 	await s.click(str(docked_ui.get_path()) + "/HangarTabs/UndockBtn")
 	s.check("the pilot is in flight", await s.until(func() -> bool:
 		return not world.is_docked() and s.flight_layer() != null, 10))
 	if not s.faults.is_empty():
-		s.finish("warp_countdown")
 		return
 
 	# On the zone's first gate, then through it: the server refuses the gate until the ship's new position has
@@ -39,7 +28,6 @@ func play() -> void:
 		return label != null and label.visible and world.is_warp_gate_spinning_up()
 	s.check("the countdown is shown", await s.until(countdown_up, 10))
 	if not s.faults.is_empty():
-		s.finish("warp_countdown")
 		return
 	await s.frames()
 
@@ -47,4 +35,3 @@ func play() -> void:
 	var panel := (ui.get_node("Undocked/TopUI/LeftSide/CurrentInfo") as Control).get_global_rect()
 	s.check("the countdown (%s) is clear of the name panel (%s)" % [countdown, panel],
 			not countdown.intersects(panel))
-	s.finish("warp_countdown")
