@@ -31,8 +31,8 @@ std::string joined_sorted(std::vector<std::string> entries) {
 std::string money(std::int64_t amount) { return "$" + format_thousands(amount); }
 
 // The header sets its headings out with spaces, a character for every ten pixels of the cells below: drawn in the
-// fixed-width face at this size (an advance of 10.2 pixels) and over rows whose cells touch, each heading starts
-// inside the column it names.
+// fixed-width face at this size (DejaVu Sans Mono: an advance of 10.2 pixels) and over rows whose cells touch, each
+// heading starts inside the column it names.
 constexpr const char* kHeaderFont = "res://resources/fonts/Mono-Regular.ttf";
 constexpr std::int64_t kHeaderFontSize = 17;
 constexpr float kActionWidth = 50.0F;
