@@ -36,6 +36,12 @@ void OvChatLog::ready() {
         input.connect("text_submitted", engine::Callable(*this, "_on_send_chat"));
         input.connect("editing_toggled", engine::Callable(*this, "_on_cancelled"));
     }
+    // Each time the grid lays its rows out or moves in the log, the rows that the log's top edge cuts are faded out.
+    if (auto content = find<engine::GridContainer>("%Content")) {
+        const auto fit = engine::Callable::from(*this, "OvChatLog.fit_rows", [this] { fit_rows(); });
+        content.connect("sort_children", fit);
+        content.connect("item_rect_changed", fit);
+    }
     clear_messages();
 }
 
@@ -155,6 +161,23 @@ void OvChatLog::discard_row(const engine::GridContainer& content, const Row& row
             content.remove_child(label);
             label.queue_free();
         }
+    }
+}
+
+void OvChatLog::fit_rows() {
+    auto content = find<engine::GridContainer>("%Content");
+    if (!content) return;
+    // The log clips the grid at its own top edge: a row that the edge cuts shows whole or not at all, and every row
+    // above it is out of the log. The newest row shows even when it is taller than the whole log.
+    const float top = content.get_position().y;
+    bool whole = true;
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        if (auto sender = it->sender.get(); whole && sender && it != rows_.rbegin())
+            whole = top + sender.get_position().y >= -0.5F;
+        if (it->faded == !whole) continue;
+        it->faded = !whole;
+        for (const auto& cell : {it->sender, it->message})
+            if (auto label = cell.get()) label.set_modulate({1.0F, 1.0F, 1.0F, whole ? 1.0F : 0.0F});
     }
 }
 

@@ -47,11 +47,14 @@ private:
         std::size_t shown_chars = 0;
         // Its two cells in the log's grid, once shown.
         engine::Handle<engine::Label> sender, message;
+        // Faded out, for it does not lie whole in the log.
+        bool faded = false;
     };
     void show_row(const engine::GridContainer& content, Row& row, const Message& message);
     void show_message(const engine::GridContainer& content, Row& row, const engine::Label& sender,
                       std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold);
     static void discard_row(const engine::GridContainer& content, const Row& row);
+    void fit_rows();
 
     // The rows the log shows, oldest first: at most `kChatRowsKept`, and at most `kChatShownCharsKept` characters
     // shown over all of them.

@@ -59,6 +59,11 @@ func chat_cells(content: Node) -> String:
 	return "|".join(cells)
 
 
+# Whether a control is drawn: in the tree, visible, and not faded out.
+func shows(control: CanvasItem) -> bool:
+	return control.is_visible_in_tree() and control.modulate.a > 0.0 and control.self_modulate.a > 0.0
+
+
 func chat_log() -> void:
 	var chat := s.scene("res://scenes/ui/controls/chat_log.tscn") as Control
 	chat.size = Vector2(300, 120)
@@ -85,6 +90,24 @@ func chat_log() -> void:
 	s.check("a long message wraps", newest.size.y > 2 * (cells[-2] as Control).size.y - 1)
 	s.check("the newest row ends at the bottom of the log",
 			is_equal_approx(newest.get_global_rect().end.y, log.get_global_rect().end.y))
+	# Rows are whole or not shown: a log whose top edge runs through the middle of a row shows the rows below it.
+	var pitch := newest.size.y + content.get_theme_constant("v_separation")
+	var overhead := chat.size.y - log.size.y
+	var below := ceili((chat.custom_minimum_size.y - overhead) / pitch)
+	chat.size.y = overhead + below * pitch + newest.size.y / 2
+	await s.frames()
+	var edge := log.get_global_rect().position.y
+	var across := false
+	for i in range(0, cells.size(), 2):
+		var top := (cells[i] as Control).get_global_rect().position.y
+		var bottom := (cells[i + 1] as Control).get_global_rect().end.y
+		across = across or (top < edge and bottom > edge)
+		# A row wholly above the log is clipped away whether it is drawn or not.
+		var shown := bottom > edge and (shows(cells[i]) or shows(cells[i + 1]))
+		s.check("row %d (y %.1f to %.1f) shows in the log (from y %.1f) exactly when it lies whole in it" % [
+				i / 2, top, bottom, edge], shown == (top >= edge - 0.5))
+	s.check("a row stands across the log's top edge", across)
+	chat.size.y = chat.custom_minimum_size.y
 	# A name too long for the log wraps within half of it.
 	chat.add_message("N".repeat(400), "hi", Color.WHITE, false)
 	await s.frames()
