@@ -119,8 +119,8 @@ void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const M
 void OvChatLog::show_message(const engine::GridContainer& content, Row& row, const engine::Label& sender,
                              std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold) {
     // The names' column widens to the widest name shown since the log was last cleared, in steps, up to its share
-    // of the log; a longer name wraps within it. It never narrows: each time it changes width, every message kept
-    // is wrapped again, which for 24,000 characters costs several frames' worth of layout.
+    // of the log; a longer name wraps within it. It narrows only with the log: each time it changes width, every
+    // message kept is wrapped again, which for 24,000 characters costs several frames' worth of layout.
     const float log_width = content.get_size().x;
     if (log_width > 0.0F) {
         const float most = log_width * kSenderShare;
@@ -167,6 +167,16 @@ void OvChatLog::discard_row(const engine::GridContainer& content, const Row& row
 void OvChatLog::fit_rows() {
     auto content = find<engine::GridContainer>("%Content");
     if (!content) return;
+    // A log that narrows holds the names' column to its share of the new width; a name wider than that wraps.
+    if (const float most = content.get_size().x * kSenderShare; most > 0.0F && names_width_ > most) {
+        names_width_ = most;
+        for (const Row& row : rows_) {
+            if (auto sender = row.sender.get()) {
+                sender.set_autowrap_mode(kAutowrapWordSmart);
+                sender.set_custom_minimum_size({names_width_, 0.0F});
+            }
+        }
+    }
     // The log clips the grid at its own top edge: a row that the edge cuts shows whole or not at all, and every row
     // above it is out of the log. The newest row shows even when it is taller than the whole log.
     const float top = content.get_position().y;

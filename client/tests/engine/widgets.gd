@@ -108,11 +108,16 @@ func chat_log() -> void:
 				i / 2, top, bottom, edge], shown == (top >= edge - 0.5))
 	s.check("a row stands across the log's top edge", across)
 	chat.size.y = chat.custom_minimum_size.y
-	# A name too long for the log wraps within half of it.
-	chat.add_message("N".repeat(400), "hi", Color.WHITE, false)
+	# A name too long for the log wraps within half of it, and within half of it again once the log narrows.
+	chat.size.x = 2 * chat.custom_minimum_size.x
 	await s.frames()
-	s.check("a long name keeps the messages in view",
-			(content.get_child(-1) as Control).position.x <= content.size.x / 2 + 8)
+	chat.add_message("N".repeat(400), "hi", Color.WHITE, false)
+	for width in [chat.size.x, chat.custom_minimum_size.x]:
+		chat.size.x = width
+		await s.frames()
+		var messages := (content.get_child(-1) as Control).position.x
+		s.check("a long name keeps the messages (from x %.0f) in view of a log %.0f wide" % [messages, content.size.x],
+				messages <= content.size.x / 2 + 8)
 	chat.clear_messages()
 	chat.add_line("again", Color.WHITE, false)
 	s.expect("the chat after clearing", chat_cells(content), "HOST:|again")
