@@ -57,20 +57,35 @@ void OvChatLog::add_messages(const std::vector<Message>& messages) {
     if (messages.empty() || !is_inside_tree()) return;
     auto content = find<engine::GridContainer>("%Content");
     if (!content) return;
-    for (const Message& m : messages) {
-        rows_.push_back({.shown_chars = chat_row_shown_length(m.sender, m.text)});
-        shown_chars_ += rows_.back().shown_chars;
-        // The newest row always stays.
+    // Only the newest messages that the log could keep on their own get a row: the older ones would leave it again
+    // before any frame showed them. The newest always gets one.
+    std::vector<std::size_t> lengths;
+    std::size_t chars = 0;
+    while (lengths.size() < std::min(messages.size(), kChatRowsKept)) {
+        const Message& m = messages[messages.size() - 1 - lengths.size()];
+        const std::size_t length = chat_row_shown_length(m.sender, m.text);
+        if (!lengths.empty() && chars + length > kChatShownCharsKept) break;
+        chars += length;
+        lengths.push_back(length);
+    }
+    for (std::size_t i = lengths.size(); i-- > 0;) {
+        Row row{.shown_chars = lengths[i]};
+        try {
+            show_row(content, row, messages[messages.size() - 1 - i]);
+        } catch (const std::exception& fault) {
+            // That row alone is lost: the rest still show, and it takes no room from the rows shown.
+            engine::error(std::string("OvChatLog: a row could not be shown: ") + fault.what());
+            continue;
+        }
+        rows_.push_back(row);
+        shown_chars_ += row.shown_chars;
+        // The oldest rows go first; the newest always stays.
         while (rows_.size() > 1 && (rows_.size() > kChatRowsKept || shown_chars_ > kChatShownCharsKept)) {
             shown_chars_ -= rows_.front().shown_chars;
             discard_row(content, rows_.front());
             rows_.pop_front();
         }
     }
-    // The oldest rows go first: the messages kept are the last ones, and their rows the last of the log.
-    const std::size_t kept = std::min(messages.size(), rows_.size());
-    for (std::size_t i = 0; i < kept; ++i)
-        show_row(content, rows_[rows_.size() - kept + i], messages[messages.size() - kept + i]);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "protocol/server_msg.h"
 #include "stage.h"
+#include "ui/chat.h"
 
 namespace ov::ui_test {
 namespace {
@@ -286,6 +287,38 @@ TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
     newest += "HOST:news 1\n";
     EXPECT_EQ(stage.chat_text(log), newest);
     EXPECT_EQ(stage.finish(), 0);
+}
+
+// In an engine that lacks a method the bold rows need, each bold row fails alone, with an error: the rows after it
+// in the frame still show, and only the rows shown count against the log's room.
+TEST(UiController, ARowThatCannotBeShownCostsOnlyItself) {
+    Stage stage({.missing_methods = {"Control.get_theme_font"}});
+    ASSERT_TRUE(stage.host.started());
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    const int missing = stage.host.errors();  // the engine's own, as the library looks its methods up
+    const auto say = [&](std::uint64_t pilot, ChatChannel channel, const std::string& text) {
+        push_server_msg(stage, server_msg::Chat{.pilot_id = pilot, .channel = channel, .message = text});
+    };
+    const std::string log =
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    say(42, ChatChannel{chat_channel::Global{}}, "one");
+    say(43, ChatChannel{chat_channel::Staff{}}, "bold");
+    say(44, ChatChannel{chat_channel::Global{}}, "three");
+    stage.frames();
+    EXPECT_EQ(stage.chat_text(log), "P42:one\nP44:three\n");
+    const Strings errors = stage.host.errors_text();
+    ASSERT_EQ(errors.size(), static_cast<std::size_t>(missing) + 1) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors.back().find("get_theme_font"), std::string::npos) << errors.back();
+    // The log's room less the two rows shown: the first row still stands.
+    for (std::size_t line = 0; line < kChatRowsKept - 2; ++line)
+        say(45, ChatChannel{chat_channel::Global{}}, std::to_string(line));
+    stage.frames();
+    const std::string shown = stage.chat_text(log);
+    EXPECT_TRUE(shown.starts_with("P42:one\nP44:three\nP45:0\n")) << shown.substr(0, 100);
+    EXPECT_TRUE(shown.ends_with("P45:" + std::to_string(kChatRowsKept - 3) + "\n")) << shown.substr(shown.size() - 100);
+    EXPECT_EQ(stage.finish(), missing + 1);
 }
 
 TEST(UiController, TheChatKeyOpensTheChatInputOnlyInGame) {

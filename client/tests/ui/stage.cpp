@@ -54,7 +54,8 @@ Stage::Stage(const StageOptions& options)
       host({.project_dir = project.dir.string(),
             .library = OV_WORLD_LIB,
             .main_scene = options.main_scene,
-            .echo = std::getenv("OV_HOST_ECHO") != nullptr}) {
+            .echo = std::getenv("OV_HOST_ECHO") != nullptr,
+            .missing_methods = options.missing_methods}) {
     if (!host.started()) return;
     for (const char* cls : {"WorldDriver", "SessionProbe"}) {
         h::Object* node = h::instantiate_class(host.runtime(), cls);

@@ -38,9 +38,10 @@ struct ProjectCopy {
 struct StageOptions {
     // The project's guest password setting: none keeps game/'s own, an empty text removes the setting.
     std::optional<std::string> guest_password;
-    std::string main_scene;            // empty: the project's own; "-": none
-    std::vector<std::string> without;  // files of game/ the copy leaves out ("scenes/ui/main_menu.tscn")
-    FileTexts replaced;                // files of game/ the copy holds with another text
+    std::string main_scene;                    // empty: the project's own; "-": none
+    std::vector<std::string> without;          // files of game/ the copy leaves out ("scenes/ui/main_menu.tscn")
+    FileTexts replaced;                        // files of game/ the copy holds with another text
+    std::vector<std::string> missing_methods;  // engine methods the host lacks ("Control.get_theme_font")
 };
 
 class Stage {

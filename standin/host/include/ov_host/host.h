@@ -49,6 +49,8 @@ struct Options {
     uint32_t version_major = 4, version_minor = 5, version_patch = 0;  // the version the library is told
     bool double_precision = false;                                     // OS.has_feature("double")
     std::vector<std::string> hidden_functions;                         // interface functions the lookup reports missing
+    // Methods ("Control.get_theme_font") that the class database lacks, as in an engine whose hash for them differs.
+    std::vector<std::string> missing_methods;
 };
 
 struct LogEntry {

@@ -75,6 +75,7 @@ Host::Host(Options options)
     r.version_patch = options_.version_patch;
     r.double_precision = options_.double_precision;
     r.hidden_functions = options_.hidden_functions;
+    r.missing_methods = options_.missing_methods;
     load_class_table(r);
     install_behaviour(r);
     start();

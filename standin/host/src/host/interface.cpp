@@ -1,6 +1,7 @@
 // The engine's C interface, the functions an extension looks up by name.
 #include "host/interface.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -700,7 +701,9 @@ void* classdb_get_method_bind(const void* classname, const void* methodname, int
         return nullptr;
     }
     auto it = c->methods.find(mn);
-    if (it == c->methods.end() || it->second->hidden) {
+    const bool missing =
+        std::find(r.missing_methods.begin(), r.missing_methods.end(), cn + "." + mn.str()) != r.missing_methods.end();
+    if (it == c->methods.end() || it->second->hidden || missing) {
         r.error("Class '" + cn + "' declares no method '" + mn.str() + "'.", "classdb_get_method_bind");
         return nullptr;
     }

@@ -414,6 +414,7 @@ struct Runtime {
     } main_loop;
     std::string library_path;
     std::vector<std::string> hidden_functions;
+    std::vector<std::string> missing_methods;  // "Class.method"
     uint32_t version_major = 4, version_minor = 5, version_patch = 0;
     bool double_precision = false;
     bool unloading = false;
