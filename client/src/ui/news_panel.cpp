@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/bbcode.h"
 #include "ui/chat.h"
 #include "ui/widget_support.h"
 
@@ -58,7 +57,7 @@ void OvNewsPanel::push_item(const std::string& text, bool with_icon) {
         }
     }
     auto label = engine::make<engine::Label>();
-    label.set_text(shown_text(text));
+    label.set_text(line_shown_text(text));
     label.add_theme_font_size_override("font_size", 16);
     label.add_theme_color_override("font_color", ui::to_engine(news_line_color(with_icon)));
     label.set_vertical_alignment(1);  // centre

@@ -64,13 +64,20 @@ TEST(NewsPanel, KeepsTheLatestFourAndStandsCentredNearTheTop) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-TEST(NewsPanel, AVeryLongLineShowsItsBeginningOnly) {
+// A row shows the server's text as the chat's echo of it does.
+TEST(NewsPanel, ARowShowsTheLinesTextAsTheChatShowsIt) {
+    const struct {
+        std::string pushed, shown;
+    } cases[] = {
+        {std::string(1'000'000, 'n'), std::string(kShownTextLimit, 'n') + "\u2026"},  // its beginning only
+        {std::string("nul\0inside\0", 11), "nulinside"},  // the engine's text would end at a NUL: it is left out
+    };
     NewsStage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.push(std::string(1'000'000, 'n'), false);
-    ASSERT_EQ(stage.rows().size(), 1U);
-    EXPECT_EQ(stage.get(stage.rows()[0]->node->children[0], "text").text(),
-              std::string(kShownTextLimit, 'n') + "\u2026");
+    for (const auto& c : cases) {
+        stage.push(c.pushed, false);
+        EXPECT_EQ(stage.get(stage.rows().back()->node->children[0], "text").text(), c.shown);
+    }
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -67,17 +67,14 @@ ChatOutcome plan_chat_submission(std::string_view submitted, const PlayerIdByNam
     return resolve_chat_command(*command, player_id_by_name);
 }
 
-namespace {
-
-std::string without_nul(std::string text) {
-    std::erase(text, '\0');
-    return text;
+std::string line_shown_text(std::string_view text) {
+    std::string out = shown_text(text);
+    std::erase(out, '\0');
+    return out;
 }
 
-}  // namespace
-
 ChatRowText chat_row_text(std::string_view sender, std::string_view message) {
-    return {.sender = without_nul(shown_text(sender)) + ":", .message = without_nul(shown_text(message))};
+    return {.sender = line_shown_text(sender) + ":", .message = line_shown_text(message)};
 }
 
 std::size_t chat_row_shown_length(std::string_view sender, std::string_view message) {

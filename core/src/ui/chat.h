@@ -98,6 +98,10 @@ inline constexpr std::size_t kChatShownCharsKept = 24'000;
 // The sender of the program's own lines.
 inline constexpr std::string_view kHostSender = "HOST";
 
+// What a label of the chat log or the news panel shows of a line: the line cut as `shown_text` cuts it, with every
+// NUL left out (the engine's text ends at a NUL).
+std::string line_shown_text(std::string_view text);
+
 // What one row shows, as plain text that the log's labels show as typed: the sender followed by ":", and the
 // message, each cut to `kShownTextLimit` characters, with every NUL left out (the engine's text ends at a NUL).
 struct ChatRowText {
