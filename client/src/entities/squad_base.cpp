@@ -47,13 +47,11 @@ void OvSquadBase::load_visual(std::int32_t level) {
     if (auto old = base_visual.get()) old.queue_free();
     base_visual.reset();
     level = std::clamp(level, 1, 3);
-    contained("OvSquadBase.load_visual", [&] {
-        auto root =
-            instance_scene<engine::Node2D>("res://scenes/stations/squad_base" + std::to_string(level) + ".tscn");
-        if (!root) return;
-        add_child(root);
-        base_visual = root;
-    });
+    // A level scene that breaks the project's rules fails the call here, after the report's fields are set.
+    auto root = instance_scene<engine::Node2D>("res://scenes/stations/squad_base" + std::to_string(level) + ".tscn");
+    if (!root) return;
+    add_child(root);
+    base_visual = root;
 }
 
 }  // namespace ov

@@ -164,5 +164,38 @@ TEST(BrokenScenes, AZoneObjectWhoseGateSceneIsRefusedFailsItsCallAndAsksForNoRed
     EXPECT_EQ(stage.finish(), 2);
 }
 
+// The same for a squad base's level scene: the report's fields are kept, the old art is gone, and the next level's
+// scene shows as usual.
+TEST(BrokenScenes, ASquadBaseWhoseLevelSceneIsRefusedFailsItsCallAfterItsFields) {
+    BrokenProject project;
+    project.write("scenes/stations/squad_base2.tscn", "[gd_scene format=3]\n\n[node name=\"Base\" type=\"Node\"]\n");
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+    h::Object* base = stage.add("OvSquadBase");
+    stage.call(base, "setup", {"7", 0.0, 0.0});
+    const auto report = [&](std::int64_t level) {
+        stage.call(
+            base, "on_base_info",
+            {3.0, 4.0, level, 500.0, h::PackedStrings(std::vector<h::String>{}), std::int64_t{1}, std::int64_t{6}});
+    };
+    report(2);
+    const std::vector<std::string> errors = stage.host.errors_text();
+    ASSERT_EQ(errors.size(), 2U) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(
+        errors[0].starts_with("OvSquadBase.on_base_info: the root of res://scenes/stations/squad_base2.tscn is a Node"))
+        << errors[0];
+    EXPECT_NE(errors[1].find("'on_base_info'"), std::string::npos)
+        << "the engine's report of the failed call: " << errors[1];
+    EXPECT_EQ(stage.get(base, "base_level").as_int(), 2);
+    EXPECT_EQ(stage.get(base, "missile_ammo").as_int(), 6);
+    EXPECT_EQ(stage.get(base, "position").as_vector2(), (h::Vector2{3, 4}));
+    stage.frames(1);
+    EXPECT_TRUE(stage.kids(base).empty()) << "the level-1 art went before the scene was refused";
+    report(3);
+    ASSERT_EQ(stage.kids(base).size(), 1U);
+    EXPECT_EQ(stage.kids(base)[0]->node->scene_file_path, "res://scenes/stations/squad_base3.tscn");
+    EXPECT_EQ(stage.finish(), 2);
+}
+
 }  // namespace
 }  // namespace ov::visuals_test
