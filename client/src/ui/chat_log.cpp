@@ -197,8 +197,9 @@ void OvChatLog::fit_rows() {
     const float top = content.get_position().y;
     bool whole = true;
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        if (auto sender = it->sender.get(); whole && sender && it != rows_.rbegin())
-            whole = top + sender.get_position().y >= -0.5F;
+        // Only rows up to the cut are asked for their place: the rows above it are out whatever their place.
+        if (whole && it != rows_.rbegin())
+            if (auto sender = it->sender.get()) whole = top + sender.get_position().y >= -0.5F;
         if (it->faded == !whole) continue;
         it->faded = !whole;
         for (const auto& cell : {it->sender, it->message})
