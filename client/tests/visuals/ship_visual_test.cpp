@@ -100,6 +100,40 @@ TEST(ShipVisual, ThrusterFrameFollowsSpeedKeepingTheLastFrameForOverspeed) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A ship already on screen: its flames follow each change of speed, and a new hull's flames show the speed that the
+// ship already has, also when the new hull's top speed is the old one's.
+TEST(ShipVisual, AShownShipsFlamesFollowASpeedChangeAndAHullChange) {
+    Stage stage;
+    h::Object* node = ship(stage);
+    auto frame = [&] {
+        h::Object* flame = stage.find(hull_scene(stage, node), "Sprite/Thrusters/Flame");
+        return flame ? stage.get(flame, "frame").as_int() : -1;
+    };
+    struct Step {
+        double speed;
+        std::int64_t frame;
+    };
+    for (const Step s : {Step{100, 1}, Step{100, 1}, Step{200, 3}, Step{0, 0}, Step{250, 4}, Step{150, 2}}) {
+        stage.set(node, "current_velocity", s.speed);
+        stage.frames(1);
+        EXPECT_EQ(frame(), s.frame) << "at " << s.speed;
+    }
+
+    struct Hull {
+        const char* id;
+        double max_velocity;
+        std::int64_t frame;
+    };
+    for (const Hull hull : {Hull{"tuskan_scout", 300, 1}, Hull{"human_hornet", 300, 1}}) {
+        stage.set(node, "max_velocity", hull.max_velocity);
+        stage.drive("rebuild_sprite", {node, hull.id});
+        stage.frames(1);
+        EXPECT_EQ(frame(), hull.frame) << hull.id << " at a steady 150";
+    }
+    EXPECT_EQ(stage.complaints(), std::vector<std::string>{});
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(ShipVisual, ShieldFlashesForEighteenStepsAndDockingFreezesIt) {
     Stage stage;
     h::Object* node = ship(stage);
