@@ -42,6 +42,18 @@ std::int64_t frame_index(float value) {
     return static_cast<std::int64_t>(value);
 }
 
+// Marks the node's own writes into its hull scene for as long as it lives.
+class Writing {
+public:
+    explicit Writing(bool& flag) : flag_(flag) { flag_ = true; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+    ~Writing() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 void OvShipVisual::bind(engine::Class<OvShipVisual>& c) {
@@ -136,11 +148,12 @@ void OvShipVisual::build(float x, float y) {
 void OvShipVisual::rebuild_sprite() {
     if (auto old = ship_scene.get()) old.queue_free();
     ship_scene.reset();
-    scene_alpha.reset();
     shield_sprite.reset();
     thrusters.reset();
     flames.clear();
+    watched.clear();
     flames_set_for.reset();
+    flames_stale = shield_stale = false;
     shield_shown = false;
     sprite.reset();
     cloak_material.reset();
@@ -158,18 +171,19 @@ void OvShipVisual::rebuild_sprite() {
     shield_sprite = root.find<engine::AnimatedSprite2D>("Sprite/Shield");
     thrusters = root.find<engine::Node2D>("Sprite/Thrusters");
     sprite = root.find<engine::Sprite2D>("Sprite");
-    if (auto shield = shield_sprite.get()) shield.hide();
+    if (auto shield = shield_sprite.get()) {
+        shield.hide();
+        watch(shield, "visibility_changed", false);
+    }
     if (auto holder = thrusters.get()) {
         for (std::int64_t i = 0, n = holder.get_child_count(); i < n; ++i) {
             if (auto flame = engine::cast<engine::AnimatedSprite2D>(holder.get_child(i))) {
                 flame.stop();
                 flame.set_frame(0);
-                auto frames = flame.get_sprite_frames();
-                if (!frames || !frames->has_animation("default")) continue;
-                const std::int64_t count = frames->get_frame_count("default");
-                if (count >= 2) flames.push_back({.node = flame, .frames = count, .shown = 0});
             }
         }
+        watch(holder, "child_order_changed", true);
+        read_flames();
     }
     if (turret_slots > 0) {
         if (auto mounts = root.find<engine::Node2D>("Sprite/Turrets")) {
@@ -180,6 +194,36 @@ void OvShipVisual::rebuild_sprite() {
                 turrets.emplace_back(turret);
             }
         }
+    }
+}
+
+void OvShipVisual::watch(const engine::Object& node, std::string_view signal, bool flames) {
+    const std::uint64_t id = instance_id();
+    node.connect(signal, engine::Callable::from(*this, "OvShipVisual.watch", [id, flames] {
+                     auto* self = engine::Handle<OvShipVisual>::from_id(id).get();
+                     if (self == nullptr || self->writing) return;
+                     (flames ? self->flames_stale : self->shield_stale) = true;
+                 }));
+}
+
+void OvShipVisual::read_flames() {
+    flames.clear();
+    flames_set_for.reset();
+    auto holder = thrusters.get();
+    if (!holder) return;
+    for (std::int64_t i = 0, n = holder.get_child_count(); i < n; ++i) {
+        auto flame = engine::cast<engine::AnimatedSprite2D>(holder.get_child(i));
+        if (!flame) continue;
+        if (std::find(watched.begin(), watched.end(), flame.instance_id()) == watched.end()) {
+            watched.push_back(flame.instance_id());
+            watch(flame, "frame_changed", true);
+            watch(flame, "sprite_frames_changed", true);
+        }
+        auto frames = flame.get_sprite_frames();
+        if (!frames || !frames->has_animation("default")) continue;
+        const std::int64_t count = frames->get_frame_count("default");
+        // The frame it shows is not known: the first step sets it.
+        if (count >= 2) flames.push_back({.node = flame, .frames = count, .shown = -1});
     }
 }
 
@@ -369,7 +413,12 @@ void OvShipVisual::step(float delta) {
         }
     }
 
+    if (flames_stale) {
+        flames_stale = false;
+        read_flames();
+    }
     if (flames_set_for != std::pair{current_velocity, max_velocity}) {
+        const Writing own(writing);
         for (Flame& flame : flames) {
             const std::int64_t count = flame.frames;
             std::int64_t frame = 0;
@@ -387,14 +436,17 @@ void OvShipVisual::step(float delta) {
         flames_set_for = std::pair{current_velocity, max_velocity};
     }
 
-    // The shield is shown or hidden only when the flash starts or ends: it is the hull scene's own sprite, and
-    // nothing else shows it.
+    // The shield is shown or hidden when the flash starts or ends, and put back when a script changed it.
     const bool flashing = shield_flash_timer > 0.0F;
-    if (flashing || shield_shown) {
+    if (flashing || shield_shown || shield_stale) {
         if (auto shield = shield_sprite.get_as_made()) {
             if (flashing) shield_flash_timer -= delta;
-            if (flashing != shield_shown) shield.set_visible(flashing);
+            if (flashing != shield_shown || shield_stale) {
+                const Writing own(writing);
+                shield.set_visible(flashing);
+            }
             shield_shown = flashing;
+            shield_stale = false;
         }
     }
 

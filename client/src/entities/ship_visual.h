@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,6 @@ public:
 
     // The hull scene and what the node binds in it.
     engine::Handle<engine::Node2D> ship_scene;
-    std::optional<float> scene_alpha;  // the alpha last given to the hull scene's modulate, none for a new scene
     engine::Handle<engine::Sprite2D> sprite;
     engine::Handle<engine::AnimatedSprite2D> shield_sprite;
     engine::Handle<engine::Node2D> thrusters;
@@ -94,8 +94,7 @@ public:
     float turret_show_timer = 0.0F;
 
 private:
-    // A thruster flame of the hull, with the frame count of its animation, read when the hull is built, and the
-    // frame it was last set to: a flame changes frame only when the ship's speed moves it to another.
+    // A thruster flame of the hull, with the frame count of its animation and the frame it was last set to.
     struct Flame {
         engine::Handle<engine::AnimatedSprite2D> node;
         std::int64_t frames = 0;
@@ -104,9 +103,20 @@ private:
 
     void build(float x, float y);
     void step(float delta);
+    // Reads the flames from the thrusters again and watches any new one.
+    void read_flames();
+    // Watches `node` for a script's change of what the step shows through it.
+    void watch(const engine::Object& node, std::string_view signal, bool flames);
 
     std::vector<Flame> flames;
-    // The speed and top speed the flames were last set for: at a steady speed the flames are not walked.
+    std::vector<std::uint64_t> watched;  // the flames of this hull whose changes are watched
+    // A game script may add, remove or move a flame, give one other frames, set its frame or show or hide the
+    // shield: the hull scene's signals say so, and the next step reads and sets them again. Until then a steady
+    // speed leaves the flames unwalked and no flash leaves the shield alone.
+    bool flames_stale = false;
+    bool shield_stale = false;
+    bool writing = false;  // the node's own writes into the hull scene, whose signals are not a script's change
+    // The speed and top speed the flames were last set for.
     std::optional<std::pair<float, float>> flames_set_for;
     bool shield_shown = false;  // whether the shield sprite was last shown or hidden by the flash
     bool marker_drawn = false;  // whether the last drawing showed the server-position marker

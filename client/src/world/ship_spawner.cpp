@@ -197,13 +197,8 @@ void GodotShipSpawner::update_cloak(OvShipVisual& node, const ShipVisualFrame& f
     visual->structure_hp = frame.structure_fraction * visual->max_structure;
     if (frame.alive) {
         visual->set_visible(frame.visible);
-        // Only the spawner colours the hull scene, so a modulate already at this alpha is left alone.
-        if (visual->scene_alpha != frame.render_alpha) {
-            if (auto scene = visual->ship_scene.get_as_made()) {
-                scene.set_modulate({1.0F, 1.0F, 1.0F, frame.render_alpha});
-                visual->scene_alpha = frame.render_alpha;
-            }
-        }
+        // Every step, so that a modulate a game script gave the hull scene is put back.
+        if (auto scene = visual->ship_scene.get_as_made()) scene.set_modulate({1.0F, 1.0F, 1.0F, frame.render_alpha});
     }
     visual->update_cloak_visual();
     if (!frame.alive) visual->is_docked = true;

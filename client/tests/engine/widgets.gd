@@ -206,7 +206,33 @@ func ship() -> void:
 			s.check("another pilot's ship shows its reticle", child.visible)
 			s.check("the reticle's size follows the hull", is_equal_approx(child.diagonal, 12.0 * 2.2))
 	s.expect("the ship's reticles", reticles, 1)
+	if hull != null:
+		await script_changes(ship, hull)
 	ship.queue_free()
+
+
+# Waits until a whole physics step has run: a process frame need not hold one.
+func physics_step() -> void:
+	await physics_frame
+	await physics_frame
+
+
+# What a game script changes in a ship's hull scene is put back by the ship's next step.
+func script_changes(ship: Node2D, hull: Node) -> void:
+	var flame := hull.get_node("Sprite/Thrusters/Flame") as AnimatedSprite2D
+	var shield := hull.get_node("Sprite/Shield") as CanvasItem
+	ship.current_velocity = 100.0
+	await physics_step()
+	s.expect("the flame at half the top speed", flame.frame, 1)
+	flame.frame = 3
+	shield.visible = true
+	var added := flame.duplicate() as AnimatedSprite2D
+	added.frame = 0
+	flame.get_parent().add_child(added)
+	await physics_step()
+	s.expect("a flame's frame that a script set", flame.frame, 1)
+	s.expect("a flame that a script added", added.frame, 1)
+	s.check("a shield that a script showed is hidden again", not shield.visible)
 
 
 func shots() -> void:

@@ -134,6 +134,46 @@ TEST(ShipVisual, AShownShipsFlamesFollowASpeedChangeAndAHullChange) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A game script may reach into the hull scene; at a steady speed and with no flash running, the next step still
+// shows what the ship's state says.
+TEST(ShipVisual, TheStepPutsBackTheFlamesAndTheShieldThatAScriptChanged) {
+    Stage stage;
+    h::Object* node = ship(stage);
+    h::Object* scene = hull_scene(stage, node);
+    h::Object* thrusters = stage.find(scene, "Sprite/Thrusters");
+    h::Object* flame = stage.find(scene, "Sprite/Thrusters/Flame");
+    h::Object* shield = stage.find(scene, "Sprite/Shield");
+    auto frame = [&](h::Object* sprite) { return stage.get(sprite, "frame").as_int(); };
+    stage.set(node, "current_velocity", 100.0);
+    stage.frames(1);
+    ASSERT_EQ(frame(flame), 1);
+
+    stage.set(flame, "frame", std::int64_t{3});
+    stage.set(shield, "visible", true);
+    stage.frames(1);
+    EXPECT_EQ(frame(flame), 1) << "a frame the script set";
+    EXPECT_FALSE(stage.visible(shield)) << "a shield the script showed";
+
+    // The flame swapped for a copy, and a second one beside it.
+    h::Object* copy = stage.call(flame, "duplicate").object();
+    h::Object* second = stage.call(flame, "duplicate").object();
+    stage.call(thrusters, "remove_child", {flame});
+    h::queue_free(stage.rt(), flame);
+    for (h::Object* added : {copy, second}) {
+        stage.set(added, "frame", std::int64_t{0});
+        stage.adopt(added, thrusters);
+    }
+    stage.frames(1);
+    EXPECT_EQ(frame(copy), 1);
+    EXPECT_EQ(frame(second), 1);
+    stage.set(node, "current_velocity", 200.0);
+    stage.frames(1);
+    EXPECT_EQ(frame(copy), 3);
+    EXPECT_EQ(frame(second), 3);
+    EXPECT_EQ(stage.complaints(), std::vector<std::string>{});
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(ShipVisual, ShieldFlashesForEighteenStepsAndDockingFreezesIt) {
     Stage stage;
     h::Object* node = ship(stage);

@@ -407,6 +407,31 @@ TEST(MirrorFrames, APositionReportsCloakTextCloaksOrHidesTheShip) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The hull scene's opacity is the world's: one that a game script gave it is put back on the next step, at the
+// same alpha as before.
+TEST(MirrorFrames, AHullsModulateThatAScriptSetIsPutBack) {
+    Stage stage;
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frames(2);
+    h::Object* visual = stage.host.node(visual_of(stage, 7));
+    ASSERT_NE(visual, nullptr);
+    h::Object* hull = nullptr;
+    for (h::Object* child : visual->node->children)
+        if (h::get_node(stage.rt(), child, h::NodePath("Sprite")) != nullptr) hull = child;
+    ASSERT_NE(hull, nullptr);
+    auto modulate = [&] {
+        h::Variant out;
+        h::get_property(stage.rt(), hull, h::StringName("modulate"), out);
+        return out.as_color();
+    };
+    ASSERT_EQ(modulate(), (h::Color{1, 1, 1, 1}));
+    h::set_property(stage.rt(), hull, h::StringName("modulate"), h::Variant(h::Color{1, 0, 0, 0.2F}));
+    stage.frames();
+    EXPECT_EQ(modulate(), (h::Color{1, 1, 1, 1}));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // The server ends one of the local pilot's specials: a cloak's or a stealth field's end drops both, a detector or
 // rapid-missile system only itself, any other kind nothing; the special's cooldown starts unless it never engaged;
 // and at most one line, by reason and kind, goes to the chat log.
