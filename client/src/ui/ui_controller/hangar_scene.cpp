@@ -250,9 +250,10 @@ void HangarScene::open_purchase_list(const OvWorld& world) {
     page = 0;
 
     auto purchase = docked::named<engine::PanelContainer>("PurchasePanel");
-    purchase.set_custom_minimum_size({750.0F, 550.0F});
-    // Beside the docked phase's column of tabs, as every other panel of the docked screens; the tabs stay usable.
-    purchase.set_position({160.0F, 10.0F});
+    // Beside the docked phase's column of tabs and under its status banner, as every other panel of the docked
+    // screens, and ending above the chat log: the tabs stay usable and the banner and the list's header both read.
+    purchase.set_custom_minimum_size({750.0F, 520.0F});
+    purchase.set_position({160.0F, 40.0F});
     auto outer = docked::named<engine::VBoxContainer>("OuterVBox");
     purchase.add_child(outer);
     auto header = centred_box<engine::HBoxContainer>({});
