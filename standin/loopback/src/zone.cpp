@@ -327,6 +327,10 @@ void Zone::evict(std::uint64_t pilot) {
 void Zone::leave(std::uint64_t pilot, const Link* link) {
     auto it = pilots_.find(pilot);
     if (it == pilots_.end() || it->second.link.get() != link) return;
+    // A pilot whose link ends in flight is brought home: its next login docks it at the home zone's station, as a
+    // new pilot starts, not at the first station of the zone it flew in, which may be another team's.
+    if (!it->second.docked)
+        if (Account* a = accounts_.by_id(pilot)) a->last_zone = kStartZone;
     detach(pilot);
     host_.pilot_left(pilot);
     log_info("[zone {}] pilot {} left", layout_.id, pilot);

@@ -392,6 +392,39 @@ TEST(Warp, GateTravelArrivesFlyingNearTheFarGateWithCargoAndTeam) {
     EXPECT_EQ(arrived.next<TradeConfirm>().new_funds, 300'000'000 - 1000 + 1500);
 }
 
+// A pilot whose link ends in flight comes back docked at home, at its team's station in the home zone, as a new
+// pilot starts; one whose link ends docked comes back where it docked. Both went through the gate to the hub, whose
+// stations are another team's.
+TEST(ZoneEntry, APilotComesBackHomeFromFlightAndWhereItDockedFromAStation) {
+    struct Case {
+        const char* name;
+        bool docks_at_hub;
+        const char* comes_back_to;
+    };
+    for (const Case& c : {Case{"flier", false, "200"}, Case{"docker", true, "300"}}) {
+        SCOPED_TRACE(c.name);
+        Running service;
+        const Pilot watcher = sign_up(service.account_port(), "watcher");
+        EventStreamClient stream(service.account_port(), watcher.bearer);
+        Session s = enter(service, c.name);
+        {
+            ZoneClient arrived(service.zone_port(), warp_out(s).token);
+            arrived.until<TrackerTeamChange>();
+            if (c.docks_at_hub) arrived.send(client_msg::TrackerDocked{.player_id = s.id()});
+            // Answered after the docking, so the zone has taken it when the link ends.
+            arrived.send(client_msg::TradeRequestPrices{.station_id = station_id(*find_layout(300), 0)});
+            arrived.next<TradePrices>();
+        }
+        for (;;) {
+            auto left = read_envelope<PlayerLeftGalaxyPayload>(stream.next("PlayerLeftGalaxy"));
+            ASSERT_TRUE(left) << left.error().to_string();
+            if (left->data.player_id == s.id()) break;
+        }
+        EXPECT_EQ(log_in(service.account_port(), c.name).login.account.last_zone,
+                  std::optional<std::string>(c.comes_back_to));
+    }
+}
+
 // The arriving pilot hears of its own arrival on its new link alone; the other zones hear of it on the stream.
 TEST(Warp, AnArrivalIsNewsOnceToTheArrivingPilotAndRelayedToTheOtherZones) {
     Running service;
