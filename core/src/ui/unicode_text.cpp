@@ -50,13 +50,36 @@ std::string upper_unicode(std::string_view text) {
 namespace {
 
 constexpr std::string_view kDottedCircle = "\u25CC";
+constexpr UChar32 kLineFeed = 0x0A;
 constexpr UChar32 kZeroWidthSpace = 0x200B;
+constexpr UChar32 kZeroWidthNonJoiner = 0x200C;
 
-// What extends the character before it: a combining mark, a joiner, a tag character (everything that grapheme
-// clusters take as an extension), or a code point that this build's Unicode tables do not know, which the engine's
-// newer tables may know as a mark (the extended combining diacriticals above U+1ACE, say).
+// A block whose every code point is, or will be, a combining mark.
+bool in_block_of_marks(UChar32 c) {
+    switch (ublock_getCode(c)) {
+        case UBLOCK_COMBINING_DIACRITICAL_MARKS:
+        case UBLOCK_COMBINING_DIACRITICAL_MARKS_EXTENDED:
+        case UBLOCK_COMBINING_DIACRITICAL_MARKS_SUPPLEMENT:
+        case UBLOCK_COMBINING_MARKS_FOR_SYMBOLS:
+        case UBLOCK_COMBINING_HALF_MARKS:
+        case UBLOCK_VARIATION_SELECTORS:
+        case UBLOCK_VARIATION_SELECTORS_SUPPLEMENT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What the engine's shaper puts into the cluster of the character before it: a combining mark, the joiner, a tag
+// character (what grapheme clusters take as an extension), but neither the non-joiner nor a skin-tone modifier,
+// which it shapes as an emoji of its own. A code point that this build's Unicode tables do not know counts only in
+// a block of marks, where the engine's newer tables know it as one (U+1AD6); elsewhere it is a new letter or emoji
+// (U+1FAE9), which the engine lays out as a base.
 bool is_mark(UChar32 c) {
-    if ((U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CN_MASK)) != 0) return true;
+    const auto category = U_GET_GC_MASK(c);
+    if ((category & U_GC_CN_MASK) != 0) return in_block_of_marks(c);
+    if ((category & U_GC_M_MASK) != 0) return true;
+    if (c == kZeroWidthNonJoiner || u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER)) return false;
     switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
         case U_GCB_EXTEND:
         case U_GCB_ZWJ:
@@ -67,8 +90,9 @@ bool is_mark(UChar32 c) {
     }
 }
 
-// What a mark after `c` sits on: nothing after white space (a line may break there) or a zero-width space.
-bool bears_marks(UChar32 c) { return c >= 0 ? !u_isUWhiteSpace(c) && c != kZeroWidthSpace : true; }
+// What a mark after `c` sits on: anything but white space or a zero-width space, where a wrapping label may break
+// its line. A line feed is the exception: what follows it begins a paragraph, which no break splits from its mark.
+bool bears_marks(UChar32 c) { return c < 0 || c == kLineFeed || (!u_isUWhiteSpace(c) && c != kZeroWidthSpace); }
 
 // Calls `missing(at)` with the byte offset of every mark that needs a base, in order.
 template <class F>

@@ -157,16 +157,35 @@ TEST(ShownText, ACombiningMarkWithoutABaseSitsOnADottedCircle) {
         {"a\t\u20DD", "a\t\u25CC\u20DD"},                  // an enclosing mark, after a tab
         {"a\u00A0\uFE0F", "a\u00A0\u25CC\uFE0F"},          // a variation selector, after a no-break space
         {"a\u3000\U000E0100", "a\u3000\u25CC\U000E0100"},  // after an ideographic space
-        {"a\n\u0301", "a\n\u25CC\u0301"},
-        {"\u0301x", "\u25CC\u0301x"},                            // at the start
+        {"a\r\u0301", "a\r\u25CC\u0301"},
+        {"a \uFE0F", "a \u25CC\uFE0F"},
+        {"a \u0903", "a \u25CC\u0903"},  // a spacing mark
+        // At the start too: a label may show the text after words of its own ("Server: ").
+        {"\u0301x", "\u25CC\u0301x"},
         {"a \u0301\u0302\u0303", "a \u25CC\u0301\u0302\u0303"},  // one base for a run of marks
         {"a \u0301 \u0302", "a \u25CC\u0301 \u25CC\u0302"},
-        // A code point unknown to these tables may be a mark to the engine's newer ones (U+1AD6 is one).
+        // A mark after a line feed begins a paragraph, which no line break splits from it.
+        {"a\n\u0301", "a\n\u0301"},
+        {"a\r\n\u0301", "a\r\n\u0301"},
+        // A code point unknown to these tables is a mark to the engine's newer ones only in a block of combining
+        // marks (U+1AD6 is one there); elsewhere it is a new letter or emoji, such as U+1FAE9.
         {"\uFF2B\u1AFF\r\u1AD6M", "\uFF2B\u1AFF\r\u25CC\u1AD6M"},
-        {"a \U000E0FFF", "a \u25CC\U000E0FFF"},
-        // Joiners and tag characters extend what comes before them, as marks do.
+        {"a \u20F1", "a \u25CC\u20F1"},
+        {"lol \U0001FAE9", "lol \U0001FAE9"},
+        {"a\u200B\U0001FAE9", "a\u200B\U0001FAE9"},
+        {"a\r\U0001FAE9", "a\r\U0001FAE9"},
+        {"\U0001FAE9", "\U0001FAE9"},
+        {"a \U0001FAFF", "a \U0001FAFF"},
+        {"a \U000E0FFF", "a \U000E0FFF"},
+        // The joiner and tag characters extend what comes before them, as marks do.
         {"A\u2002\u200D", "A\u2002\u25CC\u200D"},
         {"A \U000E0020B", "A \u25CC\U000E0020B"},
+        {"A\u200B\U000E0061", "A\u200B\u25CC\U000E0061"},
+        // A skin-tone modifier is an emoji of its own there, and a non-joiner joins nothing.
+        {"a \U0001F3FB", "a \U0001F3FB"},
+        {"a\u200B\U0001F3FF", "a\u200B\U0001F3FF"},
+        {"\U0001F3FB!", "\U0001F3FB!"},
+        {"a \u200C", "a \u200C"},
         // Marks on a base are left alone: a decomposed accent, a vowel sign, marks after a joiner.
         {"cafe\u0301", "cafe\u0301"},
         {"\u0915\u093F", "\u0915\u093F"},
