@@ -2,6 +2,9 @@
 // ships die.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/num.h"
 #include "state/tick/passes.h"
 #include "tick_support.h"
 
@@ -260,6 +263,39 @@ TEST(AuthoritativeTick, ADroneLaunchReplacesTheEarlierDronesAndOrphansDie) {
     out = tick(w, registry(), server_context(), 0.016F);
     EXPECT_EQ(out.removed_ids.size(), n);
     for (std::size_t i = 1; i < w.ships.size(); ++i) EXPECT_EQ(w.ships[i].ai.state, AiState::Dead);
+}
+
+TEST(AuthoritativeTick, DronesSpreadTheirOrbitsAndARelaunchEndsTheEarlierOnes) {
+    World w;
+    Ship s = make_ship(kPilot, OwnerKind::Remote, 1, 1000, 1000);
+    add_special(s, "drone2");  // three drones a launch
+    ASSERT_EQ(registry().special("drone2").charges, 3);
+    s.heading = 0.5F;
+    s.input.activate_special = 0;
+    w.ships.push_back(s);
+    tick(w, registry(), server_context(), 0.016F);
+    ASSERT_EQ(w.ships.size(), 4U);
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        const Ship& d = w.ships[1 + i];
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(d.name, "pilot100001 Drone " + std::to_string(i + 1));
+        EXPECT_EQ(d.drone_index, i);
+        EXPECT_EQ(d.drone_count, 3);
+        EXPECT_NEAR(d.orbit_phase, 0.5F + static_cast<float>(i) * kTwoPi / 3, 1e-5F);
+    }
+
+    w.ships[0].specials[0].since_use = 1e6F;  // reloaded
+    w.ships[0].input.activate_special = 0;
+    tick(w, registry(), server_context(), 0.016F);
+    ASSERT_EQ(w.ships.size(), 7U);
+    for (std::size_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(w.ships[k].structure_hp, 0) << w.ships[k].id;
+        EXPECT_EQ(w.ships[k].ai.state, AiState::Dead) << w.ships[k].id;
+    }
+    for (std::size_t k = 4; k < 7; ++k) {
+        EXPECT_TRUE(w.ships[k].alive()) << w.ships[k].id;
+        EXPECT_EQ(w.ships[k].drone_index, k - 4);
+    }
 }
 
 TEST(AuthoritativeTick, FlaresSoakShotsAndExpire) {

@@ -119,6 +119,54 @@ TEST_F(HitFixture, ADisruptingPulseFreezesShipsOnlyAndNamesTheEffectFirst) {
     EXPECT_TRUE(std::holds_alternative<event::GunHit>(events[1]));
 }
 
+// An EMP disables a ship and a disruption freezes it, each for its definition's seconds, replacing what was left of
+// the same effect: the ship fires again only once they have run out.
+TEST_F(HitFixture, AnEmpDisablesAndADisruptionFreezesForTheirSeconds) {
+    const struct {
+        const char* def;
+        bool pulse;
+        std::uint8_t kind;  // 0 freeze, 1 disable
+        float seconds;
+    } cases[] = {{"emp2", false, 1, 6}, {"disrupter3", false, 0, 5.5F}, {"pulsar2", true, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.def);
+        w.ships.clear();
+        w.projectiles.clear();
+        events.clear();
+        Ship pilot = make_ship(100005, OwnerKind::Remote, 1, 1000, 1000);
+        pilot.frozen_timer = c.kind == 0 ? 100.0F : 0.0F;
+        pilot.disabled_timer = c.kind == 1 ? 100.0F : 0.0F;
+        pilot.input.fire_guns = true;
+        w.ships.push_back(pilot);
+        Projectile p = gun_shot(1, entity::Ai{9}, 3, 1000, 1000);
+        p.def_id = c.def;
+        if (c.pulse)
+            p.kind = projectile_kind::Pulse{.radius = 20, .growth_rate = 10, .max_radius = 100};
+        else
+            p.kind = projectile_kind::Missile{};
+        const float shield = w.ships[0].shield_hp, structure = w.ships[0].structure_hp;
+        ASSERT_TRUE(apply_projectile_hit(w, registry(), add(p), entity::Player{100005}, events));
+        const auto status = events_of<event::ShipStatusEffect>(events);
+        ASSERT_EQ(status.size(), 1U);
+        EXPECT_EQ(status[0].kind, c.kind);
+        EXPECT_EQ(status[0].seconds, c.seconds);
+        EXPECT_EQ(status[0].ship, EntityRef{entity::Player{100005}});
+        EXPECT_EQ(status[0].shooter, EntityRef{entity::Ai{9}});
+        EXPECT_EQ(c.kind == 1 ? w.ships[0].disabled_timer : w.ships[0].frozen_timer, c.seconds);
+        EXPECT_EQ(c.kind == 1 ? w.ships[0].frozen_timer : w.ships[0].disabled_timer, 0);
+        EXPECT_EQ(w.ships[0].shield_hp, shield);
+        EXPECT_EQ(w.ships[0].structure_hp, structure);
+
+        w.projectiles.clear();
+        int first_shot = 0;
+        for (int t = 1; t <= 40 && first_shot == 0; ++t) {
+            auto out = tick(w, registry(), client_context(), 0.5F);
+            if (!events_of<event::GunFired>(out.events).empty()) first_shot = t;
+        }
+        EXPECT_EQ(first_shot, static_cast<int>(c.seconds / 0.5F));
+    }
+}
+
 TEST_F(HitFixture, BreakingAnAsteroidDropsItsYieldWithFreshCargoIds) {
     w.next_cargo_seq = 0;  // 1 is handed out once, then 2
     for (std::uint32_t id : {5U, 6U}) {

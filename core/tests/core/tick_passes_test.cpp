@@ -158,6 +158,88 @@ TEST(ShipStep, SteersWithinAHalfTurnAndNeverReverses) {
     EXPECT_EQ(w.ships[0].velocity, hull.max_velocity);  // no drag, but held at the top speed
 }
 
+// A scout (turn rate a quarter turn a second, falloff 0.4, top speed 95) turns less the faster it flies.
+TEST(ShipStep, TurningFallsOffWithSpeed) {
+    const struct {
+        float speed, steer, turned;
+    } cases[] = {{0, 1, 0.7853982F}, {47.5F, 1, 0.6283185F}, {95, 1, 0.4712389F}, {95, -1, -0.4712389F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        World w;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
+        ASSERT_FLOAT_EQ(registry().ship(s.ship_def_id).turn_speed_falloff, 0.4F);
+        s.velocity = c.speed;
+        s.input.steer = c.steer;
+        w.ships.push_back(s);
+        tick(w, registry(), client_context(), 0.5F);
+        EXPECT_NEAR(w.ships[0].heading, c.turned, 1e-5F);
+        EXPECT_EQ(w.ships[0].velocity, c.speed);
+    }
+}
+
+// A scout accelerates at 40 a second, twice that on afterburners until its top speed of 95, past which the
+// afterburners hold it at 115.
+TEST(ShipStep, ThrustAcceleratesAndAfterburnersDoubleItBelowTopSpeed) {
+    const struct {
+        const char* what;
+        float speed, thrust;
+        bool afterburners;
+        float after;
+    } cases[] = {{"thrust from rest", 0, 1, false, 20},
+                 {"afterburners from rest", 0, 1, true, 40},
+                 {"afterburners below top speed", 50, 1, true, 90},
+                 {"afterburners through top speed", 80, 1, true, 115},
+                 {"thrust held at top speed", 90, 1, false, 95},
+                 {"braking", 50, -1, false, 30},
+                 {"braking on afterburners", 50, -1, true, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
+        ASSERT_FLOAT_EQ(registry().ship(s.ship_def_id).acceleration, 40);
+        s.velocity = c.speed;
+        s.input = ShipInput{.thrust = c.thrust, .afterburners = c.afterburners};
+        w.ships.push_back(s);
+        tick(w, registry(), client_context(), 0.5F);
+        EXPECT_FLOAT_EQ(w.ships[0].velocity, c.after);
+        EXPECT_FLOAT_EQ(w.ships[0].x, 2500 + c.after * 0.5F);  // flown at the new speed
+    }
+}
+
+// One step of a tenth of a second: the generator refills up to the capacitor's ceiling, then the shield either
+// regenerates for its energy, waits when that is short, or, full, costs its upkeep.
+TEST(ShipStep, EnergyRefillsToTheCapacitorAndPaysForTheShield) {
+    const struct {
+        const char *what, *capacitor, *generator, *shield;
+        float energy, shield_hp;
+        float energy_after, shield_after;
+    } cases[] = {
+        // capacitor1 holds 200; generator1 gives 100 a second, generator2 150; shield2 holds 1500, regains 75 for
+        // 20 energy a second and costs 50 a second full; shield9 holds 41000, regains 520 for 305, costs 600 full.
+        {"refill, then the full shield's upkeep", "capacitor1", "generator2", "shield2", 100, 1500, 110, 1500},
+        {"refill stops at the ceiling", "capacitor1", "generator2", "shield2", 198, 1500, 195, 1500},
+        {"above a smaller capacitor's ceiling", "capacitor1", "generator2", "shield2", 350, 1500, 195, 1500},
+        {"regeneration paid in energy", "capacitor1", "generator2", "shield2", 100, 1000, 113, 1007.5F},
+        {"regeneration stops at the full shield", "capacitor1", "generator2", "shield2", 100, 1499, 113, 1500},
+        {"too little energy: the shield waits", "capacitor3", "generator1", "shield9", 0, 1000, 10, 1000},
+        {"upkeep never below zero", "capacitor3", "generator1", "shield9", 0, 41000, 0, 41000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
+        s.capacitor_id = c.capacitor;
+        s.generator_id = c.generator;
+        s.shield_id = c.shield;
+        s.energy = c.energy;
+        s.shield_hp = c.shield_hp;
+        w.ships.push_back(s);
+        tick(w, registry(), client_context(), 0.1F);
+        EXPECT_NEAR(w.ships[0].energy, c.energy_after, 1e-3F);
+        EXPECT_NEAR(w.ships[0].shield_hp, c.shield_after, 1e-3F);
+    }
+}
+
 TEST(ShipStep, AFrozenShipSlidesAndADisabledOneCannotFire) {
     World w;
     Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
@@ -595,6 +677,74 @@ TEST(Stations, AStationOfAnUnknownKindStillForgetsAndFires) {
     EXPECT_FLOAT_EQ(w.stations[0].clock, 0.016F);
 }
 
+// Two starbases 500 from a hostile ship, inside their first bank's seek1 range (70 x 8 = 560): each launches at
+// most one missile a tick and waits 0.5 s before the next; limited banks count down and, empty, are passed over.
+TEST(Stations, MissilesGoOneAStationATickHalfASecondApartFromBanksThatCountDown) {
+    World w;
+    w.stations.push_back(make_station(1, 1, 2500, 2500));
+    w.stations.push_back(make_station(2, 1, 3500, 2500));
+    for (Station& st : w.stations) {
+        st.turrets.clear();
+        ASSERT_EQ(st.missile_banks.size(), 3U);  // seek1, seek2, seek3
+    }
+    w.stations[0].missile_banks[0].count = 1;
+    w.stations[0].missile_banks[1].count = 0;
+    w.stations[0].missile_banks[2].count = 2;
+    w.stations[1].unlimited_missiles = true;
+    for (MissileBank& b : w.stations[1].missile_banks) b.count = 0;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 3000, 2500));
+
+    std::vector<std::vector<int>> launches(2);  // the ticks each station launched in
+    for (int t = 0; t < 24; ++t) {              // 3 s
+        auto out = tick(w, registry(), client_context(), 0.125F);
+        int per_station[2] = {0, 0};
+        for (const auto& m : events_of<event::MissileFired>(out.events)) {
+            const auto& from = std::get<entity::Station>(m.shooter);
+            ++per_station[from.id.seq - 1];
+            launches[from.id.seq - 1].push_back(t);
+            EXPECT_EQ(m.target_id, EntityRef{entity::Player{100001}});  // seeking missiles lock on
+        }
+        EXPECT_LE(per_station[0], 1) << t;
+        EXPECT_LE(per_station[1], 1) << t;
+    }
+    // The limited station: seek1 at once, seek2 empty, seek3 half a second later; then all are empty or reloading.
+    EXPECT_EQ(launches[0], (std::vector<int>{0, 4}));
+    EXPECT_EQ(w.stations[0].missile_banks[0].count, 0U);
+    EXPECT_EQ(w.stations[0].missile_banks[2].count, 1U);
+    // The unlimited one launches from its empty banks in turn, until all three reload.
+    EXPECT_EQ(launches[1], (std::vector<int>{0, 4, 8}));
+    for (const MissileBank& b : w.stations[1].missile_banks) EXPECT_EQ(b.count, 0U);
+}
+
+// A starbase's lasers reach 120 x 2 = 240 and lead a target that crosses their line of fire.
+TEST(Stations, TurretsReachTheirGunsRangeAndLeadAMovingTarget) {
+    const struct {
+        const char* what;
+        float dx, speed, heading;
+        std::optional<float> angle;  // none: no shot
+    } cases[] = {{"at rest at the range's edge", 240, 0, 0, 0.0F},
+                 {"at rest just beyond it", 241, 0, 0, std::nullopt},
+                 {"crossing at 50 a second, 200 off", 200, 50, kPi / 2, 0.42981F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.stations.push_back(make_station(1, 1, 1000, 1000));
+        w.stations[0].missile_banks.clear();
+        Ship s = make_ship(100001, OwnerKind::Remote, 2, 1000 + c.dx, 1000);
+        s.velocity = c.speed;
+        s.heading = c.heading;
+        w.ships.push_back(s);
+        auto out = tick(w, registry(), client_context(), 0.001F);
+        const auto shots = events_of<event::GunFired>(out.events);
+        if (!c.angle) {
+            EXPECT_TRUE(shots.empty());
+            continue;
+        }
+        ASSERT_EQ(shots.size(), w.stations[0].turrets.size());
+        for (const auto& shot : shots) EXPECT_NEAR(shot.rotation, *c.angle, 1e-3F);
+    }
+}
+
 TEST(Cargo, ComputerShipsReachFartherAndTiesGoToTheEarlierShip) {
     for (OwnerKind kind : {OwnerKind::Ai, OwnerKind::Remote}) {
         World w;
@@ -755,6 +905,28 @@ TEST(Contacts, CloakedEnemiesNeedADetectorAndGrudgesMakeFriendsContacts) {
     EXPECT_EQ(contacts[1].id, 3U | 0x8000'0000U);
 }
 
+// A pilot may aim at any standing station, its own team's too: cycling finds it and a missile fired without a
+// target locks on it ahead.
+TEST(Contacts, APlayersTargetsIncludeFriendlyStations) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Local, 1, 1000, 1000));
+    w.stations.push_back(make_station(3, 1, 1300, 1000));
+    const std::uint32_t station = 3U | 0x8000'0000U;
+    w.ships[0].input.cycle_target = 1;
+    tick(w, registry(), client_context(100001), 0.016F);
+    EXPECT_EQ(w.ships[0].target, station);
+
+    World ahead;
+    ahead.ships.push_back(make_ship(100001, OwnerKind::Local, 1, 1000, 1000));
+    ahead.stations.push_back(make_station(3, 1, 1300, 1000));
+    ahead.ships[0].missiles = {MissileBank{.def_id = "seek1", .count = 2}};  // a seeker, which locks on
+    ahead.ships[0].input.fire_missile = true;
+    auto out = tick(ahead, registry(), client_context(100001), 0.016F);
+    const auto fired = events_of<event::MissileFired>(out.events);
+    ASSERT_EQ(fired.size(), 1U);
+    EXPECT_EQ(fired[0].target_id, EntityRef{entity::Station{ahead.stations[0].id}});
+}
+
 }  // namespace
 }  // namespace ov
 
@@ -826,6 +998,43 @@ TEST(Pulses, InClientModeADisruptingPulseReportsEachHostileShipOnce) {
     }
     EXPECT_EQ(w.projectiles[0].recent_hits.size(), 2U);
     EXPECT_FALSE(w.projectiles[0].dead());
+}
+
+// In the client a ring meets other ships where the player sees them, 200 ms back, and the player's own ship where it
+// is. The ring's reach on a scout is 20 + 11.6.
+TEST(Pulses, InClientModeARingTestsRemoteShipsWhereTheyAreSeen) {
+    World w;
+    w.now_ms = 10'000;
+    w.ships.push_back(make_ship(100001, OwnerKind::Local, 1, 1025, 1000));   // here now, far in its history
+    w.ships.push_back(make_ship(100002, OwnerKind::Remote, 2, 1045, 1000));  // seen at 1025
+    w.ships.push_back(make_ship(100003, OwnerKind::Remote, 2, 1025, 1000));  // seen at 1045
+    const auto history = [&](std::uint64_t id, float seen_x, float now_x) {
+        PositionBuffer b = PositionBuffer::create();
+        b.push(PositionSample{.x = seen_x, .y = 1000, .time_ms = 9'000});
+        b.push(PositionSample{.x = seen_x, .y = 1000, .time_ms = 9'800});
+        b.push(PositionSample{.x = now_x, .y = 1000, .time_ms = 10'000});
+        w.position_buffers[id] = b;
+    };
+    history(100001, 1045, 1025);
+    history(100002, 1025, 1045);
+    history(100003, 1045, 1025);
+    ASSERT_FLOAT_EQ(registry().ship("human_scout").collider_radius, 11.6F);
+    Projectile pulse = gun_shot(1, entity::Player{100009}, 3, 1000, 1000);
+    pulse.def_id = "pulsar1";
+    pulse.kind = projectile_kind::Pulse{.radius = 20, .growth_rate = 0, .max_radius = 20};
+    w.projectiles.push_back(pulse);
+    SpatialGrid ships = SpatialGrid::for_zone(5000);
+    ships.build({{1025, 1000}, {1045, 1000}, {1025, 1000}});
+    std::vector<WorldEvent> events;
+    pulse_collisions(w, registry(), client_context(100001), events, ships);
+    std::vector<std::uint64_t> struck;
+    for (const auto& e : events_of<event::ShipStatusEffect>(events)) {
+        struck.push_back(std::get<entity::Player>(e.ship).id);
+        EXPECT_EQ(e.kind, 0);  // pulsar1 disrupts: a freeze
+        EXPECT_EQ(e.seconds, 3);
+    }
+    std::sort(struck.begin(), struck.end());
+    EXPECT_EQ(struck, (std::vector<std::uint64_t>{100001, 100002}));
 }
 
 }  // namespace
