@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "protocol/client_msg.h"
 #include "protocol/snapshot.h"
@@ -96,6 +97,32 @@ TEST(PhysicsFrame, FlyingSendsThePositionEveryTwentiethOfASecond) {
     EXPECT_GT(last.timestamp, positions.front().timestamp);
     EXPECT_EQ(last.error_check, 0U);
     EXPECT_EQ(zone.finish(), 0);
+}
+
+// The keys text of each Position: "S" while the shield is up, then one letter a held action, always in this order.
+TEST(PhysicsFrame, ThePositionsKeysNameEachHeldActionInTheirOrder) {
+    const struct {
+        std::vector<const char*> held;
+        const char* keys;
+    } cases[] = {{{}, "S"},
+                 {{"accelerate"}, "SU"},
+                 {{"deaccelerate"}, "SD"},
+                 {{"steer_left"}, "SL"},
+                 {{"steer_right"}, "SR"},
+                 {{"afterburners"}, "SA"},
+                 {{"afterburners", "steer_right", "steer_left", "deaccelerate", "accelerate"}, "SUDLRA"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.keys);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        for (const char* action : row.held) zone.host.action(action, true);
+        zone.frames(6);
+        const auto positions = zone.sent_of<c::Position>();
+        ASSERT_FALSE(positions.empty());
+        EXPECT_EQ(positions.back().keys, row.keys);
+        EXPECT_EQ(zone.finish(), 0);
+    }
 }
 
 TEST(PhysicsFrame, AZoneTransferSendsTheNewZoneNoPositionOfTheOldOne) {
