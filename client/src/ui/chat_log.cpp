@@ -101,10 +101,15 @@ constexpr float kNameStep = 2.0F * kRowFontSize;
 
 engine::Label row_label(std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold) {
     auto label = engine::make<engine::Label>();
-    label.set_text(text);
-    label.add_theme_font_size_override("font_size", kRowFontSize);
-    label.add_theme_color_override("font_color", color);
-    if (bold) label.add_theme_font_override("font", bold);
+    try {
+        label.set_text(text);
+        label.add_theme_font_size_override("font_size", kRowFontSize);
+        label.add_theme_color_override("font_color", color);
+        if (bold) label.add_theme_font_override("font", bold);
+    } catch (...) {
+        engine::destroy(label);  // nobody's yet
+        throw;
+    }
     return label;
 }
 
@@ -117,16 +122,24 @@ void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const M
     const engine::Ref<engine::Font> bold =
         m.bold ? get_theme_font("bold_font", "RichTextLabel") : engine::Ref<engine::Font>();
     auto sender = row_label(text.sender, color, bold);
-    sender.set_v_size_flags(kShrinkBegin);  // at the top of a row that its message makes taller
-    content.add_child(sender);
+    try {
+        sender.set_v_size_flags(kShrinkBegin);  // at the top of a row that its message makes taller
+        content.add_child(sender);
+    } catch (...) {
+        engine::destroy(sender);  // nobody's yet
+        throw;
+    }
     // Each cell is the row's as soon as it is in the grid: a row that fails half-way takes its sender out again
     // below, or the grid would be a cell short and every later sender would stand in the messages' column.
     row.sender = sender;
+    // Nor does a row that is not shown widen the names' column.
+    const float names_width = names_width_;
     try {
         show_message(content, row, sender, text.message, color, bold);
     } catch (...) {
         discard_row(content, row);
         row.sender.reset();
+        names_width_ = names_width;
         throw;
     }
 }
@@ -156,8 +169,8 @@ void OvChatLog::show_message(const engine::GridContainer& content, Row& row, con
     // Given its text only once it has that width: the label would otherwise break its lines at no width at all,
     // when asked its minimum size, before the grid widens it.
     auto message = row_label({}, color, bold);
-    message.set_h_size_flags(kExpandFill);
     try {
+        message.set_h_size_flags(kExpandFill);
         content.add_child(message);
     } catch (...) {
         engine::destroy(message);  // nobody's yet

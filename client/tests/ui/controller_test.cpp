@@ -321,6 +321,28 @@ TEST(UiController, ARowThatCannotBeShownCostsOnlyItself) {
     EXPECT_EQ(stage.finish(), missing + 1);
 }
 
+// A row whose message label fails after it was made, before the grid holds it: neither of its labels is left over.
+// (That engine also fails to enter the flight display, which leaves a panel of its own behind.)
+TEST(UiController, ARowThatFailsHalfWayLeavesNoLabelBehind) {
+    Stage stage({.missing_methods = {"Control.set_h_size_flags"}});
+    ASSERT_TRUE(stage.host.started());
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    const int missing = stage.host.errors();
+    for (const char* text : {"one", "two"})
+        push_server_msg(
+            stage, server_msg::Chat{.pilot_id = 42, .channel = ChatChannel{chat_channel::Global{}}, .message = text});
+    stage.frames();
+    const std::string log =
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    EXPECT_EQ(stage.chat_text(log), "");
+    EXPECT_EQ(stage.host.errors(), missing + 2) << ::testing::PrintToString(stage.host.errors_text());
+    stage.finish();
+    for (const std::string& error : stage.host.errors_text())
+        EXPECT_EQ(error.find("<Label#"), std::string::npos) << error;
+}
+
 TEST(UiController, TheChatKeyOpensTheChatInputOnlyInGame) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
