@@ -53,6 +53,12 @@ OvE2EScenario::OvE2EScenario() = default;
 OvE2EScenario::~OvE2EScenario() = default;
 
 void OvE2EScenario::bind(engine::Class<OvE2EScenario>& c) {
+    c.describe(
+        "Runs one scripted scenario of the client, unattended, and reports pass or fail.[br]At ready it reads the JSON "
+        "file that the environment variable [code]OV_E2E_CONFIG[/code] names, finds the autoloads \"World\" and "
+        "\"NetworkSocket\" and adds an interface controller in test mode, which logs in on its own; each frame then "
+        "steps the scenario. The result is one printed line, [code]TEST_PASS:<id>[/code] or "
+        "[code]TEST_FAIL:<id>:<message>[/code], after which the node asks the engine to quit with [method exit_code].");
     c.method<&OvE2EScenario::step>("step", "dt")
         .doc(
             "Advance the scenario by [code]dt[/code] seconds. Returns [code]true[/code] once the test is settled (pass "

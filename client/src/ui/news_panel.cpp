@@ -10,6 +10,10 @@ namespace ov {
 OV_CLASS(OvNewsPanel);
 
 void OvNewsPanel::bind(engine::Class<OvNewsPanel>& c) {
+    c.describe(
+        "News box of the flight display: the latest news lines, each aging and fading out.[br]It shows the latest "
+        "four lines, each for 10.5 s and fading over its last 1.5 s, and builds its children itself. The interface "
+        "controller pushes the lines and ticks it every frame; it has nothing for scripts.");
     // push_item and tick are the interface controller's, called directly each frame; scripts see neither.
     c.callback<&OvNewsPanel::ready>("_ready");
 }

@@ -19,7 +19,13 @@ void release_node(const engine::Node& node) {
 }  // namespace world
 
 void OvWorld::bind(engine::Class<OvWorld>& c) {
-    // The world carries no class description of its own; its one documented method is the per-zone wipe.
+    c.describe(
+        "Client world, autoload \"World\": mirrors the zone it is connected to and runs the local simulation tick."
+        "[br]It owns the visual nodes of the zone (ships, projectiles, stations, zone objects, asteroids, cargo), the "
+        "account and hangar caches and the login state, and steps the local ship from the project's input actions "
+        "each physics frame. The network socket feeds it the zone server's messages; scripts and the interface read "
+        "the zone through its queries and act through its methods. A game project adds it as the autoload "
+        "\"World\" beside \"NetworkSocket\" and \"ClockSync\".");
     c.callback<&OvWorld::ready>("_ready");
     c.callback<&OvWorld::unhandled_input>("_unhandled_input");
     c.method<&OvWorld::set_local_player>("set_local_player", "id");

@@ -38,7 +38,6 @@ struct Row {
     std::string name, base;
     std::vector<std::string> callbacks;  // besides _ready, which every lookup answers
     std::vector<Prop> props;
-    bool documented = true;
     std::string brief;  // where the class's own description is fixed word for word
 };
 
@@ -61,9 +60,9 @@ h::Variant b(bool on) { return h::Variant(on); }
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
-        {"OvClockSync", "Node", {"_process"}, {}, false},
+        {"OvClockSync", "Node", {"_process"}, {}},
         {"OvNetworkSocket", "Node", {"_process"}, {}},
-        {"OvWorld", "Node", {"_physics_process", "_unhandled_input"}, {}, false},
+        {"OvWorld", "Node", {"_physics_process", "_unhandled_input"}, {}},
         {"OvShipVisual",
          "Node2D",
          {"_draw", "_physics_process"},
@@ -109,33 +108,28 @@ const std::vector<Row>& rows() {
          {},
          {S("base_id", kString, text("")), S("base_level", kInt, i(1)), S("structure_hp", kFloat, f(0)),
           S("shield_level", kInt, i(0)), S("missile_ammo", kInt, i(0))},
-         true,
          "Player-built squad base. Visual loading + server state sync."},
         {"OvGunProjectile",
          "Node2D",
          {},
          {S("fire_id", kInt, i(0)), S("gun_def_id", kString, text(""))},
-         true,
          "Gun projectile — visual only. Collision handled by OvWorld."},
         {"OvMissileProjectile",
          "Node2D",
          {},
          {S("fire_id", kInt, i(0)), S("missile_def_id", kString, text(""))},
-         true,
          "Missile projectile — visual only. Homing/collision handled by OvWorld."},
         {"OvSpecialEffect",
          "Node2D",
          {},
          {S("fire_id", kInt, i(0)), S("special_def_id", kString, text(""))},
-         true,
          "Pulsar / expanding ring special effect. Visual only."},
-        {"OvTurret", "Node2D", {}, {}, true, "Ship/station turret visual. Rotates toward target."},
+        {"OvTurret", "Node2D", {}, {}, "Ship/station turret visual. Rotates toward target."},
         {"OvMineEffect",
          "Node2D",
          {"_process"},
          {S("fire_id", kInt, i(0)), S("special_def_id", kString, text("")), S("team", kInt, i(0)),
           S("local_team", kInt, i(0))},
-         true,
          "Proximity mine — visual only. Collision/damage handled by OvWorld."},
         {"OvFlareEffect", "Node2D", {"_process"}, {S("fire_id", kInt, i(0))}},
         {"OvHardshieldFx",
@@ -155,7 +149,6 @@ const std::vector<Row>& rows() {
          {"_draw"},
          {S("meteor_id", kString, text("")), S("heading", kFloat, f(0)), S("target_name", kString, text("")),
           S("meteor_type", kInt, i(0)), S("life", kFloat, f(0)), S("time_elapsed", kFloat, f(0))},
-         true,
          "Destructible meteor. Placeholder visual."},
         {"OvAsteroidVisual",
          "Node2D",
@@ -165,7 +158,6 @@ const std::vector<Row>& rows() {
          "Node2D",
          {"_draw"},
          {S("fire_id", kInt, i(0)), S("def_id", kString, text("")), S("quantity", kInt, i(0))},
-         true,
          "Floating cargo drop. No process, just a placeholder circle."},
         {"OvUiController",
          "Node2D",
@@ -173,7 +165,6 @@ const std::vector<Row>& rows() {
          {E("test_mode", kBool, b(false)), E("dev_mode", kBool, b(false)), E("auth_port", kInt, i(2125)),
           E("test_username", kString, text("")), E("test_password", kString, text("")),
           E("test_ship_def", kString, text("human_hornet")), E("zone_id", kInt, i(200))},
-         true,
          "Top-level UI orchestrator. Owns the current [code]UiScene[/code] and delegates to it. Zero game logic — "
          "just owns the scene lifecycle."},
         {"OvMainMenu", "Control", {"_process"}, {}},
@@ -201,7 +192,7 @@ const std::vector<Row>& rows() {
           E("bounty", kInt, i(0)), E("score", kInt, i(0))}},
         {"OvMessagePanel", "PanelContainer", {}, {E("message_type", kInt, i(0))}},
         {"OvChatLog", "PanelContainer", {}, {S("unfocused_last_frame", kBool, b(false))}},
-        {"OvNewsPanel", "PanelContainer", {}, {}, false},
+        {"OvNewsPanel", "PanelContainer", {}, {}},
         {"OvShipSelector", "PanelContainer", {}, {}},
         {"OvTeamSelector", "PanelContainer", {}, {}},
         {"OvRadar",
@@ -209,7 +200,6 @@ const std::vector<Row>& rows() {
          {},
          {E("center_position", kVector2, v2(0, 0)), E("sector_width", kInt, i(1000)), E("sector_height", kInt, i(1000)),
           E("grid_color", kColor, kWhite), S("radar_points", kArray, kNone)},
-         true,
          "Radar minimap — draws points and grid on a pixel image."},
         {"OvOnlinePlayers", "RichTextLabel", {}, {}},
         {"OvServerMessage", "Control", {}, {}},
@@ -219,21 +209,20 @@ const std::vector<Row>& rows() {
          {texture("background_texture"), texture("texture_normal"), texture("texture_hover"),
           texture("texture_pressed"), E("button_label", kString, text("Menu")), E("disabled", kBool, b(false))}},
         {"OvDebugMenu", "CanvasLayer", {}, {}},
-        {"OvGalaxyMap", "CanvasLayer", {"_process", "_unhandled_input"}, {}, false},
-        {"GalaxyCanvas", "Control", {"_draw"}, {}, false},
-        {"OvSectorMap", "CanvasLayer", {"_process", "_unhandled_input"}, {}, false},
-        {"MapCanvas", "Control", {"_draw", "_gui_input"}, {}, false},
+        {"OvGalaxyMap", "CanvasLayer", {"_process", "_unhandled_input"}, {}},
+        {"GalaxyCanvas", "Control", {"_draw"}, {}},
+        {"OvSectorMap", "CanvasLayer", {"_process", "_unhandled_input"}, {}},
+        {"MapCanvas", "Control", {"_draw", "_gui_input"}, {}},
         {"OvVendorPanel", "PanelContainer", {"_can_drop_data", "_drop_data"}, {}},
         {"OvCargoPanel", "PanelContainer", {}, {}},
         {"OvInventorySlot",
          "PanelContainer",
          {"_can_drop_data", "_drop_data", "_get_drag_data", "_gui_input"},
          {E("slot_index", kInt, i(0))},
-         true,
          "A single inventory grid cell. Shows an item icon and optional quantity badge. Supports Godot&#39;s "
          "built-in drag-and-drop as both source and target."},
         {"OvTradeCoordinator", "Control", {}, {}},
-        {"OvE2EScenario", "Node2D", {"_process"}, {}, false},
+        {"OvE2EScenario", "Node2D", {"_process"}, {}},
     };
     return table;
 }
@@ -279,6 +268,13 @@ protected:
         EXPECT_EQ(host_->shutdown(), 0) << ::testing::PrintToString(host_->errors_text());
         delete host_;
         host_ = nullptr;
+    }
+    // The class references the help got for the class of that name.
+    static std::vector<const std::string*> references_of(const std::string& name) {
+        std::vector<const std::string*> out;
+        for (const auto& xml : host_->help())
+            if (xml.find("<class name=\"" + name + "\"") != std::string::npos) out.push_back(&xml);
+        return out;
     }
     static h::Host* host_;
 };
@@ -352,23 +348,17 @@ TEST_P(Classes, AreRegisteredAsTheEngineSeesThem) {
     }
     h::destroy_object(host_->runtime(), node);
 
-    // Its class reference, if it has one.
-    std::vector<const std::string*> references;
-    for (const auto& xml : host_->help())
-        if (xml.find("<class name=\"" + row.name + "\"") != std::string::npos) references.push_back(&xml);
-    if (!row.documented) {
-        EXPECT_TRUE(references.empty()) << row.name << " hands over documentation it should not have";
-    } else {
-        ASSERT_EQ(references.size(), 1U) << row.name;
-        const std::string& xml = *references.front();
-        EXPECT_NE(xml.find("inherits=\"" + row.base + "\""), std::string::npos) << xml;
-        const auto brief = between(xml, "<brief_description>", "</brief_description>");
-        ASSERT_TRUE(brief) << xml;
-        EXPECT_FALSE(brief->empty()) << row.name;
-        EXPECT_EQ(brief->find("[br]"), std::string::npos) << row.name;
-        if (!row.brief.empty()) {
-            EXPECT_EQ(*brief, row.brief);
-        }
+    // Its class reference: one, with a brief.
+    const std::vector<const std::string*> references = references_of(row.name);
+    ASSERT_EQ(references.size(), 1U) << row.name;
+    const std::string& xml = *references.front();
+    EXPECT_NE(xml.find("inherits=\"" + row.base + "\""), std::string::npos) << xml;
+    const auto brief = between(xml, "<brief_description>", "</brief_description>");
+    ASSERT_TRUE(brief) << xml;
+    EXPECT_FALSE(brief->empty()) << row.name;
+    EXPECT_EQ(brief->find("[br]"), std::string::npos) << row.name;
+    if (!row.brief.empty()) {
+        EXPECT_EQ(*brief, row.brief);
     }
     EXPECT_EQ(host_->errors(), errors_before) << ::testing::PrintToString(host_->errors_text());
 }
@@ -386,10 +376,29 @@ TEST_F(Classes, AreTheFortySevenOfTheLibraryAndNoOther) {
     for (const auto& row : rows()) want.push_back(row.name);
     std::sort(want.begin(), want.end());
     EXPECT_EQ(ours, want);
-    // One reference per documented class: the help gets nothing twice.
-    std::size_t documented = 0;
-    for (const auto& row : rows()) documented += row.documented ? 1 : 0;
-    EXPECT_EQ(host_->help().size(), documented);
+    // One reference per class: the help gets nothing twice.
+    EXPECT_EQ(host_->help().size(), rows().size());
+}
+
+// A method's description reaches the help on its class's page, from every block of methods of a class.
+TEST_F(Classes, TheHelpCarriesTheMembersDescriptions) {
+    const struct {
+        std::string owner, member, starts;
+    } cases[] = {
+        {"OvWorld", "clear_world", "Per-zone wipe: drops every visual node"},
+        {"OvWorld", "cancel_warp_gate_spinup", "Asks the zone server to cancel the spin-up."},
+        {"OvE2EScenario", "exit_code", "Exit code to pass to [code]get_tree().quit()[/code]."},
+    };
+    for (const auto& c : cases) {
+        const std::vector<const std::string*> references = references_of(c.owner);
+        ASSERT_EQ(references.size(), 1U) << c.owner;
+        const std::string& xml = *references.front();
+        const auto method = between(xml, "<method name=\"" + c.member + "\">", "</method>");
+        ASSERT_TRUE(method) << c.owner << "." << c.member << " is not on its page";
+        const auto text = between(*method, "<description>", "</description>");
+        ASSERT_TRUE(text) << *method;
+        EXPECT_TRUE(text->starts_with(c.starts)) << c.owner << "." << c.member << ": " << *text;
+    }
 }
 
 // The network socket's methods, as the engine lists them: its own two, then the sending methods, the account

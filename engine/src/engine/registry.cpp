@@ -439,7 +439,6 @@ void unregister_classes() {
 
 void load_documentation() {
     for (const auto& entry : g_registered) {
-        if (entry->reference.description.empty()) continue;
         std::string xml = class_reference(entry->reference);
         gd::api().editor_help_load_xml_from_utf8_chars_and_len(xml.data(), static_cast<std::int64_t>(xml.size()));
     }

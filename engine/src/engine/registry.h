@@ -28,7 +28,7 @@ std::string class_reference(const ClassDocs& docs);
 bool register_classes();
 // Unregisters them, the last registered first, and releases their engine names.
 void unregister_classes();
-// Hands each documented class's reference to the engine's help (editor only).
+// Hands every class's reference to the engine's help (editor only).
 void load_documentation();
 
 }  // namespace ov::engine::detail

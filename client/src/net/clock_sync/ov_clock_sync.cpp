@@ -7,6 +7,11 @@ namespace ov {
 OV_CLASS(OvClockSync);
 
 void OvClockSync::bind(engine::Class<OvClockSync>& c) {
+    c.describe(
+        "Clock synchroniser, autoload \"ClockSync\": pings the zone server and estimates the offset of the server "
+        "clock.[br]It sends a ping through the autoload \"NetworkSocket\" every two seconds (the socket drops it "
+        "while no game link is open), and the client world runs on its estimate. It has nothing for scripts: a game "
+        "project only adds it as the autoload \"ClockSync\".");
     // Nothing for scripts: the client world and the interface read the estimate from C++.
     c.callback<&OvClockSync::ready>("_ready");
     c.callback<&OvClockSync::process>("_process");

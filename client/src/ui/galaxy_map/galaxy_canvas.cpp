@@ -11,7 +11,13 @@ namespace ov {
 
 OV_CLASS(GalaxyCanvas);
 
-void GalaxyCanvas::bind(engine::Class<GalaxyCanvas>& c) { c.callback<&GalaxyCanvas::draw>("_draw"); }
+void GalaxyCanvas::bind(engine::Class<GalaxyCanvas>& c) {
+    c.describe(
+        "Draws the galaxy map: the zones on the warp-gate graph, the zone the player is in and the security of each "
+        "zone.[br]It draws afresh on every draw from the zone table and the autoload \"World\". [OvGalaxyMap] makes "
+        "it; it has nothing for scripts.");
+    c.callback<&GalaxyCanvas::draw>("_draw");
+}
 
 namespace {
 

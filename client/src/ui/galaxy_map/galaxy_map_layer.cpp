@@ -7,6 +7,10 @@ namespace ov {
 OV_CLASS(OvGalaxyMap);
 
 void OvGalaxyMap::bind(engine::Class<OvGalaxyMap>& c) {
+    c.describe(
+        "Galaxy map layer that opens and closes over the whole screen.[br]It makes its own [GalaxyCanvas] and "
+        "redraws it every frame while open. The G key toggles it, except while a control such as the chat line holds "
+        "the keyboard focus; scripts use [method toggle] and [method is_open].");
     c.method<&OvGalaxyMap::toggle>("toggle");
     c.method<&OvGalaxyMap::is_open>("is_open");
     c.callback<&OvGalaxyMap::ready>("_ready");

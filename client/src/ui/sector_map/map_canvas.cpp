@@ -15,6 +15,12 @@ namespace ov {
 OV_CLASS(MapCanvas);
 
 void MapCanvas::bind(engine::Class<MapCanvas>& c) {
+    c.describe(
+        "Draws the sector map of the player's zone and takes the clicks that choose the jump point.[br]It paints the "
+        "zone from the autoload \"World\" on every draw. With a jump drive on the local ship, its \"Set Jump "
+        "Point\" button arms the map and the next left click inside the map chooses the point; \"Clear\" or a right "
+        "click removes it, and the zone server is told either way. [OvSectorMap] makes it; it has nothing for "
+        "scripts.");
     c.callback<&MapCanvas::ready>("_ready");
     c.callback<&MapCanvas::draw>("_draw");
     c.callback<&MapCanvas::gui_input>("_gui_input");

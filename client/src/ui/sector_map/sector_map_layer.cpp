@@ -5,6 +5,10 @@ namespace ov {
 OV_CLASS(OvSectorMap);
 
 void OvSectorMap::bind(engine::Class<OvSectorMap>& c) {
+    c.describe(
+        "Sector map layer that opens and closes above the game view.[br]It makes its own [MapCanvas] and has it "
+        "redrawn every frame while open, so that ships keep moving. The [code]open_map[/code] input action toggles "
+        "it; scripts use [method toggle], [method set_open] and [method is_open].");
     c.method<&OvSectorMap::toggle>("toggle");
     c.method<&OvSectorMap::set_open>("set_open", "state");
     c.method<&OvSectorMap::is_open>("is_open");
