@@ -1,9 +1,12 @@
 // The library as it ships in game/bin: small, without debug information, naming the debug file kept beside the
-// build (so that a crash can still be read), and exporting only its entry point.
+// build (so that a crash can still be read), exporting only its entry point, and naming its sources from the
+// project's root.
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/crc.hpp>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,13 @@ public:
         if (s.sh_type == SHT_NOBITS || s.sh_offset + s.sh_size > bytes_.size()) return {};
         return bytes_.substr(s.sh_offset, s.sh_size);
     }
+    // What the running library holds: the sections loaded into memory, one after the other.
+    std::string loaded() const {
+        std::string out;
+        for (const Elf64_Shdr& s : sections_)
+            if ((s.sh_flags & SHF_ALLOC) != 0) out += contents(s);
+        return out;
+    }
     // The names of the dynamic symbols that the file defines and others may bind to.
     std::vector<std::string> exported() const {
         std::vector<std::string> out;
@@ -101,6 +111,44 @@ TEST(ShippedLibrary, ExportsOnlyItsEntryPoint) {
     const Elf library(read_file(OV_CLIENT_LIB));
     ASSERT_TRUE(library.valid()) << OV_CLIENT_LIB;
     EXPECT_EQ(library.exported(), std::vector<std::string>{"ov_library_init"});
+}
+
+// The printable runs of at least four characters that end at a NUL, as `strings` finds them.
+std::vector<std::string> texts_in(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7f) continue;
+        if (c == 0 && i - start >= 4) out.push_back(bytes.substr(start, i - start));
+        start = i + 1;
+    }
+    return out;
+}
+
+// A warning's "at:" line names the file that raised it as the engine's own do, from the project's root: never by
+// the path of the checkout that built the library, nor relative to its build folder.
+TEST(ShippedLibrary, NamesItsSourcesFromTheProjectRoot) {
+    const char* checkout = std::getenv("OV_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "OV_SOURCE_DIR names the checkout";
+    const Elf library(read_file(OV_CLIENT_LIB));
+    ASSERT_TRUE(library.valid()) << OV_CLIENT_LIB;
+    const std::string loaded = library.loaded();
+    std::vector<std::string> ours, stray;
+    for (const std::string& text : texts_in(loaded)) {
+        if (text.find(checkout) != std::string::npos) stray.push_back(text);
+        if (!text.ends_with(".cpp") && !text.ends_with(".h")) continue;
+        if (text.starts_with("/usr/")) continue;  // the system's headers, as installed
+        if (fs::is_regular_file(fs::path(checkout) / text))
+            ours.push_back(text);
+        else
+            stray.push_back(text);
+    }
+    EXPECT_EQ(stray, std::vector<std::string>{});
+    EXPECT_EQ(loaded.find(checkout), std::string::npos);
+    // The entry point's own report names its file, so there is at least that one.
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "engine/src/engine/startup.cpp"), ours.end())
+        << ::testing::PrintToString(ours);
 }
 
 TEST(ShippedLibrary, CarriesNoDebugInformationAndNamesTheDebugFileKeptBesideTheBuild) {
