@@ -229,6 +229,61 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// Each row in its channel's colour and weight, as the player reads them: a colour channel is shown as its byte, cut,
+// and a bold row gets the theme's bold face for rich text in both its cells.
+TEST(UiController, ChatRowsTakeTheirChannelsColourAndBoldAndNewsItsOwn) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+    const auto shown = [](float r, float g, float b) {
+        const auto cut = [](float c) { return static_cast<float>(static_cast<int>(c * 255.0F)) / 255.0F; };
+        return h::Color{cut(r), cut(g), cut(b), 1.0F};
+    };
+    struct Row {
+        ServerMsg msg;
+        h::Color color;
+        bool bold;
+    };
+    const auto chat = [](ChatChannel channel) {
+        return ServerMsg{server_msg::Chat{.pilot_id = 42, .channel = channel, .message = "m"}};
+    };
+    namespace ch = chat_channel;
+    const Row rows[] = {
+        {chat(ch::Global{}), shown(1, 1, 1), false},
+        {chat(ch::Private{}), shown(1, 0, 1), false},
+        {chat(ch::Team{}), shown(0, 1, 0), false},
+        {chat(ch::Squad{}), shown(0, 0.68F, 1), false},
+        {chat(ch::Arena{}), shown(1, 0, 1), false},
+        {chat(ch::War{}), shown(1, 0.5F, 0), true},
+        {chat(ch::Staff{}), shown(1, 1, 0), true},
+        // A captured station shows with the base icon, a broadcast without.
+        {server_msg::NewsStationCaptured{.name = "Outpost", .new_team = 1, .old_team = 2, .zone_id = 300},
+         shown(0.55F, 0.85F, 1), true},
+        {server_msg::NewsBroadcast{.message = "Race at noon"}, shown(1, 1, 0.35F), true},
+    };
+    for (const Row& row : rows) push_server_msg(stage, row.msg);
+    stage.frames();
+
+    const std::string log =
+        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    const std::vector<std::string> cells = stage.host.children(log);
+    ASSERT_EQ(cells.size(), std::size(rows) * 2);
+    // Only the faces' ids are kept: a font held past the shutdown would count as leaked.
+    const std::uint64_t bold_face =
+        stage.host.call(log, "get_theme_font", {std::string("bold_font"), std::string("RichTextLabel")}).object_id();
+    ASSERT_NE(bold_face, 0U) << "the theme has a bold face";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Row& row = rows[i / 2];
+        SCOPED_TRACE(testing::Message() << "row " << i / 2 << ", cell " << i % 2);
+        const std::string cell = log + "/" + cells[i];
+        EXPECT_EQ(stage.host.get(cell, "theme_override_colors/font_color").as_color(), row.color);
+        EXPECT_EQ(stage.host.get(cell, "theme_override_fonts/font").object_id(), row.bold ? bold_face : 0U);
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(UiController, AFrameOfMoreNewsThanThePanelKeepsBuildsRowsForTheNewestOnly) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
