@@ -3,6 +3,7 @@
 // server from the bytes the socket sent.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -267,6 +268,38 @@ TEST(DockedPhase, AfterClickedButtonsTheGameKeysFlyTheShipButNotWhileTheChatIsTy
     tap(kEscape);
     EXPECT_GT(thrust(), 1.0);
     EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// The docked screens stay only while the world says the pilot is docked: the zone server logging the pilot in
+// afresh, flying, hands over to flight, and a lost link to the menu, whatever the screens were showing.
+TEST(DockedPhase, GivesWayWhenTheServerEndsTheDocking) {
+    struct Case {
+        const char* what;
+        std::function<void(Docked&)> end;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"a new login", [](Docked& p) { p.server(s::LoginOk{.player_id = kPilot}); }, "[UI] Entered undocked phase"},
+        {"a lost link",
+         [](Docked& p) {
+             p.stage.drive("push_disconnected", {std::int64_t{-1}, std::int64_t{1}, std::string()});
+         },
+         "[UI] Entered main menu phase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docked p;
+        ASSERT_TRUE(p.stage.host.started());
+        p.click(ui("HangarTabs/CargoTab"));
+        const int before = p.stage.count_prints(c.next);
+        c.end(p);
+        p.stage.frames(3);
+        EXPECT_EQ(p.stage.count_prints("[UI] Leaving cargo sub-scene"), 1);
+        EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 1);
+        EXPECT_EQ(p.stage.count_prints(c.next), before + 1);
+        EXPECT_FALSE(p.stage.host.has_node(ui("HangarTabs")));
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
 }
 
 TEST(DockedPhase, AServerErrorIsBanneredForSixSecondsAndPrintedOnce) {
