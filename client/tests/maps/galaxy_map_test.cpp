@@ -119,5 +119,59 @@ TEST(GalaxyMap, ZonesSitOnTheSquareWithTheirSecurityClasses) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The zone server's security snapshot, as the socket takes it from the link: the levels of the galaxy's zones on
+// their halos and labels, the local field cell by cell (its first index left to right, its second bottom to top),
+// and both gone with the link.
+TEST(GalaxyMap, TheServersSecuritySnapshotIsShownUntilTheLinkIsLost) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.drive("set_zone", {Variant(int64_t{300})});
+    server_msg::SecuritySnapshot snapshot{.zone_id = 300, .galaxy = {{500, 0.85F}, {700, 0.05F}}};
+    snapshot.local_field[1][5] = 0.9F;
+    snapshot.local_field[5][1] = 0.2F;
+    stage.server(snapshot);
+    stage.call(kGalaxyMap, "toggle");
+    stage.frames();
+
+    const Color grey{0.4F, 0.4F, 0.4F, 1}, high{0.12F, 0.43F, 0.25F, 1}, anarchic{0.35F, 0.14F, 0.14F, 1},
+        low{0.66F, 0.35F, 0.0F, 1};
+    const auto halo_of = [&](Vector2 centre) {
+        for (const h::Draw& d : stage.draws(kGalaxyCanvas, "draw_arc"))
+            if (d.args[0].as_vector2() == centre && d.args[1].num() == 56.0) return d.args[5].as_color();
+        return Color{};
+    };
+    const auto labelled = [&](std::string_view text, Vector2 at) {
+        int count = 0;
+        for (const auto& placed : stage.placed_texts(kGalaxyCanvas)) count += placed.text == text && placed.at == at;
+        return count;
+    };
+    const auto cell = [&](int i, int j) {  // the colour of field cell [i][j]
+        const h::Rect2 place{{1016.0F + 28.0F * static_cast<float>(i), 82.0F + 28.0F * static_cast<float>(6 - j)},
+                             {27, 27}};
+        for (const h::Draw& d : stage.draws(kGalaxyCanvas, "draw_rect"))
+            if (d.args[0].as_rect2() == place) return d.args[1].as_color();
+        return Color{};
+    };
+    EXPECT_EQ(halo_of({460, 540}), high);  // zone 500
+    EXPECT_EQ(labelled("HighSec 0.850", {424, 564}), 1);
+    EXPECT_EQ(halo_of({820, 360}), anarchic);  // zone 700
+    EXPECT_EQ(labelled("Anarchic 0.050", {784, 384}), 1);
+    EXPECT_EQ(halo_of({460, 180}), grey) << "zone 100 is not in the snapshot";
+    EXPECT_EQ(cell(1, 5), (Color{high.r, high.g, high.b, 0.9F * 0.85F + 0.15F}));
+    EXPECT_EQ(cell(5, 1), (Color{low.r, low.g, low.b, 0.2F * 0.85F + 0.15F}));
+    EXPECT_EQ(cell(5, 5), (Color{anarchic.r, anarchic.g, anarchic.b, 0.15F}));
+
+    h::call(stage.rt(), stage.links, "push_disconnected",
+            {Variant(int64_t{-1}), Variant(int64_t{1}), Variant(std::string())});
+    stage.frames();
+    for (const Vector2 centre : {Vector2{460, 180}, Vector2{640, 360}, Vector2{460, 540}, Vector2{820, 360}})
+        EXPECT_EQ(halo_of(centre), grey);
+    for (const auto& placed : stage.placed_texts(kGalaxyCanvas))
+        EXPECT_EQ(placed.text.find("Sec "), std::string::npos) << placed.text;
+    for (const auto& [i, j] : {std::pair{1, 5}, std::pair{5, 1}})
+        EXPECT_EQ(cell(i, j), (Color{anarchic.r, anarchic.g, anarchic.b, 0.15F}));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ov::maps_test

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "protocol/snapshot.h"
 #include "stage.h"
+#include "ui/team_colors.h"
 
 namespace ov::maps_test {
 namespace {
@@ -159,6 +161,60 @@ TEST(SectorMap, PaintsTheZoneFromTheWorld) {
     ASSERT_EQ(stage.draws(kMapCanvas, "draw_texture_rect").size(), 1u);
     EXPECT_EQ(stage.draws(kMapCanvas, "draw_texture_rect")[0].args[1].as_rect2(), (h::Rect2{{140, 40}, {720, 720}}));
     EXPECT_EQ(stage.host.get(kMapCanvas, "texture_filter").inum(), 1);  // sharp territory blocks
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// Every symbol stands where the zone server put its object: the zone's fields, gates and nav points from its zone
+// data, the stations and wrecks from its world snapshot, each in its own look.
+TEST(SectorMap, TheSymbolsAreTheZoneServersObjects) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    const auto object = [](std::uint32_t seq, NavPointWire kind, float x, float y) {
+        return ZoneObject{.id = StationId{.owner = id_owner::Zone{5}, .seq = seq},
+                          .name = "object " + std::to_string(seq),
+                          .object_type = zone_object_type::NavPoint{std::move(kind)},
+                          .x = x,
+                          .y = y};
+    };
+    server_msg::ZoneData zone{
+        .zone_id = 200, .max_x = 14000, .max_y = 7000, .sector_width = 1000, .sector_height = 1000};
+    zone.objects = {object(1, nav_point::AsteroidField{.radius = 1400}, 3500, 10500),
+                    object(2, nav_point::WarpGate{"300"}, 10500, 3500), object(3, nav_point::Plain{}, 0, 14000)};
+    stage.server(zone);
+    World world;
+    world.stations.push_back(Station{
+        .id = StationId{.owner = id_owner::Zone{5}, .seq = 4}, .def_id = "starbase", .team = 2, .x = 14000, .y = 0});
+    world.debris.push_back(DebrisRecord{.id = 1, .ship_def_id = "human_scout", .x = 7000, .y = 14000});
+    stage.server(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(world)});
+    stage.host.set(kMapCanvas, "size", Vector2{1000, 800});
+    stage.call(kSectorMap, "set_open", {Variant(true)});
+    stage.frames(2);
+
+    // 14000 units on 720 pixels from (140, 40): a unit of the world is 720 / 14000 pixels.
+    const auto near = [](Vector2 a, Vector2 b) { return std::abs(a.x - b.x) < 0.01F && std::abs(a.y - b.y) < 0.01F; };
+    const auto discs = [&](Vector2 at, double radius, Color color) {
+        int count = 0;
+        for (const h::Draw& d : stage.draws(kMapCanvas, "draw_circle"))
+            count += near(d.args[0].as_vector2(), at) && std::abs(d.args[1].num() - radius) < 0.01 &&
+                     d.args[2].as_color() == color;
+        return count;
+    };
+    const auto rings = [&](Vector2 at, double radius, Color color) {
+        int count = 0;
+        for (const h::Draw& d : stage.draws(kMapCanvas, "draw_arc"))
+            count += near(d.args[0].as_vector2(), at) && std::abs(d.args[1].num() - radius) < 0.01 &&
+                     d.args[5].as_color() == color;
+        return count;
+    };
+    const Color field{0.78F, 0.55F, 0.25F, 0.85F}, gate{0.25F, 0.85F, 0.45F, 1}, wreck{0.5F, 0.5F, 0.5F, 0.3F};
+    const Rgba team = map_team_color(2);
+    const Color yellow{1, 1, 0, 1}, team2{team.r, team.g, team.b, team.a};
+    EXPECT_EQ(rings({320, 580}, 72.0, field), 1) << "the field, its radius to scale";
+    EXPECT_EQ(rings({680, 220}, 8.0, gate), 1);
+    EXPECT_EQ(discs({680, 220}, 3.2, gate), 1) << "the gate";
+    EXPECT_EQ(discs({140, 760}, 4.0, yellow), 1) << "the nav point";
+    EXPECT_EQ(discs({860, 40}, 6.0, team2), 1) << "the station in its team's colour";
+    EXPECT_EQ(discs({500, 760}, 2.0, wreck), 1) << "the wreck";
     EXPECT_EQ(stage.finish(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "protocol/wire.h"
+
 namespace ov::maps_test {
 
 Stage::Stage()
@@ -26,6 +28,13 @@ Stage::Stage()
             {h::Variant(std::string("ws://zone.test/ws/game")), h::Variant(std::string("t"))});
     h::call(rt(), links, "push_connected", {h::Variant(std::int64_t{-1})});
     frames();
+}
+
+void Stage::server(const ServerMsg& msg) {
+    WireWriter out;
+    encode_server_msg(msg, out);
+    h::call(rt(), links, "push_frame",
+            {h::Variant(std::int64_t{-1}), h::Variant(h::Packed<std::uint8_t>(std::move(out).take()))});
 }
 
 std::vector<std::vector<std::uint8_t>> Stage::sent() {

@@ -11,6 +11,7 @@
 
 #include "host/runtime.h"
 #include "ov_host/host.h"
+#include "protocol/server_msg.h"
 
 namespace ov::maps_test {
 
@@ -33,6 +34,8 @@ public:
         return host.call(path, method, std::move(args));
     }
     h::Variant drive(std::string_view method, std::vector<h::Variant> args = {});
+    // A message of the zone server, encoded as the link delivers it, for the socket to take at the next frame.
+    void server(const ServerMsg& msg);
     // Every client message the socket handed to the game link, encoded, in order.
     std::vector<std::vector<std::uint8_t>> sent();
     bool visible(std::string_view path) const { return host.get(path, "visible").as_bool(); }
