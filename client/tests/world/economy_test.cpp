@@ -260,6 +260,40 @@ struct Flying : Pilot {
     }
 };
 
+// A hangar ship lost in battle empties its slot and says so in a line of the program's own, naming the hull, for
+// its own pilot only: the server tells every pilot of the zone.
+TEST(Economy, ALostHangarShipIsToldToItsPilotByItsHullsName) {
+    struct Case {
+        std::uint64_t pilot;
+        std::uint8_t slot;
+        std::string hull, line;
+    };
+    const Case cases[] = {
+        {kPilot, 0, "human_scout", "Ship lost: Human Scout"},
+        {kPilot, 3, "large_freighter", "Capital ship lost: Large Freighter"},
+        {kPilot, 1, "no_such_hull", "Ship lost: no_such_hull"},
+        {kPilot + 1, 2, "large_freighter", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hull + " of pilot " + std::to_string(c.pilot));
+        Pilot p;
+        ShipLoadout held = scout();
+        held.ship_def_id = c.hull;
+        p.stage.frame(s::BuyShipOk{.hangar_slot = c.slot, .loadout = held, .new_funds = 5000});
+        p.stage.frames();
+        const std::int64_t lines = p.stage.peek("host_lines").as_int();
+        p.stage.frame(s::HangarSlotLost{.player_id = c.pilot, .slot = c.slot, .ship_def_id = c.hull});
+        p.stage.frames();
+        const bool ours = c.pilot == kPilot;
+        EXPECT_EQ(p.stage.peek("host_lines").as_int(), lines + (ours ? 1 : 0));
+        if (ours) {
+            EXPECT_EQ(p.stage.peek("last_host_line").text(), c.line);
+        }
+        EXPECT_EQ(p.world("hangar_ship_def_at", {std::int64_t{c.slot}}).text(), ours ? "" : c.hull);
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
 TEST(Warp, AGateWithinRangeIsAskedForAndTheSpinUpFollowsTheServer) {
     Flying p;
     EXPECT_TRUE(p.world("try_use_nearest_warp_gate").as_bool());
