@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <regex>
 
 #include "def/registry.h"
@@ -243,6 +245,66 @@ TEST(Flight, TheOnlineListHoldsTheGalaxysHumanPilotsThatHaveAName) {
     const std::string list = f.get("Undocked/TopUI/LeftSide/OnlinePlayers", "text").text();
     EXPECT_EQ(list, "Online Players (Galaxy): 4\n\nAl T: 1\n Zone: 200\n\nAlice T: 2\n Zone: 100\n\n" +
                         long_name.substr(0, kShownTextLimit) + "\u2026 T: 3\n Zone: 300\n\nbob T: 1\n Zone: 100\n\n\n");
+    EXPECT_EQ(f.stage.finish(), 0);
+}
+
+// The target panel holds the target's figures as the server last gave them, and the own ship's place; the info bar
+// the round trip of the clock's ping and the socket's traffic each way.
+TEST(Flight, TheTargetPanelAndTheInfoBarShowTheFiguresOfTheWorldAndTheLink) {
+    Flight f;
+    f.frame(s::PlayerJoined{.player_id = kRival, .name = "RIVAL", .x = 1300, .y = 900, .team = 2, .loadout = scout()});
+    f.frame(s::TrackerShipChange{
+        .player_id = kRival, .ship_def_id = "human_scout", .shield_hp = 40, .structure_hp = 321, .energy = 12});
+    f.frame(s::TrackerBountyChange{.player_id = kRival, .total_bounty = 250});
+    f.stage.frames(2);
+    f.press(kKeyTab);
+    f.stage.frames(2);
+    const auto target = [&](std::string_view property) { return f.get("Undocked/BottomUI/TargetInfo", property); };
+    EXPECT_EQ(target("target_name").text(), "RIVAL");
+    EXPECT_EQ(target("target_location").as_vector2(), (h::Vector2{1300, 900}));
+    EXPECT_EQ(target("current_location").as_vector2(), (h::Vector2{1000, 1000}));
+    EXPECT_EQ(target("target_shields").num(), 40.0);
+    EXPECT_EQ(target("target_structure").num(), 321.0);
+    EXPECT_EQ(target("target_bounty").as_int(), 250);
+
+    // The clock pings every two seconds; its ping comes back 40 ms later.
+    f.sent();
+    std::optional<std::uint64_t> pinged;
+    for (int frame = 0; frame < 300 && !pinged; ++frame) {
+        f.stage.frames(1, 0.01);
+        for (const ClientMsg& msg : f.sent())
+            if (const auto* ping = std::get_if<c::Ping>(&msg)) pinged = ping->timestamp;
+    }
+    ASSERT_TRUE(pinged) << "no ping in three seconds";
+    f.stage.frames(4, 0.01);
+    f.frame(s::Ping{.timestamp = *pinged, .server_time = 1});
+    f.stage.frames(1, 0.01);
+    // Five messages of eleven bytes in a frame for three seconds, against the few the ship sends: every window the
+    // bar shows, and the socket's last, is as busy as the others.
+    for (int frame = 0; frame < 180; ++frame) {
+        for (int i = 0; i < 5; ++i) f.frame(s::Clock{.time_diff = std::numeric_limits<std::int64_t>::min() + i});
+        f.stage.frames();
+    }
+    const std::string ping = f.get("Undocked/BottomUI/InfoBar/Row/Left", "text").text();
+    std::smatch rtt;
+    ASSERT_TRUE(std::regex_match(ping, rtt, std::regex("Ping: ([0-9.]+) ms Current"))) << ping;
+    EXPECT_GE(std::stod(rtt[1]), 40.0) << ping;
+    EXPECT_LE(std::stod(rtt[1]), 60.0) << ping;
+    const std::string traffic = f.get("Undocked/BottomUI/InfoBar/Row/Center", "text").text();
+    std::smatch figures;
+    const std::regex shape(R"(Rx: ([0-9]+) pkt/s ([0-9.]+) kbps \| Tx: ([0-9]+) pkt/s ([0-9.]+) kbps \| )"
+                           R"(Flush: ([0-9]+)/s \(([0-9.]+) msg/flush\))");
+    ASSERT_TRUE(std::regex_match(traffic, figures, shape)) << traffic;
+    const auto socket = [&](std::string_view method) { return f.stage.host.call("/root/NetworkSocket", method).num(); };
+    EXPECT_NEAR(std::stod(figures[1]), 300.0, 3.0) << traffic;
+    EXPECT_NEAR(std::stod(figures[2]), 300 * 11 * 8 / 1000.0, 0.3) << traffic;
+    // The ship's reports differ a little from one window to the next.
+    EXPECT_LT(std::stod(figures[3]), 100.0) << traffic;
+    EXPECT_NEAR(std::stod(figures[3]), socket("tx_pps"), 3.0) << traffic;
+    EXPECT_NEAR(std::stod(figures[4]), socket("tx_kbps"), 1.0) << traffic;
+    EXPECT_NEAR(std::stod(figures[5]), socket("tx_fps"), 3.0) << traffic;
+    EXPECT_NEAR(std::stod(figures[6]), socket("tx_batch_avg"), 0.5) << traffic;
+    EXPECT_EQ(f.get("Undocked/BottomUI/InfoBar/Row/Right", "text").text(), "FPS: 60");
     EXPECT_EQ(f.stage.finish(), 0);
 }
 
