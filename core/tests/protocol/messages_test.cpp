@@ -147,6 +147,39 @@ TEST(ServerMessages, BadFramesGiveTheirErrors) {
     }
 }
 
+// The reasons travel as their wire numbers alone: a refused jump and a special gone down each read the reason the
+// server's byte names, and the first number past the last is refused.
+TEST(ServerMessages, JumpAndDeactivationReasonsReadTheirWireNumbers) {
+    using namespace server_msg;
+    struct Case {
+        std::uint8_t number;
+        JumpRejectReason jump;
+        DeactivateReason down;
+    };
+    using J = JumpRejectReason;
+    using D = DeactivateReason;
+    const Case cases[] = {
+        {0, J::NoTarget, D::Disrupted},
+        {1, J::OnCooldown, D::NoEnergy},
+        {2, J::InsufficientEnergy, D::Expired},
+        {3, J::OriginNearStation, D::FiredWeapon},
+        {4, J::DestinationNearStation, D::Toggled},
+        {5, J::DestinationNearBorder, D::ActivationNoEnergy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.number});
+        const auto jump = decode_server_msg(Bytes{0x12, c.number});
+        ASSERT_TRUE(jump);
+        EXPECT_TRUE(*jump == ServerMsg{JumpDriveRejected{.reason = c.jump}});
+        const auto down = decode_server_msg(Bytes{0x13, 0x02, 'j', 'd', c.number});
+        ASSERT_TRUE(down);
+        const ServerMsg expected{SpecialDeactivated{.special_type = "jd", .reason = c.down}};
+        EXPECT_TRUE(*down == expected);
+    }
+    EXPECT_EQ(decode_server_msg(Bytes{0x12, 0x06}).error(), DecodeError::InvalidValue);
+    EXPECT_EQ(decode_server_msg(Bytes{0x13, 0x00, 0x06}).error(), DecodeError::InvalidValue);
+}
+
 // Every variant, written by the server's side and read back by ours, is the same message with the same index.
 TEST(ServerMessages, EveryVariantRoundTrips) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
