@@ -2,6 +2,7 @@
 // before its close, and one bad frame costing only itself.
 #include <algorithm>
 
+#include "protocol/client_msg.h"
 #include "stage.h"
 
 namespace ov::world_test {
@@ -141,6 +142,30 @@ TEST(SocketFrames, APingsEchoBecomesAClockSample) {
     stage.frame(s::Ping{.timestamp = 0, .server_time = 1'000'000'000});
     stage.frames();
     EXPECT_GT(stage.peek("clock_offset_ms").as_int(), 900'000'000);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The clock's pings go out through the socket every two seconds while a game link is open; those due while none is
+// are dropped, neither counted as traffic nor kept for the link to come.
+TEST(SocketFrames, TheClockPingsThroughTheLinkEveryTwoSecondsAndNotAtAllWithoutOne) {
+    Stage stage{WithClockSync{}};
+    stage.frames(10, 0.5);  // pings due in the first frame and 2 and 4 s later
+    EXPECT_EQ(stage.socket("tx_pps").num(), 0.0);
+    stage.open_link();
+    stage.connected();
+    stage.frames(2, 0.5);
+    EXPECT_TRUE(stage.sent().empty()) << "the next ping is due 1.5 s after the last, not at once";
+    stage.frames(9, 0.5);
+    std::vector<std::uint64_t> stamps;
+    for (const Bytes& bytes : stage.sent()) {
+        const auto msg = decode_client_msg(bytes);
+        ASSERT_TRUE(msg);
+        const auto* ping = std::get_if<client_msg::Ping>(&*msg);
+        ASSERT_NE(ping, nullptr) << "only pings: no pilot is flying";
+        stamps.push_back(ping->timestamp);
+    }
+    // On the engine's millisecond counter, which stands at the frame's end while it runs: 6.5 s, then 8.5 and 10.5.
+    EXPECT_EQ(stamps, (std::vector<std::uint64_t>{6500, 8500, 10500}));
     EXPECT_EQ(stage.finish(), 0);
 }
 
