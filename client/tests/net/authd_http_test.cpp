@@ -2,9 +2,12 @@
 // and superseded attempts.
 
 #include "authd_support.h"
+#include "protocol/json_codec.h"
 
 #include "../../../channel/tests/net/log_capture.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace ov {
@@ -179,6 +182,56 @@ TEST_F(AuthdHttpTest, RequestsCarryTheirBodiesAndTheBearerOnlyWhereDue) {
     // Fire-and-forget posts answer nothing.
     EXPECT_FALSE(client.try_recv());
     EXPECT_FALSE(log.contains("secret"));
+}
+
+struct LoginBody {
+    std::string password, username;
+    OV_FIELDS(password, username)
+};
+struct RegisterBody {
+    std::string email, password, username;
+    OV_FIELDS(email, password, username)
+};
+struct SquadBody {
+    std::string name, password;
+    OV_FIELDS(name, password)
+};
+
+// A name or password may hold anything a player can type or paste: the service still reads one JSON object whose
+// texts are the player's, byte for byte.
+TEST_F(AuthdHttpTest, TextsWithQuotesBackslashesAndControlCharactersReachTheServiceIntact) {
+    serve([](HttpPeer& peer) -> asio::awaitable<void> { co_await peer.reply(401, ""); });
+    const std::string name = "Ann \"Ace\" \\o/";
+    const std::string password = std::string("p\\\"w\n\r\t\0\x01\x1f\x7f", 11) + "\xC3\xA9";
+    const std::string squad = "\"}, \"leader\": \"me\x08";
+    AuthdHttp client;
+    client.login(name, password);
+    client.register_account(name, password, "ann\t@example.test");
+    JsonBody squad_body;  // as the socket node builds it
+    squad_body["name"] = squad;
+    squad_body["password"] = password;
+    client.post_json("/v1/squads", squad_body);
+    ASSERT_TRUE(test::eventually([&] { return service->count() == 3; }));
+
+    std::map<std::string, std::string> bodies;
+    for (const auto& r : service->requests()) bodies[r.target] = r.body;
+    for (const auto& [target, body] : bodies)
+        EXPECT_EQ(
+            std::count_if(body.begin(), body.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }), 0)
+            << target << ": control characters unescaped";
+    const auto login = json::read_document<LoginBody>(bodies["/v1/auth/login"], true);
+    ASSERT_TRUE(login) << login.error().to_string();
+    EXPECT_EQ(login->username, name);
+    EXPECT_EQ(login->password, password);
+    const auto registered = json::read_document<RegisterBody>(bodies["/v1/auth/register"], true);
+    ASSERT_TRUE(registered) << registered.error().to_string();
+    EXPECT_EQ(registered->username, name);
+    EXPECT_EQ(registered->password, password);
+    EXPECT_EQ(registered->email, "ann\t@example.test");
+    const auto squads = json::read_document<SquadBody>(bodies["/v1/squads"], true);
+    ASSERT_TRUE(squads) << squads.error().to_string();
+    EXPECT_EQ(squads->name, squad);
+    EXPECT_EQ(squads->password, password);
 }
 
 TEST_F(AuthdHttpTest, ANewAttemptSupersedesTheRequestsBeforeIt) {
