@@ -318,6 +318,34 @@ TEST(MainMenu, ALostGameLinkBringsThePlayerBackToTheMenuWithItsTextOnce) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// What the player reads of a link that dropped without a word and of one that failed to write.
+TEST(MainMenu, ALostGameLinkSaysHowItWasLost) {
+    struct Case {
+        std::int64_t kind;  // the link's disconnect reason by its wire number
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {2, "", "Lost connection to game server: peer hangup (network drop or server crash)"},
+        {4, "Broken pipe", "Lost connection to game server: write error: Broken pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Stage stage;
+        ASSERT_TRUE(stage.host.started());
+        stage.past_intro();
+        log_in(stage, "pilot", "pw");
+        stage.connect_link();
+        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+        stage.frames(2);
+        ASSERT_FALSE(stage.host.has_node(kMenu));
+        stage.drive("push_disconnected", {std::int64_t{-1}, c.kind, c.text});
+        stage.frames(2);
+        EXPECT_EQ(stage.message(), (Message{"Disconnected", c.shown}));
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(MainMenu, TheConfirmedLoginPicksTheDockedOrTheFlightPhaseAndOtherNoticesWait) {
     for (const std::int64_t station : {std::int64_t{-1}, std::int64_t{3}}) {
         SCOPED_TRACE(station);
