@@ -1,5 +1,6 @@
 // The event stream against a service on 127.0.0.1: events and bad events, relayed server messages, a stream that
-// lives past the request timeout, the switch to a new login's bearer, refusals and the size bound.
+// lives past the request timeout, the switch to a new login's bearer, refusals and the pace of the retries after
+// them, and the size bound.
 
 #include "authd_support.h"
 
@@ -189,6 +190,60 @@ TEST_F(AuthdEventsTest, ARefusedSubscriptionIsTriedAgain) {
     EXPECT_EQ(log.count(warn, "authd SSE error: subscription rejected: HTTP 401 with content-type \"text/plain\""), 1u);
     EXPECT_EQ(
         log.count(warn, "authd SSE error: subscription rejected: HTTP 200 with content-type \"application/json\""), 1u);
+}
+
+// When each stream request reached the service, as the service's clock saw it.
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> at;
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return at.size();
+    }
+    std::vector<std::chrono::milliseconds> gaps() {
+        std::lock_guard lock(mutex);
+        std::vector<std::chrono::milliseconds> out;
+        for (std::size_t i = 1; i < at.size(); ++i)
+            out.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]));
+        return out;
+    }
+};
+
+// A refusal of the subscription, noted with its time. The arrivals are shared with the server's handler, which can
+// outlive the test's body: the coroutine keeps them in its frame.
+asio::awaitable<void> refuse_noting(HttpPeer& peer, std::shared_ptr<Arrivals> arrivals) {
+    {
+        std::lock_guard lock(arrivals->mutex);
+        arrivals->at.push_back(std::chrono::steady_clock::now());
+    }
+    co_await peer.reply(401, "missing or unknown bearer", "text/plain");
+}
+
+TEST_F(AuthdEventsTest, ByDefaultARefusedStreamIsAskedForAgainAfterThreeSecondsAndUpToOneMore) {
+    auto arrivals = std::make_shared<Arrivals>();
+    serve_streams([arrivals](HttpPeer& peer, int) { return refuse_noting(peer, arrivals); });
+    AuthdHttp client;  // the options the socket node builds it with
+    log_in(client, "ann");
+    client.start_event_stream();
+    ASSERT_TRUE(test::eventually([&] { return arrivals->count() >= 3; }));
+    for (const auto gap : arrivals->gaps()) {
+        EXPECT_GE(gap, 3000ms);
+        EXPECT_LT(gap, 5000ms) << "3000 ms and a jitter below a second, with room for a busy machine";
+    }
+}
+
+TEST_F(AuthdEventsTest, TheJitterAddsUpToASecondThatVariesFromOneWaitToTheNext) {
+    auto arrivals = std::make_shared<Arrivals>();
+    serve_streams([arrivals](HttpPeer& peer, int) { return refuse_noting(peer, arrivals); });
+    // The jitter alone: eight waits, each a draw of 0 to 999 ms, all of them below 100 ms once in 10^8 runs.
+    AuthdHttp client(AuthdOptions{.reconnect_delay = 0ms, .reconnect_jitter = true});
+    log_in(client, "ann");
+    client.start_event_stream();
+    ASSERT_TRUE(test::eventually([&] { return arrivals->count() >= 9; }));
+    const auto gaps = arrivals->gaps();
+    for (const auto gap : gaps) EXPECT_LT(gap, 1500ms);
+    EXPECT_TRUE(std::any_of(gaps.begin(), gaps.end(), [](auto gap) { return gap >= 100ms; }))
+        << ::testing::PrintToString(gaps.size());
 }
 
 TEST_F(AuthdEventsTest, AnEventPastItsBoundEndsTheSubscription) {
