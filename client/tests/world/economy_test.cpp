@@ -4,6 +4,7 @@
 
 #include "one_station_zone.h"
 #include "protocol/client_msg.h"
+#include "protocol/snapshot.h"
 #include "stage.h"
 #include "state/ids.h"
 
@@ -121,6 +122,36 @@ TEST(Economy, DockingTradingAndFittingSendTheRequestsAndWaitForTheReplies) {
                                      c::UnequipModule{.hangar_slot = 0, .module_type = "gun", .module_slot = 1},
                                      c::SellModule{"gun", "laser"},
                                  }));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// The server learns where the pilot docked by the station's definition, found by the whole packed id among the
+// world's stations; an id that names none of them sends no station.
+TEST(Economy, DockingTellsTheServerWhichKindOfStation) {
+    Pilot p;
+    World zone = testlib::one_station_world();  // Vega, a starbase
+    zone.stations.push_back(Station{.id = station_id(4), .def_id = "team_base", .team = 1, .x = 3000, .y = 1000});
+    p.stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(zone)});
+    p.after_a_frame();
+    struct Case {
+        const char* what;
+        std::int64_t station;
+        std::optional<std::string> sent;
+    };
+    const Case cases[] = {
+        {"Vega", packed(testlib::kVegaSeq), "starbase"},
+        {"the team base", packed(4), "team_base"},
+        {"Vega's sequence under another owner",
+         static_cast<std::int64_t>(pack_id(StationId{.owner = id_owner::Zone{6}, .seq = testlib::kVegaSeq})),
+         std::nullopt},
+        {"no station", -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.world("dock_at", {c.station});
+        EXPECT_EQ(p.after_a_frame(),
+                  (std::vector<ClientMsg>{c::TrackerDocked{.player_id = kPilot, .station_name = c.sent}}));
+    }
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
