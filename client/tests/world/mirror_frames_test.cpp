@@ -14,6 +14,7 @@
 
 #include "def/loadout.h"
 #include "def/registry.h"
+#include "one_station_zone.h"
 #include "protocol/snapshot.h"
 #include "stage.h"
 #include "state/ids.h"
@@ -322,6 +323,58 @@ TEST(MirrorFrames, ArmsWithStepsOfTheirOwn) {
     EXPECT_EQ(price("food"), 3);
     EXPECT_EQ(stage.peek("funds").as_int(), 20);
     EXPECT_EQ(stage.peek("pending_notice").as_int(), 6) << "LoadoutSaved replaces ShipSold";
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The server's word that a station now shoots these pilots on sight: the station turns hostile for the local pilot
+// while the list names it, in the world and on the station's node, whatever the teams; its neighbour is untouched.
+TEST(MirrorFrames, AStationsKillOnSightListMarksItHostileToThePilotsItNames) {
+    Stage stage;
+    stage.connect();
+    s::ZoneData data = testlib::one_station_zone();
+    World zone;
+    for (std::uint32_t seq : {4U, 6U}) {
+        zone.stations.push_back(testlib::starbase(seq, 1000.0F * static_cast<float>(seq), 1000));
+        data.objects.push_back(ZoneObject{.id = zone.stations.back().id,
+                                          .name = "Base",
+                                          .object_type = zone_object_type::Starbase{},
+                                          .x = zone.stations.back().x,
+                                          .y = 1000,
+                                          .level = 1,
+                                          .team = 1});
+    }
+    stage.frame(data);
+    stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(zone)});
+    fly_local_scout(stage);  // pilot 5, on team 1, the stations' own
+    const auto hostile = [&](std::uint32_t seq) {
+        return stage.host.call("/root/World", "is_hostile_target", {std::int64_t{0x8000'0000} + seq}).as_bool();
+    };
+    const auto marked_node = [&](std::uint32_t seq) {
+        for (const std::string& name : stage.host.children("/root/World/Objects")) {
+            const std::string path = "/root/World/Objects/" + name;
+            h::Object* node = stage.host.node(path);
+            if (node != nullptr && node->cls->name == "OvStationVisual" &&
+                stage.host.get(path, "station_id").as_int() ==
+                    static_cast<std::int64_t>(pack_id(testlib::zone_station(seq))))
+                return stage.host.get(path, "_is_kos").as_bool();
+        }
+        ADD_FAILURE() << "no node for station " << seq;
+        return false;
+    };
+    EXPECT_FALSE(hostile(6));
+
+    stage.frame(s::StationAggro{.station_id = testlib::zone_station(6), .kill_on_sight = {9, 5}});
+    stage.frames();
+    EXPECT_TRUE(hostile(6));
+    EXPECT_TRUE(marked_node(6));
+    EXPECT_FALSE(hostile(4));
+    EXPECT_FALSE(marked_node(4));
+
+    // Forgiven: the list names others only.
+    stage.frame(s::StationAggro{.station_id = testlib::zone_station(6), .kill_on_sight = {9}});
+    stage.frames();
+    EXPECT_FALSE(hostile(6));
+    EXPECT_FALSE(marked_node(6));
     EXPECT_EQ(stage.finish(), 0);
 }
 
