@@ -218,6 +218,37 @@ TEST(SectorMap, TheSymbolsAreTheZoneServersObjects) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// With a jump drive fitted, the map shades where no jump may start or end: a disc of the drive's mass lock, 2500
+// units, around each station, and a band along the edges. Without one it shades nothing.
+TEST(SectorMap, ShadesTheJumpDrivesMassLockAroundEachStation) {
+    const Color no_jump{0.85F, 0.25F, 0.25F, 0.16F};
+    const double scale = 720.0 / 14000.0;
+    for (const bool jump_drive : {true, false}) {
+        SCOPED_TRACE(jump_drive);
+        ZoneStage stage(jump_drive);
+        ASSERT_TRUE(stage.host.started());
+        stage.drive("add_station", {Variant(int64_t{1}), Variant(7000.0), Variant(7000.0), Variant(int64_t{0})});
+        stage.drive("add_station", {Variant(int64_t{2}), Variant(1400.0), Variant(12600.0), Variant(int64_t{1})});
+        stage.frames();
+        std::vector<std::pair<Vector2, double>> discs;
+        for (const h::Draw& d : stage.draws(kMapCanvas, "draw_circle"))
+            if (d.args[2].as_color() == no_jump) discs.emplace_back(d.args[0].as_vector2(), d.args[1].num());
+        std::size_t bands = 0;
+        for (const h::Draw& d : stage.draws(kMapCanvas, "draw_rect")) bands += d.args[1].as_color() == no_jump;
+        if (jump_drive) {
+            ASSERT_EQ(discs.size(), 2u);
+            EXPECT_EQ(discs[0].first, (Vector2{500, 400}));
+            EXPECT_EQ(discs[1].first, (Vector2{212, 688}));
+            for (const auto& disc : discs) EXPECT_NEAR(disc.second, 2500 * scale, 1e-3);
+            EXPECT_EQ(bands, 4u);
+        } else {
+            EXPECT_TRUE(discs.empty());
+            EXPECT_EQ(bands, 0u);
+        }
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(SectorMap, ASizeThatIsNotFiniteDrawsTheBackgroundAndAHugeOneNoGrid) {
     ZoneStage stage(true, 1.0e9F);
     ASSERT_TRUE(stage.host.started());

@@ -326,6 +326,29 @@ TEST(MirrorFrames, ArmsWithStepsOfTheirOwn) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A jump drive fitted among the other specials of the ship the server launched: the pilot may jump, but no nearer
+// to a station than the drive's mass lock; without a drive there is no lock to keep.
+TEST(MirrorFrames, AFittedJumpDriveGivesItsMassLockRadius) {
+    struct Case {
+        std::vector<std::string> specials;
+        bool drive;
+        double radius;
+    };
+    const Case cases[] = {
+        {{"cloak1", "jump_drive", "reshield1"}, true, 2500.0},
+        {{"cloak1", "pulsar1"}, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.specials));
+        Stage stage;
+        stage.connect();
+        fly_local_scout(stage, c.specials);
+        EXPECT_EQ(stage.host.call("/root/World", "local_has_jump_drive", {}).as_bool(), c.drive);
+        EXPECT_EQ(stage.host.call("/root/World", "local_jump_exclusion_radius", {}).num(), c.radius);
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 // The server's word that a station now shoots these pilots on sight: the station turns hostile for the local pilot
 // while the list names it, in the world and on the station's node, whatever the teams; its neighbour is untouched.
 TEST(MirrorFrames, AStationsKillOnSightListMarksItHostileToThePilotsItNames) {
