@@ -34,6 +34,15 @@ void log_in(Stage& stage, std::string_view user, std::string_view password) {
     stage.click(kLoginOk);
 }
 
+// Past the menu and into flight over a game link, as pilot 7.
+void fly(Stage& stage) {
+    stage.past_intro();
+    log_in(stage, "pilot", "pw");
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+}
+
 TEST(MainMenu, TheIntroRevealsTheButtonsOneByOneAndIgnoresClicksUntilThen) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
@@ -297,11 +306,7 @@ TEST(MainMenu, WithoutAGuestPasswordTheGuestButtonSaysSoAndSendsNothing) {
 TEST(MainMenu, ALostGameLinkBringsThePlayerBackToTheMenuWithItsTextOnce) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.past_intro();
-    log_in(stage, "pilot", "pw");
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    fly(stage);
     // In flight: the menu is gone.
     EXPECT_EQ(stage.count_prints("[UI] Leaving main menu phase"), 1);
     EXPECT_FALSE(stage.host.has_node(kMenu));
@@ -333,11 +338,7 @@ TEST(MainMenu, ALostGameLinkSaysHowItWasLost) {
         SCOPED_TRACE(c.shown);
         Stage stage;
         ASSERT_TRUE(stage.host.started());
-        stage.past_intro();
-        log_in(stage, "pilot", "pw");
-        stage.connect_link();
-        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-        stage.frames(2);
+        fly(stage);
         ASSERT_FALSE(stage.host.has_node(kMenu));
         stage.drive("push_disconnected", {std::int64_t{-1}, c.kind, c.text});
         stage.frames(2);
