@@ -129,6 +129,10 @@ std::vector<std::string> texts_in(const std::string& bytes) {
 // A warning's "at:" line names the file that raised it as the engine's own do, from the project's root: never by
 // the path of the checkout that built the library, nor relative to its build folder.
 TEST(ShippedLibrary, NamesItsSourcesFromTheProjectRoot) {
+#ifndef OV_CLIENT_DEBUG_FILE
+    GTEST_SKIP() << "this build is not the one that ships: a sanitizer's records in it name the sources by the "
+                    "compiler's own path";
+#else
     const char* checkout = std::getenv("OV_SOURCE_DIR");
     ASSERT_NE(checkout, nullptr) << "OV_SOURCE_DIR names the checkout";
     const Elf library(read_file(OV_CLIENT_LIB));
@@ -149,6 +153,7 @@ TEST(ShippedLibrary, NamesItsSourcesFromTheProjectRoot) {
     // The entry point's own report names its file, so there is at least that one.
     EXPECT_NE(std::find(ours.begin(), ours.end(), "engine/src/engine/startup.cpp"), ours.end())
         << ::testing::PrintToString(ours);
+#endif
 }
 
 TEST(ShippedLibrary, CarriesNoDebugInformationAndNamesTheDebugFileKeptBesideTheBuild) {
