@@ -114,7 +114,7 @@ TEST(ShippedLibrary, ExportsOnlyItsEntryPoint) {
 }
 
 // The printable runs of at least four characters that end at a NUL, as `strings` finds them.
-std::vector<std::string> texts_in(const std::string& bytes) {
+[[maybe_unused]] std::vector<std::string> texts_in(const std::string& bytes) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
