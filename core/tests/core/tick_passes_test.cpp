@@ -158,22 +158,29 @@ TEST(ShipStep, SteersWithinAHalfTurnAndNeverReverses) {
     EXPECT_EQ(w.ships[0].velocity, hull.max_velocity);  // no drag, but held at the top speed
 }
 
+// A lone scout at (2500, 2500) flying at `speed` under `input`, after one tick of half a second.
+Ship scout_after_half_a_second(float speed, ShipInput input) {
+    World w;
+    Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
+    s.velocity = speed;
+    s.input = input;
+    w.ships.push_back(s);
+    tick(w, registry(), client_context(), 0.5F);
+    return w.ships[0];
+}
+
 // A scout (turn rate a quarter turn a second, falloff 0.4, top speed 95) turns less the faster it flies.
 TEST(ShipStep, TurningFallsOffWithSpeed) {
     const struct {
         float speed, steer, turned;
     } cases[] = {{0, 1, 0.7853982F}, {47.5F, 1, 0.6283185F}, {95, 1, 0.4712389F}, {95, -1, -0.4712389F}};
+    ASSERT_FLOAT_EQ(registry().ship(make_ship(100001, OwnerKind::Remote, 1, 0, 0).ship_def_id).turn_speed_falloff,
+                    0.4F);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
-        World w;
-        Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
-        ASSERT_FLOAT_EQ(registry().ship(s.ship_def_id).turn_speed_falloff, 0.4F);
-        s.velocity = c.speed;
-        s.input.steer = c.steer;
-        w.ships.push_back(s);
-        tick(w, registry(), client_context(), 0.5F);
-        EXPECT_NEAR(w.ships[0].heading, c.turned, 1e-5F);
-        EXPECT_EQ(w.ships[0].velocity, c.speed);
+        const Ship after = scout_after_half_a_second(c.speed, ShipInput{.steer = c.steer});
+        EXPECT_NEAR(after.heading, c.turned, 1e-5F);
+        EXPECT_EQ(after.velocity, c.speed);
     }
 }
 
@@ -192,17 +199,13 @@ TEST(ShipStep, ThrustAcceleratesAndAfterburnersDoubleItBelowTopSpeed) {
                  {"thrust held at top speed", 90, 1, false, 95},
                  {"braking", 50, -1, false, 30},
                  {"braking on afterburners", 50, -1, true, 30}};
+    ASSERT_FLOAT_EQ(registry().ship(make_ship(100001, OwnerKind::Remote, 1, 0, 0).ship_def_id).acceleration, 40);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        World w;
-        Ship s = make_ship(100001, OwnerKind::Remote, 1, 2500, 2500);
-        ASSERT_FLOAT_EQ(registry().ship(s.ship_def_id).acceleration, 40);
-        s.velocity = c.speed;
-        s.input = ShipInput{.thrust = c.thrust, .afterburners = c.afterburners};
-        w.ships.push_back(s);
-        tick(w, registry(), client_context(), 0.5F);
-        EXPECT_FLOAT_EQ(w.ships[0].velocity, c.after);
-        EXPECT_FLOAT_EQ(w.ships[0].x, 2500 + c.after * 0.5F);  // flown at the new speed
+        const Ship after =
+            scout_after_half_a_second(c.speed, ShipInput{.thrust = c.thrust, .afterburners = c.afterburners});
+        EXPECT_FLOAT_EQ(after.velocity, c.after);
+        EXPECT_FLOAT_EQ(after.x, 2500 + c.after * 0.5F);  // flown at the new speed
     }
 }
 
