@@ -110,9 +110,27 @@ judge() {
   return 1
 }
 
+# The engine's import, on a checkout that has not been imported, has once crashed with a segmentation fault as it
+# exited. Whatever ends it with an error shows the engine's last lines; a crash (an exit code above 128) is tried
+# once more, and a second failure fails the run.
 import_project() {
   [ -n "$engine" ] || return 0
-  "$engine" --headless --path "$game" --import >/dev/null 2>&1 || die "importing $game failed"
+  local log attempt code
+  log=$(mktemp "${TMPDIR:-/tmp}/ov-import.XXXXXX")
+  for attempt in 1 2; do
+    code=0
+    "$engine" --headless --path "$game" --import >"$log" 2>&1 || code=$?
+    if [ "$code" = 0 ]; then
+      rm -f "$log"
+      return 0
+    fi
+    echo "[scenario] importing $game: the engine ended with exit code $code; its last lines:" >&2
+    tail -n 40 "$log" | sed 's/^/    /' >&2
+    [ "$attempt" = 1 ] && [ "$code" -gt 128 ] || break
+    echo "[scenario] importing $game once more" >&2
+  done
+  rm -f "$log"
+  die "importing $game failed"
 }
 
 play() {
