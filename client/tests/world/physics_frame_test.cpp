@@ -100,22 +100,39 @@ TEST(PhysicsFrame, FlyingSendsThePositionEveryTwentiethOfASecond) {
 }
 
 // The keys text of each Position: "S" while the shield is up, then one letter a held action, always in this order.
+// The pilot's ship flies without a generator and has spent its energy on the full shield's upkeep, so that the
+// shield a hit leaves stays as it is: down, or up but short of full.
 TEST(PhysicsFrame, ThePositionsKeysNameEachHeldActionInTheirOrder) {
+    const std::vector<const char*> all = {"afterburners", "steer_right", "steer_left", "deaccelerate", "accelerate"};
     const struct {
+        float shield;
         std::vector<const char*> held;
         const char* keys;
-    } cases[] = {{{}, "S"},
-                 {{"accelerate"}, "SU"},
-                 {{"deaccelerate"}, "SD"},
-                 {{"steer_left"}, "SL"},
-                 {{"steer_right"}, "SR"},
-                 {{"afterburners"}, "SA"},
-                 {{"afterburners", "steer_right", "steer_left", "deaccelerate", "accelerate"}, "SUDLRA"}};
+    } cases[] = {{100, {}, "S"},
+                 {100, {"accelerate"}, "SU"},
+                 {100, {"deaccelerate"}, "SD"},
+                 {100, {"steer_left"}, "SL"},
+                 {100, {"steer_right"}, "SR"},
+                 {100, {"afterburners"}, "SA"},
+                 {100, all, "SUDLRA"},
+                 {0, {}, ""},
+                 {0, {"accelerate"}, "U"},
+                 {0, {"steer_left", "afterburners"}, "LA"},
+                 {0, all, "UDLRA"}};
+    const ShipLoadout no_generator{.ship_def_id = "human_scout", .shield_id = "shield1", .capacitor_id = "capacitor1"};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.keys);
         Zone zone;
         zone.world("set_local_player", {kLocal});
-        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.frame(server_msg::PlayerJoined{.player_id = kLocal, .name = "Ace", .team = 1, .loadout = no_generator});
+        zone.frames();
+        zone.probe("physics_frame", {30.0});  // 200 of energy at 10 a second
+        ASSERT_EQ(zone.world("local_ship_energy").num(), 0.0);
+        zone.frame(server_msg::GunHit{.shooter = entity::Player{static_cast<std::uint64_t>(kRemote)},
+                                      .target = HitTarget{.target = entity::Player{static_cast<std::uint64_t>(kLocal)},
+                                                          .hit_shield = true,
+                                                          .shield_hp = row.shield,
+                                                          .structure_hp = 100}});
         for (const char* action : row.held) zone.host.action(action, true);
         zone.frames(6);
         const auto positions = zone.sent_of<c::Position>();
