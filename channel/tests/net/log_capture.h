@@ -6,6 +6,7 @@
 #include <spdlog/sinks/base_sink.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@ public:
     struct Line {
         spdlog::level::level_enum level;
         std::string text;
+        std::chrono::steady_clock::time_point at;  // when the line was written, on the writer's thread
     };
 
     LogCapture() {
@@ -60,7 +62,8 @@ private:
         void sink_it_(const spdlog::details::log_msg& msg) override {
             std::lock_guard lock(mutex);
             for (auto* c : captures)
-                c->lines_.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
+                c->lines_.push_back(
+                    {msg.level, std::string(msg.payload.data(), msg.payload.size()), std::chrono::steady_clock::now()});
         }
         void flush_() override {}
         std::mutex mutex;

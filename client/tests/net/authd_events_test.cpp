@@ -7,6 +7,9 @@
 #include "../../../channel/tests/net/log_capture.h"
 
 #include <mutex>
+#include <optional>
+#include <ostream>
+#include <utility>
 
 namespace ov {
 namespace {
@@ -219,18 +222,55 @@ asio::awaitable<void> refuse_noting(HttpPeer& peer, std::shared_ptr<Arrivals> ar
     co_await peer.reply(401, "missing or unknown bearer", "text/plain");
 }
 
-TEST_F(AuthdEventsTest, ByDefaultARefusedStreamIsAskedForAgainAfterThreeSecondsAndUpToOneMore) {
+// Each wait between a refusal and the next subscription, as the client's own log timed them: from the warning that
+// it is reconnecting, written before the wait starts, to the next "subscribed" line, written as the wait ends.
+std::vector<std::chrono::milliseconds> waits(const test::LogCapture& log) {
+    std::vector<std::chrono::milliseconds> out;
+    std::optional<std::chrono::steady_clock::time_point> refused;
+    for (const auto& line : log.lines()) {
+        if (line.level == warn && line.text.starts_with("authd SSE error: subscription rejected"))
+            refused = line.at;
+        else if (line.level == info && line.text == "subscribed to authd SSE" && refused)
+            out.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(line.at - *std::exchange(refused, {})));
+    }
+    return out;
+}
+
+// A timer's wake and the thread's turn on a loaded machine: far more than either takes, far less than a second.
+constexpr auto kWakeSlack = 500ms;
+
+// The options the socket node builds the client with, and the same without the jitter: the delay alone is exact.
+struct Pace {
+    bool jitter;
+    std::chrono::milliseconds longest;
+};
+void PrintTo(const Pace& pace, std::ostream* os) { *os << (pace.jitter ? "with its jitter" : "the delay alone"); }
+class AuthdDefaultPaceTest : public AuthdEventsTest, public ::testing::WithParamInterface<Pace> {};
+
+TEST_P(AuthdDefaultPaceTest, ARefusedStreamIsAskedForAgainAfterThreeSecondsAndUpToOneMore) {
     auto arrivals = std::make_shared<Arrivals>();
     serve_streams([arrivals](HttpPeer& peer, int) { return refuse_noting(peer, arrivals); });
-    AuthdHttp client;  // the options the socket node builds it with
+    AuthdOptions options;
+    EXPECT_TRUE(options.reconnect_jitter) << "the socket node's client draws a jitter for each wait";
+    options.reconnect_jitter = GetParam().jitter;
+    AuthdHttp client(options);
     log_in(client, "ann");
     client.start_event_stream();
-    ASSERT_TRUE(test::eventually([&] { return arrivals->count() >= 3; }));
+    ASSERT_TRUE(test::eventually([&] { return arrivals->count() >= 3 && waits(log).size() >= 2; }));
     for (const auto gap : arrivals->gaps()) {
         EXPECT_GE(gap, 3000ms);
         EXPECT_LT(gap, 5000ms) << "3000 ms and a jitter below a second, with room for a busy machine";
     }
+    for (const auto wait : waits(log)) {
+        EXPECT_GE(wait, 3000ms);
+        EXPECT_LT(wait, GetParam().longest + kWakeSlack);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(, AuthdDefaultPaceTest,
+                         ::testing::Values(Pace{.jitter = true, .longest = 3999ms},
+                                           Pace{.jitter = false, .longest = 3000ms}),
+                         [](const auto& info) { return info.param.jitter ? "WithJitter" : "DelayAlone"; });
 
 TEST_F(AuthdEventsTest, TheJitterAddsUpToASecondThatVariesFromOneWaitToTheNext) {
     auto arrivals = std::make_shared<Arrivals>();
