@@ -1,5 +1,8 @@
 // The account service's results reaching the client world, and the requests the socket makes of the service.
+#include "protocol/json_codec.h"
 #include "stage.h"
+
+#include <algorithm>
 
 namespace ov::world_test {
 namespace {
@@ -143,6 +146,32 @@ TEST(SocketAccount, MethodsAskTheServiceWithBodiesInKeyOrder) {
                                    R"(post /v1/squads/a%2Fb%20c/join {"password":"s3"})",
                                    "post /v1/squads/me {}",
                                }));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+struct SquadBody {
+    std::string name, password;
+    OV_FIELDS(name, password)
+};
+
+// A squad's name and password may hold anything a player can type or paste: what the socket posts is one JSON object
+// whose texts are the player's, byte for byte, with no control character left raw.
+TEST(SocketAccount, ASquadsNameAndPasswordAreSentAsTypedWhateverTheyHold) {
+    const std::string name = "\"}, \"leader\": \"me\x08 \\o/";
+    const std::string password = "p\\\"w\n\r\t\x01\x1f\x7f\xC3\xA9";
+    Stage stage;
+    stage.socket("squad_create", {name, password});
+    const std::vector<std::string> sent = requests(stage);
+    ASSERT_EQ(sent.size(), 1U) << ::testing::PrintToString(sent);
+    const std::string line = "post /v1/squads ";
+    ASSERT_TRUE(sent[0].starts_with(line)) << sent[0];
+    const std::string body = sent[0].substr(line.size());
+    EXPECT_TRUE(std::none_of(body.begin(), body.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }))
+        << body;
+    const auto squad = json::read_document<SquadBody>(body, true);
+    ASSERT_TRUE(squad) << squad.error().to_string() << ": " << body;
+    EXPECT_EQ(squad->name, name);
+    EXPECT_EQ(squad->password, password);
     EXPECT_EQ(stage.finish(), 0);
 }
 
