@@ -280,10 +280,36 @@ TEST(Flight, TheTargetPanelAndTheInfoBarShowTheFiguresOfTheWorldAndTheLink) {
     f.frame(s::Ping{.timestamp = *pinged, .server_time = 1});
     f.stage.frames(1, 0.01);
     // Five messages of eleven bytes in a frame for three seconds, against the few the ship sends: every window the
-    // bar shows, and the socket's last, is as busy as the others.
+    // bar shows, and the socket's last, is as busy as the others. The link notes what the game hands it each frame.
+    struct Handed {
+        double messages = 0, bytes = 0;
+    };
+    std::vector<Handed> handed;
     for (int frame = 0; frame < 180; ++frame) {
         for (int i = 0; i < 5; ++i) f.frame(s::Clock{.time_diff = std::numeric_limits<std::int64_t>::min() + i});
         f.stage.frames();
+        Handed now;
+        now.messages = static_cast<double>(f.stage.drive("sent_count", {std::int64_t{-1}}).as_int());
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(now.messages); ++i)
+            now.bytes += static_cast<double>(
+                f.stage.drive("sent_message", {std::int64_t{-1}, i}).as_packed<std::uint8_t>().items().size());
+        f.stage.drive("clear_sent", {std::int64_t{-1}});
+        handed.push_back(now);
+    }
+    // The rates of what the game handed the link in each run of a second's frames (60, or 61 where the frame times
+    // add up to just under a second): the bar shows one of them.
+    double least_pps = 1e9, most_pps = 0, least_kbps = 1e9, most_kbps = 0;
+    for (const std::size_t frames : {60U, 61U}) {
+        const double seconds = static_cast<double>(frames) / 60.0;
+        for (std::size_t start = 0; start + frames <= handed.size(); ++start) {
+            Handed run;
+            for (std::size_t i = start; i < start + frames; ++i)
+                run.messages += handed[i].messages, run.bytes += handed[i].bytes;
+            least_pps = std::min(least_pps, run.messages / seconds);
+            most_pps = std::max(most_pps, run.messages / seconds);
+            least_kbps = std::min(least_kbps, run.bytes * 8 / 1000 / seconds);
+            most_kbps = std::max(most_kbps, run.bytes * 8 / 1000 / seconds);
+        }
     }
     const std::string ping = f.get("Undocked/BottomUI/InfoBar/Row/Left", "text").text();
     std::smatch rtt;
@@ -292,8 +318,9 @@ TEST(Flight, TheTargetPanelAndTheInfoBarShowTheFiguresOfTheWorldAndTheLink) {
     EXPECT_LE(std::stod(rtt[1]), 60.0) << ping;
     const std::string traffic = f.get("Undocked/BottomUI/InfoBar/Row/Center", "text").text();
     std::smatch figures;
-    const std::regex shape(R"(Rx: ([0-9]+) pkt/s ([0-9.]+) kbps \| Tx: ([0-9]+) pkt/s ([0-9.]+) kbps \| )"
-                           R"(Flush: ([0-9]+)/s \(([0-9.]+) msg/flush\))");
+    // Packets and flushes a second whole, kilobits and messages a flush to one decimal.
+    const std::regex shape(R"(Rx: ([0-9]+) pkt/s ([0-9]+\.[0-9]) kbps \| Tx: ([0-9]+) pkt/s ([0-9]+\.[0-9]) kbps \| )"
+                           R"(Flush: ([0-9]+)/s \(([0-9]+\.[0-9]) msg/flush\))");
     ASSERT_TRUE(std::regex_match(traffic, figures, shape)) << traffic;
     const auto socket = [&](std::string_view method) { return f.stage.host.call("/root/NetworkSocket", method).num(); };
     EXPECT_NEAR(std::stod(figures[1]), 300.0, 3.0) << traffic;
@@ -304,6 +331,14 @@ TEST(Flight, TheTargetPanelAndTheInfoBarShowTheFiguresOfTheWorldAndTheLink) {
     EXPECT_NEAR(std::stod(figures[4]), socket("tx_kbps"), 1.0) << traffic;
     EXPECT_NEAR(std::stod(figures[5]), socket("tx_fps"), 3.0) << traffic;
     EXPECT_NEAR(std::stod(figures[6]), socket("tx_batch_avg"), 0.5) << traffic;
+    // Against what the link was handed, within the rounding of the text.
+    EXPECT_GE(std::stod(figures[3]), least_pps - 0.5) << traffic;
+    EXPECT_LE(std::stod(figures[3]), most_pps + 0.5) << traffic;
+    EXPECT_GE(std::stod(figures[4]), least_kbps - 0.05) << traffic;
+    EXPECT_LE(std::stod(figures[4]), most_kbps + 0.05) << traffic;
+    // The link in memory writes nothing itself: no flush is counted.
+    EXPECT_EQ(figures[5], "0") << traffic;
+    EXPECT_EQ(figures[6], "0.0") << traffic;
     EXPECT_EQ(f.get("Undocked/BottomUI/InfoBar/Row/Right", "text").text(), "FPS: 60");
     EXPECT_EQ(f.stage.finish(), 0);
 }
