@@ -148,11 +148,11 @@ TEST(SectorMap, NoJumpShadingNeedsADriveAndARadius) {
     SectorMapScene s = zone(14000.0F);
     s.stations = {{{7000.0F, 7000.0F}, 1}};
     s.jump_point = Vec2{7000.0F, 7000.0F};
-    const auto shading = [](const DrawList& list) {
-        return std::count_if(list.begin(), list.end(), [](const DrawCommand& c) {
+    const Rgba red{0.85F, 0.25F, 0.25F, 0.16F};
+    const auto shading = [&](const DrawList& list) {
+        return std::count_if(list.begin(), list.end(), [&](const DrawCommand& c) {
             const auto* r = std::get_if<DrawRect>(&c);
             const auto* d = std::get_if<DrawDisc>(&c);
-            const Rgba red{0.85F, 0.25F, 0.25F, 0.16F};
             return (r && r->color == red) || (d && d->color == red);
         });
     };
@@ -162,6 +162,12 @@ TEST(SectorMap, NoJumpShadingNeedsADriveAndARadius) {
     s.jump_exclusion_radius = 1400.0F;
     const DrawList list = plan_sector_map(s);
     EXPECT_EQ(shading(list), 1 + 4);
+    // The disc is the scene's mass lock to scale, whatever the drive's radius.
+    for (const DrawDisc& disc : all_of<DrawDisc>(list)) {
+        if (disc.color == red) {
+            EXPECT_FLOAT_EQ(disc.radius, 1400.0F * 720.0F / 14000.0F);
+        }
+    }
     const auto rects = all_of<DrawRect>(list);
     // The right band: 100 world units thick against the square's right edge.
     const DrawRect right = rects[4];
