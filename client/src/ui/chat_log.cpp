@@ -99,15 +99,21 @@ constexpr std::int64_t kShrinkBegin = 0;
 constexpr float kSenderShare = 0.5F;
 constexpr float kNameStep = 2.0F * kRowFontSize;
 
-engine::Label row_label(std::string_view text, engine::Color color, const engine::Ref<engine::Font>& bold) {
+// A cell of a row, made, set out by `place` and put into the grid. One that fails before the grid holds it is
+// nobody's yet, and is freed here.
+template <class Place>
+engine::Label add_row_label(const engine::GridContainer& content, std::string_view text, engine::Color color,
+                            const engine::Ref<engine::Font>& bold, Place place) {
     auto label = engine::make<engine::Label>();
     try {
         label.set_text(text);
         label.add_theme_font_size_override("font_size", kRowFontSize);
         label.add_theme_color_override("font_color", color);
         if (bold) label.add_theme_font_override("font", bold);
+        place(label);
+        content.add_child(label);
     } catch (...) {
-        engine::destroy(label);  // nobody's yet
+        engine::destroy(label);
         throw;
     }
     return label;
@@ -121,14 +127,9 @@ void OvChatLog::show_row(const engine::GridContainer& content, Row& row, const M
     // The bold face of rich text, as the theme gives it.
     const engine::Ref<engine::Font> bold =
         m.bold ? get_theme_font("bold_font", "RichTextLabel") : engine::Ref<engine::Font>();
-    auto sender = row_label(text.sender, color, bold);
-    try {
-        sender.set_v_size_flags(kShrinkBegin);  // at the top of a row that its message makes taller
-        content.add_child(sender);
-    } catch (...) {
-        engine::destroy(sender);  // nobody's yet
-        throw;
-    }
+    // At the top of a row that its message makes taller.
+    auto sender = add_row_label(content, text.sender, color, bold,
+                                [](const engine::Label& label) { label.set_v_size_flags(kShrinkBegin); });
     // Each cell is the row's as soon as it is in the grid: a row that fails half-way takes its sender out again
     // below, or the grid would be a cell short and every later sender would stand in the messages' column.
     row.sender = sender;
@@ -168,14 +169,8 @@ void OvChatLog::show_message(const engine::GridContainer& content, Row& row, con
     }
     // Given its text only once it has that width: the label would otherwise break its lines at no width at all,
     // when asked its minimum size, before the grid widens it.
-    auto message = row_label({}, color, bold);
-    try {
-        message.set_h_size_flags(kExpandFill);
-        content.add_child(message);
-    } catch (...) {
-        engine::destroy(message);  // nobody's yet
-        throw;
-    }
+    auto message = add_row_label(content, {}, color, bold,
+                                 [](const engine::Label& label) { label.set_h_size_flags(kExpandFill); });
     row.message = message;
     message.set_size({width, 0.0F});
     message.set_autowrap_mode(kAutowrapWordSmart);
