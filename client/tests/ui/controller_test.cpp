@@ -20,6 +20,18 @@ void push_server_msg(Stage& stage, const ServerMsg& msg) {
     stage.drive("push_frame", {std::int64_t{-1}, h::Packed<std::uint8_t>(std::move(out).take())});
 }
 
+// In game as pilot 7 over the zone link: the chat and news layers are up.
+void enter_game(Stage& stage) {
+    stage.connect_link();
+    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+    stage.frames(2);
+}
+
+// The grid that holds the chat log's rows, in the chat layer.
+std::string chat_log_rows(Stage& stage) {
+    return std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+}
+
 // A controller made the way the scenario runner makes one: configured before it enters the tree.
 h::Object* add_test_controller(Stage& stage, const std::string& user, const std::string& password, std::int64_t zone) {
     h::Runtime& rt = stage.host.runtime();
@@ -192,9 +204,7 @@ TEST(UiController, TestModeWithoutAPasswordOrAGuestPasswordSaysSoAndSendsNothing
 TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrder) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);  // in game: the chat layer is up
+    enter_game(stage);
 
     const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
     // In one frame, so that the order of the queues shows: chat, then the program's lines, then news.
@@ -234,9 +244,7 @@ TEST(UiController, ServerChatHostLinesAndNewsReachTheChatLogAndTheNewsPanelInOrd
 TEST(UiController, ChatRowsTakeTheirChannelsColourAndBoldAndNewsItsOwn) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    enter_game(stage);
     const auto shown = [](float r, float g, float b) {
         const auto cut = [](float c) { return static_cast<float>(static_cast<int>(c * 255.0F)) / 255.0F; };
         return h::Color{cut(r), cut(g), cut(b), 1.0F};
@@ -266,8 +274,7 @@ TEST(UiController, ChatRowsTakeTheirChannelsColourAndBoldAndNewsItsOwn) {
     for (const Row& row : rows) push_server_msg(stage, row.msg);
     stage.frames();
 
-    const std::string log =
-        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    const std::string log = chat_log_rows(stage);
     const std::vector<std::string> cells = stage.host.children(log);
     ASSERT_EQ(cells.size(), std::size(rows) * 2);
     // Only the faces' ids are kept: a font held past the shutdown would count as leaked.
@@ -287,9 +294,7 @@ TEST(UiController, ChatRowsTakeTheirChannelsColourAndBoldAndNewsItsOwn) {
 TEST(UiController, AFrameOfMoreNewsThanThePanelKeepsBuildsRowsForTheNewestOnly) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    enter_game(stage);
     const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
     const std::string layer = std::string(kController) + "/" + stage.host.children(kController).at(2);
     const std::string panel = layer + "/" + stage.host.children(layer).at(0);
@@ -322,12 +327,9 @@ TEST(UiController, AFrameOfMoreNewsThanThePanelKeepsBuildsRowsForTheNewestOnly) 
 TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    enter_game(stage);
     const auto frame = [&](const ServerMsg& msg) { push_server_msg(stage, msg); };
-    const std::string log =
-        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    const std::string log = chat_log_rows(stage);
     // A first frame that the log takes whole, then one that pushes its oldest rows out, the first frame's too.
     for (int round = 0; round < 2; ++round) {
         const int first = round * 150, count = round == 0 ? 150 : 250;
@@ -349,15 +351,12 @@ TEST(UiController, AFrameOfMoreLinesThanTheChatLogKeepsShowsTheNewestInOrder) {
 TEST(UiController, ARowThatCannotBeShownCostsOnlyItself) {
     Stage stage({.missing_methods = {"Control.get_theme_font"}});
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    enter_game(stage);
     const int missing = stage.host.errors();  // the engine's own, as the library looks its methods up
     const auto say = [&](std::uint64_t pilot, ChatChannel channel, const std::string& text) {
         push_server_msg(stage, server_msg::Chat{.pilot_id = pilot, .channel = channel, .message = text});
     };
-    const std::string log =
-        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    const std::string log = chat_log_rows(stage);
     say(42, ChatChannel{chat_channel::Global{}}, "one");
     say(43, ChatChannel{chat_channel::Staff{}}, "bold");
     say(44, ChatChannel{chat_channel::Global{}}, "three");
@@ -381,16 +380,13 @@ TEST(UiController, ARowThatCannotBeShownCostsOnlyItself) {
 TEST(UiController, ARowThatFailsHalfWayLeavesNoLabelBehind) {
     Stage stage({.missing_methods = {"Control.set_h_size_flags"}});
     ASSERT_TRUE(stage.host.started());
-    stage.connect_link();
-    stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
-    stage.frames(2);
+    enter_game(stage);
     const int missing = stage.host.errors();
     for (const char* text : {"one", "two"})
         push_server_msg(
             stage, server_msg::Chat{.pilot_id = 42, .channel = ChatChannel{chat_channel::Global{}}, .message = text});
     stage.frames();
-    const std::string log =
-        std::string(kController) + "/" + stage.host.children(kController).at(1) + "/ChatLog/Rows/Log/Content";
+    const std::string log = chat_log_rows(stage);
     EXPECT_EQ(stage.chat_text(log), "");
     EXPECT_EQ(stage.host.errors(), missing + 2) << ::testing::PrintToString(stage.host.errors_text());
     stage.finish();
