@@ -127,8 +127,10 @@ func targets() -> void:
 		near.append([world.station_target_encoding_at(i),
 				here.distance_to(Vector2(world.station_x(id), world.station_y(id)))])
 	near.sort_custom(func(a: Array, b: Array) -> bool: return a[1] < b[1])
-	s.check("three contacts well apart in distance (%s)" % [near],
-			near.size() == 3 and near[0][1] + 50.0 < near[1][1] and near[1][1] + 50.0 < near[2][1])
+	# The ship is at rest (it moves well under a unit while the keys below are pressed), so distances that differ
+	# by a few units keep their order; where the flying above left it between the stations is not known.
+	s.check("three contacts apart in distance (%s)" % [near],
+			near.size() == 3 and near[0][1] + 5.0 < near[1][1] and near[1][1] + 5.0 < near[2][1])
 	if near.size() != 3:
 		return
 	s.expect("no target before the first Tab", world.local_ship_current_target(), -1)
