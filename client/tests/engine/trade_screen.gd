@@ -1,5 +1,5 @@
 # The trade screen end to end in the engine: three purchases through a Buy button, one unit sold by a right click on
-# its cargo cell, the rest of the stack dragged onto the store.
+# its cargo cell, the rest of the stack dragged onto the store, and stacks let go over each part of the store.
 extends SceneTree
 
 const Stage := preload("stage.gd")
@@ -9,6 +9,11 @@ const CREDITS := VENDOR + "/RootVBox/TitleMargin/TitleHBox/Credits"
 const TITLE := CARGO + "/RootVBox/TitleMargin/Title"
 const BUY := VENDOR + "/RootVBox/Scroll/ItemList/Row0/HBox/Buy"
 const CELL := CARGO + "/RootVBox/Scroll/GridMargin/Grid/Slot0"
+const ROW := "RootVBox/Scroll/ItemList/Row3"
+# Where on the store a dragged stack is let go: the title strip, the line under it, a row of goods (its frame, its
+# icon and its name) and that row's Buy button.
+const DROPS := ["RootVBox/TitleMargin/TitleHBox/Credits", "RootVBox/Sep", ROW, ROW + "/HBox/Icon",
+		ROW + "/HBox/Info/Name", ROW + "/HBox/Buy"]
 
 var s := Stage.new(self)
 
@@ -37,10 +42,18 @@ func play() -> void:
 	s.expect("credits after a right click", s.text_of(CREDITS), "9,750 cr")
 	s.expect("the quantity after a right click", cell.get_quantity(), 2)
 
-	await s.drag(CELL, s.centre(CREDITS))
-	s.expect("credits after the drag", s.text_of(CREDITS), "9,850 cr")
-	s.expect("the emptied cell's item", cell.get_item_id(), "")
-	s.expect("the emptied cell's quantity", cell.get_quantity(), 0)
+	# Wherever the stack is let go over the store, all of it is sold; a stack of two is bought for each drop after
+	# the first.
+	var vendor := root.get_node(VENDOR)
+	for drop in DROPS:
+		if cell.get_quantity() == 0:
+			await s.click(BUY)
+			await s.click(BUY)
+		var before: int = vendor.get_credits()
+		await s.drag(CELL, s.centre(VENDOR + "/" + drop))
+		s.expect("the credits a drop on %s brings" % drop, vendor.get_credits() - before, 100)
+		s.expect("the cell after a drop on %s" % drop, [cell.get_item_id(), cell.get_quantity()], ["", 0])
+	s.expect("credits after the drops", s.text_of(CREDITS), "9,350 cr")
 	s.check("the emptied cell hides its badge", not root.get_node(CELL + "/Qty").visible)
 	s.expect("the hold's title at the end", s.text_of(TITLE), "SHIP CARGO  0 / 20")
 	s.finish("trade_screen")

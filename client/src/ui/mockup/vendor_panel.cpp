@@ -124,8 +124,12 @@ void OvVendorPanel::ready() {
     title_margin.add_child(title_box);
     root.add_child(title_margin);
 
+    // The engine offers a dropped cargo cell to the control under the pointer, then to its parents up to the first
+    // that stops the pointer. The line, the rows and their Buy buttons pass it on, so that a cell let go anywhere
+    // on the store reaches the store; a button still takes its own clicks.
     auto separator = named<engine::HSeparator>("Sep");
     separator.set_modulate({0.3F, 0.4F, 0.5F, 0.6F});
+    separator.set_mouse_filter(kMousePass);
     root.add_child(separator);
 
     auto scroll = named<engine::ScrollContainer>("Scroll");
@@ -140,6 +144,7 @@ void OvVendorPanel::ready() {
         auto row = named<engine::PanelContainer>("Row" + std::to_string(i));
         row.set("theme_override_styles/panel",
                 flat_box({0.06F, 0.08F, 0.12F, 0.7F}, {0.2F, 0.25F, 0.35F, 0.4F}, 2, 4.0));
+        row.set_mouse_filter(kMousePass);
         auto hbox = named<engine::HBoxContainer>("HBox");
         hbox.set("theme_override_constants/separation", 6);
 
@@ -168,6 +173,7 @@ void OvVendorPanel::ready() {
         buy.set_text("Buy");
         buy.set_custom_minimum_size({48.0F, 28.0F});
         buy.set_v_size_flags(kShrinkCenter);
+        buy.set_mouse_filter(kMousePass);
         buy.set("theme_override_styles/normal", flat_box({0.0F, 0.35F, 0.12F, 0.9F}, {0.0F, 0.6F, 0.2F, 0.8F}, 3, 2.0));
         buy.set("theme_override_styles/hover", flat_box({0.0F, 0.45F, 0.15F, 1.0F}, {0.0F, 0.8F, 0.3F, 1.0F}, 3, 2.0));
         buy.set("theme_override_styles/pressed", flat_box({0.0F, 0.55F, 0.2F, 1.0F}, {0.2F, 1.0F, 0.4F, 1.0F}, 3, 2.0));
