@@ -7,7 +7,8 @@
 namespace ov {
 
 // Advances the world by dt seconds and reports what happened. In client mode overlaps only become events for the
-// client to confirm; otherwise hits apply, ruined stations come back, asteroids spawn, flares expire and ships die.
+// client to confirm; otherwise hits apply, ruined stations come back, asteroids spawn and ships die. Flares expire
+// in both.
 TickOutput tick(World& world, const Registry& registry, const TickContext& context, float dt);
 
 }  // namespace ov

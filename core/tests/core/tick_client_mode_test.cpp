@@ -118,6 +118,33 @@ TEST(ClientTick, HeldSpecialsAndJumpsAreOnlyRequested) {
     EXPECT_EQ(w.ships[0].fire_seq, 2U);
 }
 
+// The pilot's own flare is in the world before the zone hears of it, and a zone that refuses it never says it has
+// gone: its life time ends it.
+TEST(ClientTick, TheLocalPilotsFlareStopsHostileShotsOnlyForItsLifeTime) {
+    World w;
+    Ship s = make_ship(kLocal, OwnerKind::Local, 1, 1000, 1000);
+    add_special(s, "flare1");
+    s.energy = registry().special("flare1").energy_cost.amount;
+    s.input.activate_special = 0;
+    w.ships.push_back(s);
+    tick(w, registry(), client_context(kLocal), 0.016F);
+    ASSERT_EQ(w.flares.size(), 1U);
+    ASSERT_EQ(w.flares[0].life_time, 5.0F);
+    w.ships[0].input = {};
+    w.ships[0].x = 3000;  // out of the shots' way
+
+    const auto shot_at_the_flare = [&](std::uint32_t seq) {
+        w.projectiles.push_back(gun_shot(seq, entity::Player{kOther}, 3, 1000, 1000));
+        const auto hits = events_of<event::GunHit>(tick(w, registry(), client_context(kLocal), 2.5F).events);
+        return !hits.empty() && std::holds_alternative<entity::Flare>(hits[0].target);
+    };
+    EXPECT_TRUE(shot_at_the_flare(1));
+    EXPECT_TRUE(shot_at_the_flare(2)) << "met before the tick's end, when its life reaches exactly 0";
+    EXPECT_TRUE(w.flares.empty());
+    EXPECT_FALSE(shot_at_the_flare(3));
+    EXPECT_EQ(w.projectiles.size(), 1U) << "the shot flies on";
+}
+
 TEST(ClientTick, MinesReportEveryTickAndCargoInReachIsReportedEachTick) {
     World w;
     w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 1000, 1000));
