@@ -1,6 +1,7 @@
 // Whole ticks as the client world runs them: overlaps become events, hit points never change.
 #include <gtest/gtest.h>
 
+#include "common/log.h"
 #include "tick_support.h"
 
 namespace ov {
@@ -143,6 +144,27 @@ TEST(ClientTick, TheLocalPilotsFlareStopsHostileShotsOnlyForItsLifeTime) {
     EXPECT_TRUE(w.flares.empty());
     EXPECT_FALSE(shot_at_the_flare(3));
     EXPECT_EQ(w.projectiles.size(), 1U) << "the shot flies on";
+}
+
+// The client steps no computer ship, so a drone that the server has zeroed and not yet removed is none of its
+// business; the server, which flies drones, still logs the one it skips.
+TEST(ClientTick, ADeadDroneAwaitingItsRemovalIsPassedOverSilently) {
+    World w;
+    Ship drone = make_ship(50000, OwnerKind::Ai, 2, 1000, 1000, "drone");
+    drone.controller = controller::Drone{.owner_id = kRemote};
+    drone.structure_hp = 0;
+    w.ships.push_back(drone);
+    World server = w;
+    ::testing::internal::CaptureStderr();
+    tick(server, registry(), server_context(), 0.016F);
+    logger().flush();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("drone not alive"), std::string::npos);
+
+    ::testing::internal::CaptureStderr();
+    for (int t = 0; t < 30; ++t) tick(w, registry(), client_context(kLocal), 0.016F);
+    logger().flush();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(w.ships.size(), 1U) << "still there, for the server to remove";
 }
 
 TEST(ClientTick, MinesReportEveryTickAndCargoInReachIsReportedEachTick) {

@@ -85,7 +85,8 @@ std::optional<ShipContext> compute_ship_context(const World& world, const Regist
     if (index >= world.ships.size()) throw std::out_of_range("ship index past the list");
     const Ship& ship = world.ships[index];
     if (!ship.alive()) {
-        if (std::holds_alternative<controller::Drone>(ship.controller)) {
+        // The side that flies drones says which it skips; the client steps no computer ship, dead or alive.
+        if (!ctx.client && std::holds_alternative<controller::Drone>(ship.controller)) {
             log_warn(
                 "[compute-ship-context] drone not alive — skipping tick_single_ship drone_id={} ai_state={} "
                 "structure_hp={}",
