@@ -51,7 +51,7 @@ ShipLoadout scout() { return fit("human_scout", {"laser", "laser"}); }
 struct Flight {
     Stage stage;
 
-    explicit Flight(const ShipLoadout& loadout = scout()) {
+    explicit Flight(const ShipLoadout& loadout = scout(), const StageOptions& options = {}) : stage(options) {
         EXPECT_TRUE(stage.host.started());
         stage.host.call("/root/World", "set_auth_credentials", {std::string("ACE"), std::string("pw"), int64_t{200}});
         stage.connect_link();
@@ -372,6 +372,17 @@ TEST(Flight, TheRadarColoursEachShipByItsTeamAgainstTheLocalOne) {
         ASSERT_NE(ship, std::end(ships)) << x;
         EXPECT_EQ(got, ship->colour) << "team " << int{ship->team};
     }
+    EXPECT_EQ(f.stage.finish(), 0);
+}
+
+// A radar of another class in the flight display is never fed: the display flies on without a word.
+TEST(Flight, ARadarOfAnotherClassIsNeverFed) {
+    Flight f(scout(), {.replaced = {{"scenes/ui/controls/radar.tscn",
+                                     "[gd_scene format=3]\n\n[node name=\"Radar\" type=\"PanelContainer\"]\n"}}});
+    ASSERT_TRUE(f.stage.host.has_node(ui("Undocked/BottomUI/Radar")));
+    f.frame(s::PlayerJoined{.player_id = kRival, .name = "RIVAL", .x = 1300, .y = 900, .team = 2, .loadout = scout()});
+    f.stage.frames(30);  // the radar's turn comes 15 times a second
+    EXPECT_EQ(f.stage.errors(), std::vector<std::string>{});
     EXPECT_EQ(f.stage.finish(), 0);
 }
 

@@ -8,7 +8,6 @@
 
 #include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
-#include "ui/radar_minimap.h"
 #include "world/world.h"
 
 namespace ov {
@@ -297,7 +296,7 @@ void UndockedScene::enter(engine::Node owner, OvWorld&) {
     structure_bar = lookup<engine::Control>(layer, "Undocked/TopUI/TopCenter/StatusBarList/StructureUI");
     velocity_bar = lookup<engine::Control>(layer, "Undocked/TopUI/TopCenter/StatusBarList/VelocityUI");
     target_panel = lookup<engine::Control>(layer, "Undocked/BottomUI/TargetInfo");
-    radar = lookup<engine::Control>(layer, "Undocked/BottomUI/Radar");
+    radar = lookup<OvRadar>(layer, "Undocked/BottomUI/Radar");  // a node of another class is never fed
 
     if (auto node = layer.find<engine::Control>("Undocked")) node.show();
     if (auto node = layer.find<engine::Control>("MainMenu")) node.hide();
@@ -462,10 +461,8 @@ void UndockedScene::show_local_ship(const OvWorld& world, const Ship& ship, floa
     radar_timer = kRadarPeriod;
     const auto contacts = world.radar_contacts();
     if (!contacts || !radar) return;
-    auto control = radar->get();
-    if (!control) return;
-    auto* minimap = engine::cast<OvRadar>(control);
-    if (minimap == nullptr) throw std::logic_error("the radar node is a " + control.get_class() + ", not an OvRadar");
+    auto* minimap = radar->get();
+    if (minimap == nullptr) return;
     engine::Array points;
     for (const RadarContact& contact : contacts->contacts) {
         engine::Dictionary point;

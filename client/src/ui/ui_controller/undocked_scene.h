@@ -11,6 +11,7 @@
 #include "ui/current_info.h"
 #include "ui/info_bar.h"
 #include "ui/online_players.h"
+#include "ui/radar_minimap.h"
 #include "ui/ui_controller/ui_scene.h"
 #include "ui/zone_queries.h"
 
@@ -50,7 +51,7 @@ public:
     std::optional<engine::Handle<engine::CanvasLayer>> root;
     std::optional<engine::Handle<engine::Control>> shield_bar, energy_bar, structure_bar, velocity_bar;
     std::optional<engine::Handle<engine::Control>> target_panel;
-    std::optional<engine::Handle<engine::Control>> radar;
+    std::optional<engine::Handle<OvRadar>> radar;
     std::optional<engine::Handle<OvInfoBar>> info_bar;
     std::optional<engine::Handle<OvCurrentInfo>> current_info;
     std::optional<engine::Handle<OvOnlinePlayers>> online_players;
