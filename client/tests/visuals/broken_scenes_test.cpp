@@ -92,6 +92,48 @@ TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
     EXPECT_EQ(stage.finish(), 4) << "the four errors, and no leaked node";
 }
 
+// A hull whose turret holder also holds a node of another kind: that node is no turret, and the rest is built.
+TEST(BrokenScenes, AStrayChildAmongAHullsTurretsIsPassedOverAndTheShipBuiltWhole) {
+    BrokenProject project;
+    project.write("scenes/ships/signed_carrier.tscn",
+                  "[gd_scene format=3]\n\n"
+                  "[ext_resource type=\"PackedScene\" path=\"res://scenes/ships/carrier.tscn\" id=\"base\"]\n\n"
+                  "[node name=\"Carrier\" instance=ExtResource(\"base\")]\n\n"
+                  "[node name=\"Sign\" type=\"Label\" parent=\"Sprite/Turrets\"]\n");
+    Stage stage(project.dir());
+    ASSERT_TRUE(stage.host.started());
+
+    h::Object* ship = stage.add("OvShipVisual");
+    stage.call(ship, "setup",
+               {std::int64_t{1}, "a", std::int64_t{1}, "signed_carrier", 0.0, 0.0, false, 100.0, 100.0, 10.0,
+                std::int64_t{4}});
+    EXPECT_EQ(stage.host.errors(), 0) << ::testing::PrintToString(stage.host.errors_text());
+    h::Object* scene = stage.scene_with(ship, "Sprite/Turrets");
+    ASSERT_NE(scene, nullptr);
+    int reticles = 0, sparks = 0;
+    for (h::Object* child : stage.kids(ship)) {
+        if (child->cls->name == "OvTargetReticule") {
+            ++reticles;
+        } else if (child != scene) {
+            ++sparks;
+        }
+    }
+    EXPECT_EQ(reticles, 1);
+    EXPECT_EQ(sparks, 4);
+
+    std::vector<h::Object*> mounts = stage.kids(stage.find(scene, "Sprite/Turrets"));
+    ASSERT_EQ(mounts.size(), 5U);
+    ASSERT_EQ(stage.name(mounts[4]), "Sign");
+    EXPECT_TRUE(stage.visible(mounts[4])) << "not the ship's to hide";
+    // The four turrets take the shots in turn, the fifth shot the first turret again.
+    const double headings[] = {0.5, -2.0, 3.0, 1.25, -0.75};
+    for (int shot = 0; shot < 5; ++shot) {
+        stage.call(ship, "on_turret_fired", {headings[shot]});
+        EXPECT_NEAR(stage.call(mounts[shot % 4], "get_global_rotation").num(), headings[shot], 1e-4) << shot;
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(BrokenScenes, ATurretThatCannotAimAndAPingWithoutItsBulletAreReportedOnceAndLeaveNothing) {
     BrokenProject project;
     Stage stage(project.dir());
