@@ -136,6 +136,14 @@ std::optional<RadarSnapshot> radar_contacts(const World& world, std::optional<st
     return out;
 }
 
+std::vector<RadarPoint> radar_points(const RadarSnapshot& snapshot) {
+    std::vector<RadarPoint> out;
+    out.reserve(snapshot.contacts.size());
+    for (const RadarContact& contact : snapshot.contacts)
+        out.push_back({{contact.x, contact.y}, radar_contact_color(contact.contact_class)});
+    return out;
+}
+
 bool special_slot_active(const Ship& ship, std::uint32_t slot) noexcept {
     if (ship.cloak_slot == slot && (ship.cloak_active || ship.stealth_active)) return true;
     if (ship.detector_slot == slot && ship.detector_active) return true;

@@ -16,6 +16,7 @@
 #include "def/registry.h"
 #include "protocol/records.h"
 #include "state/world.h"
+#include "ui/radar.h"
 
 namespace ov {
 
@@ -73,6 +74,10 @@ struct RadarSnapshot {
 
 // Every other ship the local ship sees and every station, classed; nothing without a local ship.
 std::optional<RadarSnapshot> radar_contacts(const World& world, std::optional<std::uint64_t> local_id);
+
+// The radar widget's points for the contacts, in their order: each at its world position, in the colour of its class
+// (`radar_contact_color`).
+std::vector<RadarPoint> radar_points(const RadarSnapshot& snapshot);
 
 struct WeaponSlotEntry {
     std::string name;

@@ -146,5 +146,34 @@ TEST(Radar, HiddenShipsNeedTheDetectorAndEachShipIsClassedByItsTeam) {
     }
 }
 
+// The flight display paints each contact where it is, in the colour of its class; a class it does not know is white,
+// as a point without a colour is, rather than the colour of a station that shoots on sight.
+TEST(Radar, EachContactIsPaintedWhereItIsInTheColourOfItsClass) {
+    constexpr Rgba kWhite{1.0F, 1.0F, 1.0F, 1.0F};
+    const struct {
+        std::uint8_t contact_class;
+        Rgba colour;
+    } cases[] = {
+        {0, {0.2F, 0.95F, 0.3F, 1.0F}},
+        {1, {0.95F, 0.25F, 0.25F, 1.0F}},
+        {2, {0.95F, 0.85F, 0.25F, 1.0F}},
+        {3, {0.3F, 0.85F, 0.95F, 1.0F}},
+        {4, {0.95F, 0.55F, 0.2F, 1.0F}},
+        {5, kWhite},
+        {255, kWhite},
+    };
+    RadarSnapshot snapshot{.center_x = 5, .center_y = 6};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        snapshot.contacts.push_back({10.0F * static_cast<float>(i), -2.5F, cases[i].contact_class});
+    const std::vector<RadarPoint> points = radar_points(snapshot);
+    ASSERT_EQ(points.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(points[i].position, (Vec2{10.0F * static_cast<float>(i), -2.5F})) << i;
+        const Rgba& got = points[i].color;
+        EXPECT_EQ(got, cases[i].colour) << "class " << int{cases[i].contact_class} << ": " << got.r << " " << got.g
+                                        << " " << got.b;
+    }
+}
+
 }  // namespace
 }  // namespace ov

@@ -8,6 +8,7 @@
 
 #include "net/clock_sync/ov_clock_sync.h"
 #include "net/socket/network_socket.h"
+#include "ui/widget_support.h"
 #include "world/world.h"
 
 namespace ov {
@@ -29,12 +30,6 @@ constexpr engine::Color kEmptyGrey{0.5F, 0.5F, 0.5F, 1.0F};
 constexpr engine::Color kActiveCyan{0.0F, 1.0F, 1.0F, 1.0F};
 constexpr engine::Color kCoolingOrange{1.0F, 0.5F, 0.0F, 1.0F};
 constexpr engine::Color kWarpGreen{0.25F, 0.85F, 0.45F, 1.0F};
-
-// By a radar contact's class: own team, other team, no team, station, station with the player on its list.
-constexpr engine::Color kRadarColours[] = {
-    {0.2F, 0.95F, 0.3F, 1.0F},  {0.95F, 0.25F, 0.25F, 1.0F}, {0.95F, 0.85F, 0.25F, 1.0F},
-    {0.3F, 0.85F, 0.95F, 1.0F}, {0.95F, 0.55F, 0.2F, 1.0F},
-};
 
 constexpr std::size_t kMissileRows = 4;
 constexpr std::size_t kSpecialRows = 9;
@@ -464,10 +459,10 @@ void UndockedScene::show_local_ship(const OvWorld& world, const Ship& ship, floa
     auto* minimap = radar->get();
     if (minimap == nullptr) return;
     engine::Array points;
-    for (const RadarContact& contact : contacts->contacts) {
+    for (const RadarPoint& dot : radar_points(*contacts)) {
         engine::Dictionary point;
-        point.set("position", engine::Vector2{contact.x, contact.y});
-        point.set("color", kRadarColours[std::min<std::size_t>(contact.contact_class, 4)]);
+        point.set("position", engine::Vector2{dot.position.x, dot.position.y});
+        point.set("color", ui::to_engine(dot.color));
         points.push_back(point);
     }
     minimap->center_position = {contacts->center_x, contacts->center_y};
