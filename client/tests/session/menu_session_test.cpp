@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "../game_copy.h"
 #include "harness.h"
 #include "ov_host/host.h"
 #include "protocol/wire.h"
@@ -33,9 +34,7 @@ struct ProjectCopy {
         dir = fs::temp_directory_path() / ("ov-session-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const auto& entry : fs::directory_iterator(OV_GAME_DIR))
-            if (entry.path().filename() != "bin")
-                fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
+        test::copy_game_project(OV_GAME_DIR, dir);
     }
     ~ProjectCopy() {
         std::error_code ignored;

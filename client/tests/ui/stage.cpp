@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "../game_copy.h"
+
 namespace ov::ui_test {
 
 namespace fs = std::filesystem;
@@ -17,10 +19,7 @@ ProjectCopy::ProjectCopy(const std::function<std::string(std::string)>& edit, co
     dir = fs::temp_directory_path() / ("ov-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(OV_GAME_DIR)) {
-        if (entry.path().filename() == "bin") continue;
-        fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
-    }
+    test::copy_game_project(OV_GAME_DIR, dir);
     for (const std::string& file : without) fs::remove(dir / file);
     for (const auto& [file, text] : replaced) std::ofstream(dir / file, std::ios::trunc) << text;
     if (!edit) return;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "../game_copy.h"
 #include "stage.h"
 
 namespace ov::visuals_test {
@@ -19,8 +20,7 @@ class BrokenProject {
 public:
     BrokenProject() : dir_(fs::temp_directory_path() / ("ov-broken-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
-        fs::copy(OV_GAME_DIR, dir_, fs::copy_options::recursive);
-        fs::remove_all(dir_ / "bin");
+        test::copy_game_project(OV_GAME_DIR, dir_);
         write("scenes/ships/human_hornet.tscn", "[gd_scene format=3]\n\n[node name=\"Hornet\" type=\"Node\"]\n");
         write("scenes/vfx/gun_impact.tscn", "[gd_scene format=3]\n\n[node name=\"Impact\" type=\"Node\"]\n");
         write("scenes/projectiles/pulsar3.tscn", "[gd_scene format=3]\n\n[node name=\"Burst\" type=\"Node\"]\n");

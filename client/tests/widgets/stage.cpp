@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../game_copy.h"
+
 namespace ov::widgets_test {
 
 namespace fs = std::filesystem;
@@ -14,10 +16,7 @@ ProjectCopy::ProjectCopy(const std::map<std::string, std::string>& extra) {
     dir = fs::temp_directory_path() / ("ov-widgets-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(OV_GAME_DIR)) {
-        if (entry.path().filename() == "bin") continue;
-        fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::recursive);
-    }
+    test::copy_game_project(OV_GAME_DIR, dir);
     for (const auto& [name, text] : extra) {
         fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name) << text;

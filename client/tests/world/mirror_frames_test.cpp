@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../game_copy.h"
 #include "def/loadout.h"
 #include "def/registry.h"
 #include "one_station_zone.h"
@@ -199,8 +200,7 @@ public:
     BrokenProject(const std::string& scene, const std::string& root)
         : dir_(fs::temp_directory_path() / ("ov-world-broken-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
-        fs::copy(OV_GAME_DIR, dir_, fs::copy_options::recursive);
-        fs::remove_all(dir_ / "bin");
+        test::copy_game_project(OV_GAME_DIR, dir_);
         std::ofstream(dir_ / scene) << "[gd_scene format=3]\n\n[node name=\"" << root << "\" type=\"Node\"]\n";
     }
     BrokenProject(const BrokenProject&) = delete;
