@@ -26,6 +26,8 @@ from dataclasses import dataclass, field
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIBRARY = ("core/src", "channel/src", "client/src", "engine/src")
+# Labels of the long end-to-end runs (whole scenarios, soaks).
+SLOW = {"scenario", "soak", "session"}
 SWEPT = os.path.join(ROOT, "mutants", "swept.tsv")
 SURVIVORS = os.path.join(ROOT, "mutants", "survivors.tsv")
 
@@ -217,6 +219,7 @@ class Workspace:
         self.tree = os.path.join(self.base, "tree")
         self.build = os.path.join(self.base, "build")
         self.log = os.path.join(self.base, "last.log")
+        self.exclude = []
 
     def sync(self):
         """Copies the checkout's files (tracked and new, not ignored) into the tree, touching only those that differ."""
@@ -277,77 +280,69 @@ def run(cmd, quiet=False, **kw):
 # ---------------------------------------------------------------------------------------------- tests
 
 class Tests:
-    """Which ctest cases run which program, and which programs load which library."""
+    """Which program each ctest label runs, and which programs load which library."""
 
     def __init__(self, ws):
         self.ws = ws
         listing = subprocess.run(["ctest", "--test-dir", ws.build, "--show-only=json-v1"], capture_output=True,
                                  text=True, check=True).stdout
-        self.by_program = {}
+        self.labels_of = {}
         for test in json.loads(listing)["tests"]:
             program = os.path.relpath(test["command"][0], ws.build) if test.get("command") else ""
-            self.by_program.setdefault(program, []).append(test["name"])
+            for prop in test.get("properties", []):
+                if prop["name"] == "LABELS":
+                    self.labels_of.setdefault(program, set()).update(prop["value"])
         # A test program that loads a library at run time names it as an order-only input.
         self.loaders = {}
-        for program in self.by_program:
+        for program in self.labels_of:
             q = subprocess.run(["ninja", "-C", ws.build, "-t", "query", program], capture_output=True, text=True)
             order_only = q.stdout.split("||", 1)[1] if "||" in q.stdout else ""
             for lib in re.findall(r"(\S+\.so)\b", order_only):
-                self.loaders.setdefault(lib, set()).add(program)
-        # Programs that load the shipped library by the environment ctest gives them.
-        shipped = os.path.relpath(os.path.join(ws.tree, "game", "bin", "libov_client.so"), ws.build)
-        self.loaders.setdefault(shipped, set())
+                self.loaders.setdefault(os.path.basename(lib), set()).add(program)
+        # The scenario tests play the shipped library through the runner's script, which names no input.
+        shipped = "libov_client.so"
+        for program in self.labels_of:
+            if os.path.basename(program) == "bash":
+                self.loaders.setdefault(shipped, set()).add(program)
 
     def reached(self, linked):
         programs = set()
         for out in linked:
-            if out in self.by_program:
+            if out in self.labels_of:
                 programs.add(out)
-            for lib, users in self.loaders.items():
-                if os.path.normpath(lib) == os.path.normpath(out) or os.path.basename(lib) == os.path.basename(out):
-                    programs |= users
-        return sorted(programs)
+            programs |= self.loaders.get(os.path.basename(out), set())
+        return programs
 
-    def run(self, programs, exclude, home):
-        """True when some test fails (the mutant is caught); the first failing test's name or a reason."""
-        names = [n for p in programs for n in self.by_program.get(p, []) if n not in exclude]
-        if not names:
+    def run(self, programs, home):
+        """(True, test) when a test fails, (False, "") when none does, (None, why) when no test can see it."""
+        labels = set().union(*[self.labels_of[p] for p in programs]) if programs else set()
+        if not labels:
             return None, "no test reaches it"
-        # The home folder's programs first: most breaks are caught there, in a fraction of the time.
-        first = [n for p in programs if home in p for n in self.by_program.get(p, []) if n not in exclude]
-        rest = [n for n in names if n not in set(first)]
-        for batch in (first, rest):
-            if not batch:
-                continue
-            failed = self.ctest(batch)
-            if failed:
-                return True, failed
+        # The home folder's labels first, as most breaks are caught there, and the long end-to-end runs last: a
+        # batch that has failed still waits for the cases it started.
+        first = set().union(*[self.labels_of[p] for p in programs if os.path.basename(p).startswith(home)] or [set()])
+        for batch in (first - SLOW, labels - first - SLOW, labels & SLOW):
+            if batch:
+                failed = self.ctest(batch)
+                if failed:
+                    return True, failed
         return False, ""
 
-    def ctest(self, names):
-        """Runs the named cases, in batches that keep each pattern well under the kernel's limit on one argument."""
-        batch, size = [], 0
-        for name in names + [None]:
-            if name is not None and size + len(name) < 60_000:
-                batch.append(re.escape(name)); size += len(name) + 1
-                continue
-            failed = self.ctest_batch("^(" + "|".join(batch) + ")$") if batch else ""
-            if failed:
-                return failed
-            batch, size = ([re.escape(name)], len(name)) if name else ([], 0)
-        return ""
-
-    def ctest_batch(self, pattern):
+    def ctest(self, labels):
         p = subprocess.run(["ctest", "--test-dir", self.ws.build, "-j", str(self.ws.args.test_jobs),
                             "--stop-on-failure", "--timeout", str(self.ws.args.timeout), "--no-tests=error",
-                            "-R", pattern], capture_output=True, text=True)
+                            "-L", "^(" + "|".join(sorted(labels)) + ")$", *self.ws.exclude], capture_output=True,
+                           text=True)
         if p.returncode == 0:
             return ""
         with open(os.path.join(self.ws.base, "ctest.log"), "w") as f:
             f.write(p.stdout + p.stderr)
         m = re.search(r"^\s*\d+ - (\S+) \(", p.stdout, re.M) or re.search(
             r"Test\s+#\d+: (\S+) \.+\s*\*\*\*", p.stdout)
-        return m.group(1) if m else "ctest failed"
+        # A run that failed without naming a failing case (a test list that would not load, say) is no verdict.
+        if not m:
+            raise RuntimeError(f"ctest failed without a failing test; see {self.ws.base}/ctest.log")
+        return m.group(1)
 
 
 def baseline(ws, tests):
@@ -419,7 +414,28 @@ def blob(path):
 
 def library_files():
     out = subprocess.run(["git", "ls-files", "--", *LIBRARY], cwd=ROOT, capture_output=True, text=True).stdout
-    return [f for f in out.split() if f.endswith((".cpp", ".h", ".hpp"))]
+    # Sources before headers: a break in a header rebuilds every file that includes it, many times the cost.
+    files = [f for f in out.split() if f.endswith((".cpp", ".h", ".hpp"))]
+    return sorted(files, key=lambda f: (not f.endswith(".cpp"), f))
+
+
+def judge(ws, tests, args, path):
+    """Builds the break in place and runs what can see it: ("caught", by), ("survived", note) or ("invalid", why)."""
+    built, linked = ws.ninja(timeout=1800)
+    if not built:
+        return "invalid", "does not build"
+    try:
+        caught, by = tests.run(tests.reached(linked), path.split("/")[0] + "_")
+    except RuntimeError as e:
+        print(f"[mutants] {e}", flush=True)
+        return "invalid", str(e)
+    if caught:
+        return "caught", by
+    if caught is not None and args.engine and path.startswith("client/src"):
+        played = engine_stage(ws)
+        if played:
+            return "caught", "the engine's " + played
+    return "survived", by
 
 
 def main():
@@ -480,6 +496,7 @@ def main():
                        capture_output=True)
     tests = Tests(ws)
     failing = baseline(ws, tests)
+    ws.exclude = ["-E", "^(" + "|".join(re.escape(n) for n in sorted(failing)) + ")$"] if failing else []
     if failing:
         print(f"[mutants] left out, failing without a mutant: {' '.join(sorted(failing))}", flush=True)
 
@@ -508,20 +525,8 @@ def main():
             with open(target, "w", encoding="utf-8") as f:
                 f.write("\n".join(broken))
             t0 = time.monotonic()
-            by = ""
             try:
-                built, linked = ws.ninja(timeout=1800)
-                if not built:
-                    verdict, by = "invalid", "does not build"
-                else:
-                    caught, by = tests.run(tests.reached(linked), failing, path.split("/")[0] + "_")
-                    if caught:
-                        verdict = "caught"
-                    elif caught is not None and args.engine and path.startswith("client/src") and (
-                            played := engine_stage(ws)):
-                        verdict, by = "caught", "the engine's " + played
-                    else:
-                        verdict = "survived"
+                verdict, by = judge(ws, tests, args, path)
             finally:
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(original)
@@ -541,7 +546,8 @@ def main():
             totals[k] += counts[k]
         if path in only:
             continue
-        record(path, [path, blob(path), str(counts["tried"]), str(counts["caught"]), str(counts["survived"]),
+        # The content swept is the copy's, which the checkout may have moved past since the sweep began.
+        record(path, [path, blob(target), str(counts["tried"]), str(counts["caught"]), str(counts["survived"]),
                       str(counts["invalid"]), f"{time.monotonic() - file_started:.0f}"], rows)
     print(f"[mutants] tried {totals['tried']}, caught {totals['caught']}, survived {totals['survived']}, "
           f"did not build {totals['invalid']}")
