@@ -1,13 +1,16 @@
 // Every engine class of the shipped library, as the engine sees it once the library has loaded in the editor: its
 // base, the callbacks its lookup answers, its properties (order, type, hint, usage, accessors) with the values a
-// fresh instance holds, and the class reference it hands to the editor's help.
+// fresh instance holds, its methods and signals as members.txt lists them, and the class reference it hands to the
+// editor's help.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,7 @@ constexpr int kBool = 1, kInt = 2, kFloat = 3, kString = 4, kVector2 = 5, kColor
 constexpr std::uint32_t kExported = 6;  // PROPERTY_USAGE_DEFAULT: stored and shown in the inspector
 constexpr std::uint32_t kScriptOnly = 0;
 constexpr std::uint32_t kHintResourceType = 17;
+constexpr std::uint32_t kConstMethod = 4;  // METHOD_FLAG_CONST
 
 struct Prop {
     std::string name;
@@ -401,72 +405,143 @@ TEST_F(Classes, TheHelpCarriesTheMembersDescriptions) {
     }
 }
 
-// The network socket's methods, as the engine lists them: its own two, then the sending methods, the account
-// service's requests and the link figures, each group in its own order. The groups live in four source files, and
-// the engine sees them in this order whatever order those files are linked in. The getters are const.
-TEST_F(Classes, TheNetworkSocketsMethodsComeInTheirGroupsOrder) {
-    const std::vector<std::string> want = {
-        "connect_auth",
-        "disconnect_game",
-        // sending
-        "send_position",
-        "send_position_inactive",
-        "send_gun_fired",
-        "send_missile_fired",
-        "send_special_activation",
-        "send_buy_module",
-        "send_sell_module",
-        "send_equip_module",
-        "send_unequip_module",
-        "send_chat_global",
-        "send_chat_team",
-        "send_chat_squad",
-        "send_chat_arena",
-        "send_chat_private",
-        "send_tracker_docked",
-        "send_tracker_undocked",
-        "send_tracker_ship_change",
-        "send_tracker_team_change",
-        "send_tracker_score",
-        "send_tracker_ship_destroyed",
-        "send_trade_request_prices",
-        "send_trade_buy",
-        "send_trade_sell",
-        "send_squad_base_request_info",
-        "send_squad_base_damage",
-        "send_set_jump_point",
-        "send_clear_jump_point",
-        "send_pickup_cargo",
-        "send_meteor_damage",
-        // the account service
-        "begin_connection_attempt",
-        "login",
-        "create_account",
-        "change_password",
-        "forgot_password",
-        "request_leaderboard",
-        "transfer_funds",
-        "add_bounty",
-        "request_zone_token",
-        "squad_create",
-        "squad_join",
-        "squad_leave",
-        "squad_request_info",
-        // the link's figures
-        "rx_kbps const",
-        "tx_kbps const",
-        "rx_pps const",
-        "tx_pps const",
-        "tx_fps const",
-        "tx_batch_avg const",
-    };
-    const h::ClassInfo* cls = host_->runtime().find_class("OvNetworkSocket");
-    ASSERT_NE(cls, nullptr);
-    std::vector<std::string> registered;
-    for (const auto& m : host_->runtime().method_store)
-        if (m->owner == cls && m->is_ext)
-            registered.push_back(m->name.str() + ((m->ext.flags & 4U) != 0 ? " const" : ""));
-    EXPECT_EQ(registered, want);
+// A member of a class as members.txt writes it: "name(arg, ...)", then " const" for a const method.
+struct Member {
+    std::string name;
+    std::vector<std::string> arguments;
+    bool is_const = false;
+};
+
+std::string text_of(const Member& m) {
+    std::string out = m.name + "(";
+    for (std::size_t n = 0; n < m.arguments.size(); ++n) out += (n == 0 ? "" : ", ") + m.arguments[n];
+    return out + ")" + (m.is_const ? " const" : "");
+}
+
+Member member_of(std::string_view line) {
+    Member m;
+    const auto open = line.find('('), close = line.find(')');
+    if (open == std::string_view::npos || close < open) throw std::runtime_error("not a member: " + std::string(line));
+    m.name = line.substr(0, open);
+    for (std::string_view rest = line.substr(open + 1, close - open - 1); !rest.empty();) {
+        const auto comma = std::min(rest.find(','), rest.size());
+        std::string_view argument = rest.substr(0, comma);
+        while (argument.starts_with(' ')) argument.remove_prefix(1);
+        m.arguments.emplace_back(argument);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    m.is_const = line.substr(close + 1) == " const";
+    return m;
+}
+
+// A class's members as the list gives them: its methods in blocks (one, unless the class's methods come from
+// several source files), and its signals.
+struct Listed {
+    std::vector<std::vector<Member>> blocks;
+    std::vector<Member> signals;
+};
+
+std::map<std::string, Listed> listed_members() {
+    const char* checkout = std::getenv("OV_SOURCE_DIR");
+    if (checkout == nullptr) throw std::runtime_error("OV_SOURCE_DIR names the checkout");
+    std::ifstream file(std::string(checkout) + "/client/tests/classes/members.txt");
+    if (!file) throw std::runtime_error("no members.txt in the checkout");
+    std::map<std::string, Listed> out;
+    Listed* current = nullptr;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line.starts_with('#')) continue;
+        if (line.starts_with("class ")) {
+            current = &out[line.substr(6)];
+            continue;
+        }
+        if (current == nullptr) throw std::runtime_error("a member before any class: " + line);
+        if (line.starts_with("block ")) {
+            current->blocks.emplace_back();
+        } else if (line.starts_with("signal ")) {
+            current->signals.push_back(member_of(std::string_view(line).substr(7)));
+        } else {
+            if (current->blocks.empty()) current->blocks.emplace_back();
+            current->blocks.back().push_back(member_of(line));
+        }
+    }
+    return out;
+}
+
+// The member as registered, written as the list writes it: an argument the list leaves free is "_".
+std::string text_against(Member got, const std::vector<Member>& listed) {
+    for (const Member& want : listed)
+        if (want.name == got.name && want.arguments.size() == got.arguments.size())
+            for (std::size_t n = 0; n < want.arguments.size(); ++n)
+                if (want.arguments[n] == "_") got.arguments[n] = "_";
+    return text_of(got);
+}
+
+// What differs between the members registered and those listed, or nothing.
+std::string difference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    if (got == want) return "";
+    std::string out;
+    for (const auto& w : want)
+        if (std::find(got.begin(), got.end(), w) == got.end()) out += "\n  lacks " + w;
+    for (const auto& g : got)
+        if (std::find(want.begin(), want.end(), g) == want.end()) out += "\n  has " + g + ", which is not listed";
+    if (!out.empty()) return out;
+    if (got.size() != want.size()) return "\n  has some of them twice";
+    const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin());
+    return "\n  has them in another order: " + *g + " where the list has " + *w;
+}
+
+// Every class offers scripts the methods and signals of members.txt: a method dropped, renamed, given other
+// arguments or another const flag, or moved out of its place fails here. The blocks of OvWorld stand in the order
+// the engine met them, each whole and in its own order.
+TEST_F(Classes, OfferScriptsTheMethodsAndSignalsTheyList) {
+    const std::map<std::string, Listed> listed = listed_members();
+    std::vector<std::string> classes, want_classes;
+    for (const auto& [name, members] : listed) classes.push_back(name);
+    for (const auto& row : rows()) want_classes.push_back(row.name);
+    std::sort(want_classes.begin(), want_classes.end());
+    EXPECT_EQ(classes, want_classes);
+
+    const h::Runtime& rt = host_->runtime();
+    for (const auto& [name, members] : listed) {
+        const h::ClassInfo* cls = rt.find_class(name);
+        ASSERT_NE(cls, nullptr) << name;
+        std::vector<Member> methods;
+        for (const auto& block : members.blocks) methods.insert(methods.end(), block.begin(), block.end());
+
+        std::vector<std::string> got;
+        for (const auto& m : rt.method_store) {
+            if (m->owner != cls || !m->is_ext) continue;
+            Member registered{m->name.str(), {}, (m->ext.flags & kConstMethod) != 0};
+            for (const auto& argument : m->args) registered.arguments.push_back(argument.name);
+            got.push_back(text_against(registered, methods));
+        }
+        // The blocks in the order of their first methods' places among those registered.
+        std::vector<const std::vector<Member>*> blocks;
+        for (const auto& block : members.blocks) blocks.push_back(&block);
+        const auto place = [&](const std::vector<Member>* block) {
+            return block->empty() ? got.size()
+                                  : static_cast<std::size_t>(
+                                        std::find(got.begin(), got.end(), text_of(block->front())) - got.begin());
+        };
+        std::stable_sort(blocks.begin(), blocks.end(), [&](auto* a, auto* b) { return place(a) < place(b); });
+        std::vector<std::string> want;
+        for (const auto* block : blocks)
+            for (const Member& m : *block) want.push_back(text_of(m));
+        const std::string methods_differ = difference(got, want);
+        EXPECT_TRUE(methods_differ.empty()) << name << "'s methods:" << methods_differ;
+
+        std::vector<std::string> got_signals, want_signals;
+        for (const auto& s : rt.signal_store)
+            if (std::any_of(cls->signals.begin(), cls->signals.end(),
+                            [&](const auto& entry) { return entry.second == s.get(); })) {
+                Member signal{s->name.str(), {}, false};
+                for (const auto& argument : s->args) signal.arguments.push_back(argument.name);
+                got_signals.push_back(text_of(signal));
+            }
+        for (const Member& s : members.signals) want_signals.push_back(text_of(s));
+        const std::string signals_differ = difference(got_signals, want_signals);
+        EXPECT_TRUE(signals_differ.empty()) << name << "'s signals:" << signals_differ;
+    }
 }
 
 // What a fresh instance holds that no property shows, where a method reads it.

@@ -1,114 +1,119 @@
-# The methods that scripts and the class reference see of the widgets, the station visual and the network socket, as
-# the engine lists them: in the order they were registered, each marked const or not as registered. The engine's own
-# list is the judge here, so an order or flag that the binding hands over wrongly fails even where the stand-in would
-# agree.
+# The methods and signals that scripts see of every engine class of the library, as the engine lists them: in the
+# order they were registered, each marked const or not as registered, with its arguments' names. The list is
+# client/tests/classes/members.txt, which the C++ tests hold the stand-in engine to; the engine's own listing is the
+# judge here, so an order or flag that the binding hands over wrongly fails even where the stand-in would agree.
 extends SceneTree
 
+const LIST := "../client/tests/classes/members.txt"
 
-static func accessors(properties: Array, setters: bool) -> Array:
-	var out := []
-	for p: String in properties:
-		out.append("get_%s const" % p)
-		if setters:
-			out.append("set_%s" % p)
+
+static func text_of(name: String, arguments: Array, is_const: bool) -> String:
+	return "%s(%s)%s" % [name, ", ".join(PackedStringArray(arguments)), " const" if is_const else ""]
+
+
+# A line of the list, "name(arg, ...)" and perhaps " const", as [name, arguments, is_const].
+static func member_of(line: String) -> Array:
+	var open := line.find("(")
+	var close := line.find(")")
+	var arguments := []
+	for argument in line.substr(open + 1, close - open - 1).split(",", false):
+		arguments.append(argument.strip_edges())
+	return [line.substr(0, open), arguments, line.substr(close + 1) == " const"]
+
+
+# Class name -> {"blocks": [[member, ...], ...], "signals": [member, ...]}.
+static func listed() -> Dictionary:
+	var path := ProjectSettings.globalize_path("res://").path_join(LIST).simplify_path()
+	var file := FileAccess.open(path, FileAccess.READ)
+	if file == null:
+		return {}
+	var out := {}
+	var current: Dictionary
+	while not file.eof_reached():
+		var line := file.get_line()
+		if line.is_empty() or line.begins_with("#"):
+			continue
+		if line.begins_with("class "):
+			current = {"blocks": [], "signals": []}
+			out[line.substr(6)] = current
+		elif line.begins_with("block "):
+			current["blocks"].append([])
+		elif line.begins_with("signal "):
+			current["signals"].append(member_of(line.substr(7)))
+		else:
+			if current["blocks"].is_empty():
+				current["blocks"].append([])
+			current["blocks"][-1].append(member_of(line))
 	return out
 
 
-func expected() -> Dictionary:
-	return {
-		"OvStatusBar":
-		[
-			"set_field_name", "set_max_value", "set_current_value", "set_bar_style", "set_is_na",
-			"set_label_color", "set_values", "update_display", "update_color const"
-		]
-		+ accessors(["field_name", "max_value", "current_value", "bar_style", "is_na", "label_color"], false),
-		"OvTargetInfo":
-		[
-			"set_target_name", "set_target_location", "set_current_location", "set_target_bounty",
-			"set_is_hostile", "set_target_shields", "set_target_structure", "set_no_target", "set_target_icon",
-			"set_target_team", "set_target_heading", "set_info", "clear_info", "update_display"
-		]
-		+ accessors(
-			[
-				"target_name", "target_location", "current_location", "target_bounty", "is_hostile",
-				"target_shields", "target_structure", "no_target", "target_icon", "target_team", "target_heading"
-			],
-			false
-		),
-		"OvRadar":
-		["set_radar_points", "set_sector_size", "set_grid_color"]
-		+ accessors(["center_position", "sector_width", "sector_height"], true)
-		+ accessors(["grid_color", "radar_points"], false),
-		"OvInfoBar":
-		["set_latency", "set_frame_rate", "set_text_color", "update_color", "update_display"]
-		+ accessors(["latency", "frame_rate", "text_color"], false),
-		"OvCurrentInfo":
-		["set_player_name", "set_funds", "set_team", "set_bounty", "set_score", "update_display"]
-		+ accessors(["player_name", "funds", "team", "bounty", "score"], false),
-		"OvMessagePanel": ["set_message_type", "apply_style"] + accessors(["message_type"], false),
-		"OvMenuButton":
-		[
-			"set_background_texture", "set_texture_normal", "set_button_label", "_on_mouse_entered",
-			"_on_mouse_exited", "update_color const"
-		]
-		+ accessors(["background_texture", "texture_normal"], false)
-		+ accessors(["texture_hover", "texture_pressed"], true)
-		+ accessors(["button_label"], false)
-		+ accessors(["disabled"], true),
-		"OvStationVisual":
-		(
-			accessors(
-				[
-					"station_id", "station_name", "object_type", "level", "team", "collider_radius", "shield_hp",
-					"structure_hp", "max_structure", "is_destroyed", "local_player_id", "_is_kos"
-				],
-				true
-			)
-			+ [
-				"setup", "update_kill_on_sight", "flash_shield", "destroy", "show_target_reticle",
-				"hide_target_reticle", "_on_explosion_finished", "on_turret_fired"
-			]
-		),
-		"OvNewsPanel": [],
-		"OvServerMessage": ["set_message", "set_menu_data"],
-		"OvShipSelector": ["get_ship const", "_prev_ship", "_next_ship", "update_display"],
-		"OvTeamSelector": ["get_team const", "update_health", "_change_team", "update_display"],
-		"OvDebugMenu": ["_on_spawn_state"],
-		# Its own two, then the sending methods, the account service's requests and the link's figures: four groups
-		# from four source files, in this order whatever order the files are linked in.
-		"OvNetworkSocket":
-		["connect_auth", "disconnect_game"]
-		+ [
-			"send_position", "send_position_inactive", "send_gun_fired", "send_missile_fired",
-			"send_special_activation", "send_buy_module", "send_sell_module", "send_equip_module",
-			"send_unequip_module", "send_chat_global", "send_chat_team", "send_chat_squad", "send_chat_arena",
-			"send_chat_private", "send_tracker_docked", "send_tracker_undocked", "send_tracker_ship_change",
-			"send_tracker_team_change", "send_tracker_score", "send_tracker_ship_destroyed",
-			"send_trade_request_prices", "send_trade_buy", "send_trade_sell", "send_squad_base_request_info",
-			"send_squad_base_damage", "send_set_jump_point", "send_clear_jump_point", "send_pickup_cargo",
-			"send_meteor_damage"
-		]
-		+ [
-			"begin_connection_attempt", "login", "create_account", "change_password", "forgot_password",
-			"request_leaderboard", "transfer_funds", "add_bounty", "request_zone_token", "squad_create", "squad_join",
-			"squad_leave", "squad_request_info"
-		]
-		+ [
-			"rx_kbps const", "tx_kbps const", "rx_pps const", "tx_pps const", "tx_fps const",
-			"tx_batch_avg const"
-		],
-	}
+# The registered member as the list writes it: an argument that the list leaves free is "_".
+static func text_against(name: String, arguments: Array, is_const: bool, methods: Array) -> String:
+	for want: Array in methods:
+		if want[0] == name and want[1].size() == arguments.size():
+			for n in arguments.size():
+				if want[1][n] == "_":
+					arguments[n] = "_"
+	return text_of(name, arguments, is_const)
+
+
+static func difference(who: String, got: Array, want: Array) -> PackedStringArray:
+	var out: PackedStringArray = []
+	for w: String in want:
+		if not w in got:
+			out.append("%s lacks %s" % [who, w])
+	for g: String in got:
+		if not g in want:
+			out.append("%s has %s, which is not listed" % [who, g])
+	if out.is_empty() and got != want:
+		for n in got.size():
+			if got[n] != want[n]:
+				out.append("%s has them in another order: %s where the list has %s" % [who, got[n], want[n]])
+				break
+	return out
 
 
 func _initialize() -> void:
 	var faults: PackedStringArray = []
-	var want := expected()
-	for name: String in want:
-		var listed := []
+	var classes := listed()
+	if classes.is_empty():
+		faults.append("no classes listed in " + LIST)
+	for name: String in classes:
+		if not ClassDB.class_exists(name):
+			faults.append("%s is listed but not registered" % name)
+			continue
+		var methods := []
+		for block: Array in classes[name]["blocks"]:
+			methods.append_array(block)
+		var got := []
 		for method: Dictionary in ClassDB.class_get_method_list(name, true):
-			listed.append(method["name"] + (" const" if method["flags"] & METHOD_FLAG_CONST else ""))
-		if listed != want[name]:
-			faults.append("%s lists %s, not %s" % [name, listed, want[name]])
+			var arguments := []
+			for argument: Dictionary in method["args"]:
+				arguments.append(argument["name"])
+			got.append(text_against(method["name"], arguments, (method["flags"] & METHOD_FLAG_CONST) != 0, methods))
+		# The blocks in the order of their first methods' places among those registered.
+		var places := []
+		for n in classes[name]["blocks"].size():
+			var block: Array = classes[name]["blocks"][n]
+			var place := got.find(text_of(block[0][0], block[0][1], block[0][2])) if not block.is_empty() else -1
+			places.append([got.size() if place < 0 else place, n])
+		places.sort()
+		var want := []
+		for place: Array in places:
+			for m: Array in classes[name]["blocks"][place[1]]:
+				want.append(text_of(m[0], m[1], m[2]))
+		faults.append_array(difference(name + "'s methods", got, want))
+
+		var got_signals := []
+		for signal_info: Dictionary in ClassDB.class_get_signal_list(name, true):
+			var arguments := []
+			for argument: Dictionary in signal_info["args"]:
+				arguments.append(argument["name"])
+			got_signals.append(text_of(signal_info["name"], arguments, false))
+		var want_signals := []
+		for s: Array in classes[name]["signals"]:
+			want_signals.append(text_of(s[0], s[1], s[2]))
+		faults.append_array(difference(name + "'s signals", got_signals, want_signals))
 	for fault in faults:
 		printerr("TEST_FAIL: ", fault)
 	if faults.is_empty():
