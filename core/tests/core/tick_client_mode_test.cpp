@@ -13,7 +13,7 @@ constexpr std::uint64_t kLocal = 100001;
 constexpr std::uint64_t kRemote = 100002;
 constexpr std::uint64_t kOther = 100003;
 
-// A remote ship now at (530, 1000) that the local player sees, 200 ms back, at (500, 1000).
+// A remote ship flying at 150 u/s, now at (530, 1000), that the local player sees, 200 ms back, at (500, 1000).
 World world_with_lagging_remote() {
     World w;
     w.now_ms = 10'000;
@@ -21,7 +21,7 @@ World world_with_lagging_remote() {
     w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 530, 1000));
     w.ships.push_back(make_ship(kOther, OwnerKind::Remote, 3, 4000, 4000));
     PositionBuffer b = PositionBuffer::create();
-    b.push(PositionSample{.x = 500, .y = 1000, .time_ms = 9'000});
+    b.push(PositionSample{.x = 380, .y = 1000, .time_ms = 9'000});
     b.push(PositionSample{.x = 500, .y = 1000, .time_ms = 9'800});
     b.push(PositionSample{.x = 530, .y = 1000, .time_ms = 10'000});
     w.position_buffers[kRemote] = b;
