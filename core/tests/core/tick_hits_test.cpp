@@ -1,7 +1,10 @@
 // Hit application on the authoritative side: the damage rule, repeat hits, who is credited, what protects a ship.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "state/hits.h"
 #include "tick_support.h"
@@ -56,6 +59,46 @@ struct HitFixture : ::testing::Test {
         return w.projectiles.size() - 1;
     }
 };
+
+// The rule's worked example on each kind of target: shield 200 and structure 100 against 10 shield, 15 structure,
+// 5 piercing and 60 overflow damage keep 130 and 95, and the target is marked hit for 3 s by its attacker.
+TEST_F(HitFixture, ADamagingHitLeavesEachKindOfTargetTheRulesValuesMarkedByItsAttacker) {
+    struct Marks {
+        float shield, structure, hit_timer;
+        std::optional<EntityRef> attacker;
+    };
+    const auto marks = [](const auto& t) { return Marks{t.shield_hp, t.structure_hp, t.hit_timer, t.last_attacker}; };
+    const FireId flare_id{.owner = id_owner::Player{100001}, .seq = 4};
+    w.ships[0].shield_hp = 200;
+    w.ships[0].structure_hp = 100;
+    Station station = make_station(1, 4, 1000, 1000);
+    station.shield_hp = 200;
+    station.structure_hp = 100;
+    w.stations.push_back(station);
+    w.asteroids[5] =
+        Asteroid{.id = 5, .def_id = "asteroid_small", .x = 1000, .y = 1000, .shield_hp = 200, .structure_hp = 100};
+    w.flares.push_back(Flare{.fire_id = flare_id, .x = 1000, .y = 1000, .shield_hp = 200, .structure_hp = 100});
+    const std::pair<EntityRef, std::function<Marks()>> targets[] = {
+        {entity::Ai{77}, [&] { return marks(w.ships[0]); }},
+        {entity::Station{station.id}, [&] { return marks(w.stations[0]); }},
+        {entity::Asteroid{5}, [&] { return marks(w.asteroids.at(5)); }},
+        {entity::Flare{flare_id}, [&] { return marks(w.flares[0]); }},
+    };
+    for (const auto& [target, read] : targets) {
+        SCOPED_TRACE(target.index());
+        Projectile p = gun_shot(1, entity::Ai{9}, 3, 1000, 1000);
+        p.shield_damage = 10;
+        p.structure_damage = 15;
+        p.piercing_damage = 5;
+        p.overflow_damage = 60;
+        ASSERT_TRUE(apply_projectile_hit(w, registry(), add(p), target, events));
+        const Marks m = read();
+        EXPECT_FLOAT_EQ(m.shield, 130);
+        EXPECT_FLOAT_EQ(m.structure, 95);
+        EXPECT_EQ(m.hit_timer, 3.0F);
+        EXPECT_EQ(m.attacker, EntityRef{entity::Ai{9}});
+    }
+}
 
 TEST_F(HitFixture, APulseHitsEachTargetOnceAndAZeroIntervalShotAgainAtOnce) {
     Projectile pulse = gun_shot(1, entity::Ai{9}, 3, 1000, 1000);
