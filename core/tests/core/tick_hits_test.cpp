@@ -163,14 +163,16 @@ TEST_F(HitFixture, ADisruptingPulseFreezesShipsOnlyAndNamesTheEffectFirst) {
 }
 
 // An EMP disables a ship and a disruption freezes it, each for its definition's seconds, replacing what was left of
-// the same effect: the ship fires again only once they have run out.
+// the same effect: the ship fires again only once they have run out. The hit that follows names the ship's shield
+// and structure as they are, the offset from the ship, and a shield hit only while the shield is up.
 TEST_F(HitFixture, AnEmpDisablesAndADisruptionFreezesForTheirSeconds) {
     const struct {
         const char* def;
         bool pulse;
         std::uint8_t kind;  // 0 freeze, 1 disable
         float seconds;
-    } cases[] = {{"emp2", false, 1, 6}, {"disrupter3", false, 0, 5.5F}, {"pulsar2", true, 0, 3}};
+        float shield;
+    } cases[] = {{"emp2", false, 1, 6, 0}, {"disrupter3", false, 0, 5.5F, 25}, {"pulsar2", true, 0, 3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.def);
         w.ships.clear();
@@ -180,8 +182,9 @@ TEST_F(HitFixture, AnEmpDisablesAndADisruptionFreezesForTheirSeconds) {
         pilot.frozen_timer = c.kind == 0 ? 100.0F : 0.0F;
         pilot.disabled_timer = c.kind == 1 ? 100.0F : 0.0F;
         pilot.input.fire_guns = true;
+        pilot.shield_hp = c.shield;
         w.ships.push_back(pilot);
-        Projectile p = gun_shot(1, entity::Ai{9}, 3, 1000, 1000);
+        Projectile p = gun_shot(1, entity::Ai{9}, 3, 1012, 995);
         p.def_id = c.def;
         if (c.pulse)
             p.kind = projectile_kind::Pulse{.radius = 20, .growth_rate = 10, .max_radius = 100};
@@ -195,6 +198,15 @@ TEST_F(HitFixture, AnEmpDisablesAndADisruptionFreezesForTheirSeconds) {
         EXPECT_EQ(status[0].seconds, c.seconds);
         EXPECT_EQ(status[0].ship, EntityRef{entity::Player{100005}});
         EXPECT_EQ(status[0].shooter, EntityRef{entity::Ai{9}});
+        ASSERT_EQ(events.size(), 2U);
+        ASSERT_EQ(std::holds_alternative<event::MissileHit>(events[1]), !c.pulse);
+        const event::GunHit hit = c.pulse ? std::get<event::GunHit>(events[1]) : std::get<event::MissileHit>(events[1]);
+        EXPECT_EQ(hit.target, EntityRef{entity::Player{100005}});
+        EXPECT_EQ(hit.shield_hp, c.shield);
+        EXPECT_EQ(hit.structure_hp, structure);
+        EXPECT_FLOAT_EQ(hit.impact_offset_x, 12);
+        EXPECT_FLOAT_EQ(hit.impact_offset_y, -5);
+        EXPECT_EQ(hit.hit_shield, c.shield > 0);
         EXPECT_EQ(c.kind == 1 ? w.ships[0].disabled_timer : w.ships[0].frozen_timer, c.seconds);
         EXPECT_EQ(c.kind == 1 ? w.ships[0].frozen_timer : w.ships[0].disabled_timer, 0);
         EXPECT_EQ(w.ships[0].shield_hp, shield);
