@@ -85,6 +85,24 @@ TEST(AuthoritativeTick, PlayersShotsWaitForConfirmationWhileComputerShotsApply) 
     EXPECT_EQ(w.projectiles.size(), 1U);  // the player's shot flies on
 }
 
+// A freeze or a disable never kills: the shots that reach the ship after it in the same tick still land.
+TEST(AuthoritativeTick, AShotBehindAnEmpInTheSameTickStillHits) {
+    World w;
+    w.ships.push_back(make_ship(77, OwnerKind::Ai, 2, 1000, 1000));
+    Projectile emp = gun_shot(1, entity::Ai{78}, 3, 1000, 1000);
+    emp.def_id = "emp2";
+    emp.kind = projectile_kind::Missile{};
+    w.projectiles.push_back(emp);
+    w.projectiles.push_back(gun_shot(2, entity::Ai{78}, 3, 1000, 1000));
+    auto out = tick(w, registry(), server_context(), 0.016F);
+    EXPECT_EQ(events_of<event::ShipStatusEffect>(out.events).size(), 1U);
+    EXPECT_EQ(events_of<event::MissileHit>(out.events).size(), 1U);
+    const auto hits = events_of<event::GunHit>(out.events);
+    ASSERT_EQ(hits.size(), 1U);
+    EXPECT_EQ(hits[0].fire_id.seq, 2U);
+    EXPECT_TRUE(w.projectiles.empty());
+}
+
 TEST(AuthoritativeTick, Cloak1ExpiresAtNineSecondsWhenItsRollsHold) {
     auto tables = Registry::Tables::builtin();
     for (SpecialDef& d : tables.specials)
