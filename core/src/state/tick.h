@@ -8,7 +8,7 @@ namespace ov {
 
 // Advances the world by dt seconds and reports what happened. In client mode overlaps only become events for the
 // client to confirm; otherwise hits apply, ruined stations come back, asteroids spawn and ships die. Flares expire
-// in both.
+// in both, but in client mode only the local player's own: the others wait for the server's word.
 TickOutput tick(World& world, const Registry& registry, const TickContext& context, float dt);
 
 }  // namespace ov

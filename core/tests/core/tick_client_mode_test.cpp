@@ -146,6 +146,39 @@ TEST(ClientTick, TheLocalPilotsFlareStopsHostileShotsOnlyForItsLifeTime) {
     EXPECT_EQ(w.projectiles.size(), 1U) << "the shot flies on";
 }
 
+// A flare that the server reported is the server's to end, however long its message takes; only one of the local
+// pilot's own runs out here.
+TEST(ClientTick, OnlyTheLocalPilotsFlaresRunOutTheirLifeTime) {
+    struct Case {
+        const char* what;
+        EntityRef owner;
+        std::optional<std::uint64_t> local;
+        bool runs_out;
+    };
+    for (const Case& c : {Case{"a remote pilot's", entity::Player{kRemote}, kLocal, false},
+                          Case{"a computer ship's", entity::Ai{77}, kLocal, false},
+                          Case{"before the login", entity::Player{kLocal}, std::nullopt, false},
+                          Case{"the local pilot's", entity::Player{kLocal}, kLocal, true}}) {
+        World w;
+        w.flares.push_back(Flare{.fire_id = FireId{.seq = 1},
+                                 .def_id = "flare1",
+                                 .x = 1000,
+                                 .y = 1000,
+                                 .structure_hp = 5,
+                                 .max_hp = 5,
+                                 .collider_radius = 10,
+                                 .owner_team = 2,
+                                 .owner = c.owner,
+                                 .life_time = 1});
+        const auto out = tick(w, registry(), client_context(c.local), 1.5F);
+        EXPECT_EQ(w.flares.empty(), c.runs_out) << c.what;
+        EXPECT_EQ(events_of<event::FlareDestroyed>(out.events).size(), c.runs_out ? 1U : 0U) << c.what;
+        if (!c.runs_out && w.flares.size() == 1) {
+            EXPECT_EQ(w.flares[0].life_time, 1.0F) << c.what << ": left as the server sent it";
+        }
+    }
+}
+
 // The client steps no computer ship, so a drone that the server has zeroed and not yet removed is none of its
 // business; the server, which flies drones, still logs the one it skips.
 TEST(ClientTick, ADeadDroneAwaitingItsRemovalIsPassedOverSilently) {

@@ -69,10 +69,14 @@ void projectile_flare_collision(World& world, const Registry& registry, const Ti
     }
 }
 
-void expire_flares(World& world, const Registry& registry, float dt, std::vector<WorldEvent>& events) {
+void expire_flares(World& world, const Registry& registry, const TickContext& ctx, float dt,
+                   std::vector<WorldEvent>& events) {
+    const auto runs_out_here = [&](const Flare& f) {
+        return !ctx.client || (ctx.local_player_id && f.owner == EntityRef{entity::Player{*ctx.local_player_id}});
+    };
     std::vector<FireId> expired;
     for (Flare& f : world.flares) {
-        if (!(f.structure_hp > 0)) continue;
+        if (!(f.structure_hp > 0) || !runs_out_here(f)) continue;
         f.life_time -= dt;
         if (f.life_time <= 0) expired.push_back(f.fire_id);
     }

@@ -152,7 +152,9 @@ void pulse_collisions(World& world, const Registry& registry, const TickContext&
                       const SpatialGrid& ship_grid);
 void projectile_flare_collision(World& world, const Registry& registry, const TickContext& ctx,
                                 std::vector<WorldEvent>& events);
-void expire_flares(World& world, const Registry& registry, float dt, std::vector<WorldEvent>& events);
+// In client mode only the local pilot's own flares run out here; the others are the server's to end.
+void expire_flares(World& world, const Registry& registry, const TickContext& ctx, float dt,
+                   std::vector<WorldEvent>& events);
 
 // ---- Lifecycle --------------------------------------------------------------------------------------------------
 

@@ -48,9 +48,9 @@ TickOutput tick(World& world, const Registry& registry, const TickContext& conte
     mine_collisions(world, registry, ctx, lists.events, ship_grid);
     pulse_collisions(world, registry, ctx, lists.events, ship_grid);
     projectile_flare_collision(world, registry, ctx, lists.events);
-    // Flares run out on both sides: the pilot's own is in this world before the zone hears of it, and one that the
-    // zone refuses would otherwise stay, never ended by its word.
-    expire_flares(world, registry, dt, lists.events);
+    // The client's world runs out the local pilot's own flares alone, since one that the zone refuses would otherwise
+    // stay, never ended by its word; the flares of others stay until the zone says they have gone.
+    expire_flares(world, registry, ctx, dt, lists.events);
     if (!ctx.client) out.removed_ids = process_deaths(world, registry, ctx, lists.events);
     expire_projectiles(world.projectiles);
     for (Projectile& p : lists.new_projectiles) world.projectiles.push_back(std::move(p));
