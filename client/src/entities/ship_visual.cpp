@@ -188,7 +188,7 @@ void OvShipVisual::rebuild_sprite() {
     if (turret_slots > 0) {
         if (auto mounts = root.find<engine::Node2D>("Sprite/Turrets")) {
             for (std::int64_t i = 0, n = mounts.get_child_count(); i < n; ++i) {
-                // A node of another kind among the turrets (a label, a marker) is no turret: passed over, as the
+                // A node of another kind among the turrets (a label, say) is no turret: passed over, as the
                 // thrusters' walk passes over what is not a flame.
                 auto turret = engine::cast<engine::Node2D>(mounts.get_child(i));
                 if (!turret) continue;
