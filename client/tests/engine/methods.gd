@@ -11,13 +11,23 @@ static func text_of(name: String, arguments: Array, is_const: bool) -> String:
 	return "%s(%s)%s" % [name, ", ".join(PackedStringArray(arguments)), " const" if is_const else ""]
 
 
-# A line of the list, "name(arg, ...)" and perhaps " const", as [name, arguments, is_const].
+# A line of the list, "name(arg, ...)" and perhaps " const", as [name, arguments, is_const], read as the C++ tests
+# read it: each argument loses its leading spaces alone, one left empty ("a, , b") stays an argument, and the text
+# after the last comma is one only when there is any.
 static func member_of(line: String) -> Array:
 	var open := line.find("(")
 	var close := line.find(")")
 	var arguments := []
-	for argument in line.substr(open + 1, close - open - 1).split(",", false):
-		arguments.append(argument.strip_edges())
+	var rest := line.substr(open + 1, close - open - 1)
+	while not rest.is_empty():
+		var comma := rest.find(",")
+		if comma < 0:
+			comma = rest.length()
+		var argument := rest.substr(0, comma)
+		while argument.begins_with(" "):
+			argument = argument.substr(1)
+		arguments.append(argument)
+		rest = rest.substr(mini(comma + 1, rest.length()))
 	return [line.substr(0, open), arguments, line.substr(close + 1) == " const"]
 
 
