@@ -35,7 +35,9 @@ TEST(PackedId, KeepsEighteenOwnerBits) {
     EXPECT_EQ(none_owner.to_packed(), 0U);
 }
 
-TEST(EntityRefParts, KindsOutsideTheTableAreNone) {
+// The engine side reads kind 0 with its value as a pilot's id: a reference to nothing must go out as 0, 0.
+TEST(EntityRefParts, KindsOutsideTheTableAreNoneAndNoneGoesOutAsZero) {
+    EXPECT_EQ(EntityRef{entity::None{}}.to_packed(), 0U);
     EXPECT_EQ(EntityRef::from_parts(4, 4294967297), EntityRef{entity::Asteroid{1}});
     EXPECT_EQ(EntityRef::from_parts(1, -1), EntityRef{entity::Player{UINT64_MAX}});
     EXPECT_EQ(EntityRef::from_parts(3, 9), EntityRef{entity::Ai{9}});
