@@ -37,5 +37,8 @@ void ScrollContainer::set_horizontal_scroll_mode(std::int64_t mode) const {
 std::int64_t ScrollContainer::get_v_scroll() const {
     return invoke<std::int64_t, "ScrollContainer", "get_v_scroll", 3905245786>();
 }
+VScrollBar ScrollContainer::get_v_scroll_bar() const {
+    return invoke<VScrollBar, "ScrollContainer", "get_v_scroll_bar", 2630340773>();
+}
 
 }  // namespace ov::engine

@@ -71,11 +71,19 @@ class GridContainer : public Container {
     OV_ENGINE_VIEW(GridContainer, Container)
     void set_columns(std::int64_t columns) const;
 };
+class ScrollBar : public Range {
+    OV_ENGINE_VIEW(ScrollBar, Range)
+};
+class VScrollBar : public ScrollBar {
+    OV_ENGINE_VIEW(VScrollBar, ScrollBar)
+};
 class ScrollContainer : public Container {
     OV_ENGINE_VIEW(ScrollContainer, Container)
     void set_horizontal_scroll_mode(std::int64_t mode) const;
     // How far the content is scrolled down, in pixels.
     std::int64_t get_v_scroll() const;
+    // The bar the container makes for itself and keeps as an internal child; it shows while the content is taller.
+    VScrollBar get_v_scroll_bar() const;
 };
 class Separator : public Control {
     OV_ENGINE_VIEW(Separator, Control)

@@ -179,6 +179,35 @@ TEST_F(Ui, ContainersPassTheMouseOnLabelsIgnoreItAndOtherControlsStopIt) {
     EXPECT_EQ(shaded.calls, 0);
 }
 
+TEST_F(Ui, AScrollContainerKeepsItsBarsAsInternalChildrenAfterItsOwn) {
+    Object* scroll = construct("ScrollContainer");
+    add_child(r, at("."), scroll);
+    Object* first = construct("Control");
+    Object* second = construct("Control");
+    call(r, scroll, "add_child", {Variant(first)});
+    Object* h = call(r, scroll, "get_h_scroll_bar").object();
+    Object* v = call(r, scroll, "get_v_scroll_bar").object();
+    call(r, scroll, "add_child", {Variant(second)});
+    ASSERT_TRUE(h && v);
+    EXPECT_TRUE(h->is("HScrollBar") && v->is("VScrollBar"));
+    EXPECT_EQ(h->node->name.str(), "_h_scroll");
+    EXPECT_EQ(v->node->name.str(), "_v_scroll");
+    EXPECT_EQ(v->node->parent, scroll);
+    EXPECT_EQ(call(r, v, "get_mouse_filter").inum(), 0);
+
+    // Counts and indices leave the bars out unless asked for them; an ordinary child added later still comes
+    // before the bars, and the bars are found by name.
+    EXPECT_EQ(call(r, scroll, "get_child_count").inum(), 2);
+    EXPECT_EQ(call(r, scroll, "get_child_count", {Variant(true)}).inum(), 4);
+    EXPECT_EQ(call(r, scroll, "get_child", {Variant(int64_t(-1))}).object(), second);
+    EXPECT_EQ(call(r, scroll, "get_child", {Variant(int64_t(-1)), Variant(true)}).object(), v);
+    EXPECT_EQ(call(r, v, "get_index", {Variant(true)}).inum(), 3);
+    EXPECT_EQ(call(r, scroll, "get_node", {Variant(String("_v_scroll"))}).object(), v);
+    call(r, scroll, "move_child", {Variant(first), Variant(int64_t(-1))});
+    EXPECT_EQ(call(r, first, "get_index", {Variant(true)}).inum(), 1);
+    EXPECT_EQ(call(r, scroll, "get_child", {Variant(int64_t(-1)), Variant(true)}).object(), v);
+}
+
 TEST_F(Ui, APositionSetBeforeEnteringTheTreeIsAnOffsetFromTheAnchors) {
     Object* badge = construct("Control");
     call(r, badge, "set_anchors_preset", {Variant(int64_t(8))});  // centre

@@ -16,7 +16,7 @@ void install_behaviour(Runtime& r) {
     for (const char* abstract :
          {"CanvasItem", "Texture", "Texture2D", "StyleBox", "Tweener", "InputEvent", "InputEventFromWindow",
           "InputEventWithModifiers", "InputEventMouse", "Material", "MainLoop", "Viewport", "BaseButton", "Range",
-          "Container", "Separator", "BoxContainer"})
+          "Container", "Separator", "BoxContainer", "ScrollBar"})
         if (ClassInfo* c = r.find_class(abstract)) c->instantiable = false;
 }
 

@@ -365,9 +365,18 @@ bool range_set(Runtime& r, Object* o, double v, bool signal) {
     return true;
 }
 
+Object* own_bar(Object* scroll, std::string_view cls) {
+    for (Object* k : scroll->node->children)
+        if (k->node->internal != 0 && k->is(cls)) return k;
+    return nullptr;
+}
+
 }  // namespace
 
 void install_gui(Runtime& r) {
+    // A scroll container answers with the bars it made for itself (see create_object).
+    on(r, "ScrollContainer.get_h_scroll_bar", [](Call& c) { c.ret = Variant(own_bar(c.self, "HScrollBar")); });
+    on(r, "ScrollContainer.get_v_scroll_bar", [](Call& c) { c.ret = Variant(own_bar(c.self, "VScrollBar")); });
     // Rich text: the text property, and the text as shown, which appended text extends.
     on(r, "RichTextLabel.set_text", [](Call& c) {
         if (c.self->value(OV_NAME("text")).text() == c.s(0)) return;

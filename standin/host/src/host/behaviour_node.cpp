@@ -41,9 +41,9 @@ bool glob_match(std::string_view pattern, std::string_view text) {
     return false;
 }
 
-Array children_of(Object* n) {
+Array children_of(Object* n, bool include_internal) {
     Array a;
-    for (Object* c : n->node->children) a.items().push_back(Variant(c));
+    for (Object* c : indexed_children(n, include_internal)) a.items().push_back(Variant(c));
     return a;
 }
 
@@ -442,7 +442,7 @@ void install_node_methods(Runtime& r) {
     });
     on(r, "Node.get_name", [](Call& c) { c.ret = Variant(c.self->node->name); });
     on(r, "Node.add_child", [](Call& c) {
-        if (Object* child = node_arg(c, 0, "p_child")) add_child(c.rt, c.self, child, c.b(1));
+        if (Object* child = node_arg(c, 0, "p_child")) add_child(c.rt, c.self, child, c.b(1), int(c.i(2)));
     });
     on(r, "Node.add_sibling", [](Call& c) {
         Object* parent = c.self->node->parent;
@@ -482,10 +482,10 @@ void install_node_methods(Runtime& r) {
             c.self->store(OV_NAME("scale"), Variant(local.scale()));
         }
     });
-    on(r, "Node.get_child_count", [](Call& c) { c.ret = Variant(int64_t(c.self->node->children.size())); });
-    on(r, "Node.get_children", [](Call& c) { c.ret = Variant(children_of(c.self)); });
+    on(r, "Node.get_child_count", [](Call& c) { c.ret = Variant(int64_t(indexed_children(c.self, c.b(0)).size())); });
+    on(r, "Node.get_children", [](Call& c) { c.ret = Variant(children_of(c.self, c.b(0))); });
     on(r, "Node.get_child", [](Call& c) {
-        auto& kids = c.self->node->children;
+        auto kids = indexed_children(c.self, c.b(1));
         int64_t i = c.i(0);
         if (i < 0) i += int64_t(kids.size());
         if (i < 0 || size_t(i) >= kids.size()) {
@@ -585,15 +585,24 @@ void install_node_methods(Runtime& r) {
             c.rt.error("The node to move is not a child of this node.", "Node.move_child");
             return;
         }
+        // A child moves among its own kind: the ordinary children, or the internal ones on its side of them.
         auto& kids = c.self->node->children;
+        std::vector<Object*> group;
+        for (Object* k : kids)
+            if (k->node->internal == child->node->internal) group.push_back(k);
         int64_t to = c.i(1);
-        if (to < 0) to += int64_t(kids.size());
-        if (to < 0 || size_t(to) >= kids.size()) {
+        if (to < 0) to += int64_t(group.size());
+        if (to < 0 || size_t(to) >= group.size()) {
             c.rt.error("Invalid new child index: " + std::to_string(c.i(1)) + ".", "Node.move_child");
             return;
         }
-        kids.erase(std::find(kids.begin(), kids.end(), child));
-        kids.insert(kids.begin() + to, child);
+        Object* target = group[size_t(to)];
+        auto from = std::find(kids.begin(), kids.end(), child);
+        auto dest = std::find(kids.begin(), kids.end(), target);
+        if (from < dest)
+            std::rotate(from, from + 1, dest + 1);
+        else
+            std::rotate(dest, from, from + 1);
         mark_process_dirty(c.rt);
         emit(c.rt, c.self, OV_NAME("child_order_changed"));
     });
@@ -605,7 +614,12 @@ void install_node_methods(Runtime& r) {
             c.ret = Variant(int64_t(-1));
             return;
         }
-        auto& kids = p->node->children;
+        if (c.self->node->internal != 0 && !c.b(0)) {
+            c.rt.error("Node is internal. Can't get index with 'include_internal' being false.", "Node.get_index");
+            c.ret = Variant(int64_t(-1));
+            return;
+        }
+        auto kids = indexed_children(p, c.b(0));
         c.ret = Variant(int64_t(std::find(kids.begin(), kids.end(), c.self) - kids.begin()));
     });
     on(r, "Node.set_scene_file_path", [](Call& c) { c.self->node->scene_file_path = c.s(0); });

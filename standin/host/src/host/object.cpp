@@ -116,6 +116,15 @@ Object* create_object(Runtime& r, ClassInfo* cls, bool notify_postinitialize) {
     }
     r.objects[o->id] = o;
     r.live.insert(o);
+    // A scroll container makes its two bars as it is made, and keeps them after its ordinary children.
+    if (cls->derives("ScrollContainer"))
+        for (auto [bar, name] : {std::pair{"HScrollBar", "_h_scroll"}, std::pair{"VScrollBar", "_v_scroll"}}) {
+            Object* b = create_object(r, r.find_class(bar));
+            b->node->name = StringName(name);
+            b->store(StringName("focus_mode"), Variant(int64_t(3)));
+            b->store(StringName("step"), Variant(0.0));
+            add_child(r, o, b, false, 2);
+        }
     if (notify_postinitialize) notify(r, *o, 0);
     return o;
 }

@@ -229,6 +229,9 @@ struct NodeData {
     bool ready_done = false;
     bool ready_first = true;
     bool unique_name = false;
+    // 0 for an ordinary child; 1 or 2 for one that the parent made for itself and keeps before or after its ordinary
+    // children, out of their count and indices unless a call asks for the internal ones too.
+    int internal = 0;
     bool process = false, physics = false, process_internal = false, physics_internal = false;
     bool input = false, unhandled_input = false, unhandled_key_input = false, shortcut_input = false;
     int process_priority = 0, physics_priority = 0;
@@ -479,7 +482,9 @@ bool variant_set_key(Runtime& r, Variant& self, const Variant& key, const Varian
 bool construct_variant(Runtime& r, Type type, const Variant* const* args, int count, Variant& out);
 
 // ---- Nodes and the tree ----
-void add_child(Runtime& r, Object* parent, Object* child, bool readable_name = false);
+void add_child(Runtime& r, Object* parent, Object* child, bool readable_name = false, int internal = 0);
+// The children that the index calls see: the ordinary ones, or with the internal ones too.
+std::vector<Object*> indexed_children(Object* n, bool include_internal);
 void remove_child(Runtime& r, Object* parent, Object* child);
 Object* get_node(Runtime& r, Object* from, const NodePath& path);
 NodePath node_path(Object* n);

@@ -98,7 +98,14 @@ void set_process_flag(Runtime& r, Object* n, bool NodeData::*flag, bool on) {
     mark_process_dirty(r);
 }
 
-void add_child(Runtime& r, Object* parent, Object* child, bool readable_name) {
+std::vector<Object*> indexed_children(Object* n, bool include_internal) {
+    std::vector<Object*> out;
+    for (Object* c : n->node->children)
+        if (include_internal || c->node->internal == 0) out.push_back(c);
+    return out;
+}
+
+void add_child(Runtime& r, Object* parent, Object* child, bool readable_name, int internal) {
     if (!child || !object_alive(child) || !child->node) {
         r.error("Can't add a child that is not a live node.", "Node.add_child");
         return;
@@ -122,7 +129,13 @@ void add_child(Runtime& r, Object* parent, Object* child, bool readable_name) {
     if (d.name.empty() || child_named(parent, d.name))
         d.name =
             StringName(unique_child_name(r, parent, child, readable_name || d.name.empty() ? readable_name : false));
-    parent->node->children.push_back(child);
+    auto& kids = parent->node->children;
+    auto at = kids.end();
+    if (internal != 2)
+        at = std::find_if(kids.begin(), kids.end(),
+                          [&](Object* k) { return internal == 1 ? k->node->internal != 1 : k->node->internal == 2; });
+    kids.insert(at, child);
+    d.internal = internal;
     d.parent = parent;
     uint64_t id = child->id;
     notify(r, *child, 18);  // PARENTED
@@ -149,6 +162,7 @@ void remove_child(Runtime& r, Object* parent, Object* child) {
     auto& kids = parent->node->children;
     kids.erase(std::remove(kids.begin(), kids.end(), child), kids.end());
     child->node->parent = nullptr;
+    child->node->internal = 0;
     // A node whose owner is no longer above it loses the owner.
     std::vector<Object*> stack{child};
     while (!stack.empty()) {
