@@ -11,9 +11,10 @@ const BUY := VENDOR + "/RootVBox/Scroll/ItemList/Row0/HBox/Buy"
 const CELL := CARGO + "/RootVBox/Scroll/GridMargin/Grid/Slot0"
 const ROW := "RootVBox/Scroll/ItemList/Row3"
 # Where on the store a dragged stack is let go: the title strip, the line under it, a row of goods (its frame, its
-# icon and its name) and that row's Buy button.
+# icon and its name), that row's Buy button and the bar that scrolls the goods, which the list is too long to
+# leave out.
 const DROPS := ["RootVBox/TitleMargin/TitleHBox/Credits", "RootVBox/Sep", ROW, ROW + "/HBox/Icon",
-		ROW + "/HBox/Info/Name", ROW + "/HBox/Buy"]
+		ROW + "/HBox/Info/Name", ROW + "/HBox/Buy", "RootVBox/Scroll/_v_scroll"]
 
 var s := Stage.new(self)
 
@@ -45,6 +46,7 @@ func play() -> void:
 	# Wherever the stack is let go over the store, all of it is sold; a stack of two is bought for each drop after
 	# the first.
 	var vendor := root.get_node(VENDOR)
+	s.check("the goods' scroll bar shows", root.get_node(VENDOR + "/RootVBox/Scroll/_v_scroll").is_visible_in_tree())
 	for drop in DROPS:
 		if cell.get_quantity() == 0:
 			await s.click(BUY)
@@ -53,7 +55,7 @@ func play() -> void:
 		await s.drag(CELL, s.centre(VENDOR + "/" + drop))
 		s.expect("the credits a drop on %s brings" % drop, vendor.get_credits() - before, 100)
 		s.expect("the cell after a drop on %s" % drop, [cell.get_item_id(), cell.get_quantity()], ["", 0])
-	s.expect("credits after the drops", s.text_of(CREDITS), "9,350 cr")
+	s.expect("credits after the drops", s.text_of(CREDITS), "9,250 cr")
 	s.check("the emptied cell hides its badge", not root.get_node(CELL + "/Qty").visible)
 	s.expect("the hold's title at the end", s.text_of(TITLE), "SHIP CARGO  0 / 20")
 	s.finish("trade_screen")

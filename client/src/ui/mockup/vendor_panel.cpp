@@ -125,8 +125,8 @@ void OvVendorPanel::ready() {
     root.add_child(title_margin);
 
     // The engine offers a dropped cargo cell to the control under the pointer, then to its parents up to the first
-    // that stops the pointer. The line, the rows and their Buy buttons pass it on, so that a cell let go anywhere
-    // on the store reaches the store; a button still takes its own clicks.
+    // that stops the pointer. The line, the rows, their Buy buttons and the list's scroll bar pass it on, so that a
+    // cell let go anywhere on the store reaches the store; a button or the bar still takes its own clicks and drags.
     auto separator = named<engine::HSeparator>("Sep");
     separator.set_modulate({0.3F, 0.4F, 0.5F, 0.6F});
     separator.set_mouse_filter(kMousePass);
@@ -135,6 +135,7 @@ void OvVendorPanel::ready() {
     auto scroll = named<engine::ScrollContainer>("Scroll");
     scroll.set_v_size_flags(kExpandFill);
     scroll.set_horizontal_scroll_mode(0);
+    scroll.get_v_scroll_bar().set_mouse_filter(kMousePass);
     auto list = named<engine::VBoxContainer>("ItemList");
     list.set_h_size_flags(kExpandFill);
     list.set("theme_override_constants/separation", 2);
