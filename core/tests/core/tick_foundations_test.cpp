@@ -86,6 +86,13 @@ TEST(PositionBuffer, AWireBufferWithLyingCountsAndHeadIsReadSafely) {
     EXPECT_FLOAT_EQ(b.sample(5)->x, 1.5F);
     b.push(at(20, 3));
     EXPECT_EQ(b.samples.size(), 3U);
+
+    PositionBuffer fewer = PositionBuffer::create();
+    for (std::uint64_t i = 0; i < 64; ++i) fewer.push(at(i * 10, static_cast<float>(i)));
+    fewer.count = 10;                              // claims fewer than are stored: only the first ten are read
+    EXPECT_FLOAT_EQ(fewer.sample(95)->x, 9);       // carried on from the tenth, not met by the eleventh
+    EXPECT_EQ(fewer.push(at(640, 64)), 64U);       // a push into full storage makes a full ring of it
+    EXPECT_FLOAT_EQ(fewer.sample(635)->x, 63.5F);  // read from the oldest, after the newest
 }
 
 TEST(PositionBuffer, UnorderedTimesStillGiveARead) {
