@@ -195,6 +195,43 @@ TEST_F(AuthdEventsTest, ARefusedSubscriptionIsTriedAgain) {
         log.count(warn, "authd SSE error: subscription rejected: HTTP 200 with content-type \"application/json\""), 1u);
 }
 
+TEST_F(AuthdEventsTest, OnlyAnOkReplyOfTheEventStreamTypeIsRead) {
+    // Each reply carries one event, numbered by its row, and ends; the client subscribes again after each. The last
+    // stream's event comes after all of them: the events before it are those of the replies read.
+    struct Reply {
+        unsigned status;
+        std::string content_type;
+        bool read;
+    };
+    static const std::vector<Reply> replies = {
+        {200, "text/event-stream", true},
+        {200, "TEXT/EVENT-STREAM", true},
+        {200, " text/Event-Stream ;charset=utf-8", true},
+        {200, "text/event_stream", false},
+        {200, "text/event-streak", false},
+        {200, "text/event-streams", false},
+        {200, "text/plain", false},
+        {200, "", false},
+        {401, "text/event-stream", false},
+    };
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        const auto row = static_cast<std::size_t>(n - 1);
+        if (row < replies.size())
+            co_return (void) co_await peer.reply(replies[row].status, left(row), replies[row].content_type);
+        co_await peer.start_stream();
+        co_await peer.chunk(left(100));
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(quick());
+    log_in(client, "ann");
+    client.start_event_stream();
+    std::vector<AuthEvent> expected;
+    for (std::size_t row = 0; row < replies.size(); ++row)
+        if (replies[row].read) expected.emplace_back(ae::PlayerLeftGalaxy{row});
+    expected.emplace_back(ae::PlayerLeftGalaxy{100});
+    EXPECT_EQ(take(client, expected.size()), expected);
+}
+
 // When each stream request reached the service, as the service's clock saw it.
 struct Arrivals {
     std::mutex mutex;
