@@ -133,6 +133,23 @@ TEST_F(AuthdEventsTest, AStreamOutlivesTheRequestTimeout) {
     EXPECT_EQ(log.count(warn, "authd SSE error"), 0u);
 }
 
+TEST_F(AuthdEventsTest, AStreamThatEndsIsAskedForAgainQuietlyAndOneThatBreaksWithAWarning) {
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        co_await peer.start_stream();
+        co_await peer.chunk(left(static_cast<std::uint64_t>(n)));
+        if (n == 1) co_return (void) co_await peer.write("0\r\n\r\n");  // the last chunk: the stream is over
+        if (n == 2) co_return;                                          // the connection goes mid-stream
+        co_await peer.until_closed();
+    });
+    AuthdHttp client(quick());
+    log_in(client, "ann");
+    client.start_event_stream();
+    const std::vector<AuthEvent> expected = {ae::PlayerLeftGalaxy{1}, ae::PlayerLeftGalaxy{2}, ae::PlayerLeftGalaxy{3}};
+    EXPECT_EQ(take(client, 3), expected);
+    EXPECT_EQ(log.count(warn, "authd SSE error: "), 1u);
+    EXPECT_EQ(log.count(warn, ", reconnecting"), 1u);
+}
+
 TEST_F(AuthdEventsTest, AStreamThatStaysSilentBeforeItsHeadersIsCut) {
     serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
         if (n == 1) co_return co_await peer.until_closed();
