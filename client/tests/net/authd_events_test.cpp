@@ -195,6 +195,26 @@ TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
     EXPECT_EQ(log.count(warn, "authd SSE error"), 0u);
 }
 
+TEST_F(AuthdEventsTest, ASecondLoginEndsTheWaitAfterARefusal) {
+    serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
+        if (n == 1) co_return (void) co_await peer.reply(401, "missing or unknown bearer", "text/plain");
+        co_await peer.start_stream();
+        co_await peer.chunk(left(2));
+        co_await peer.until_closed();
+    });
+    // A reconnect delay far beyond the test: the new bearer's subscription must not wait it out.
+    AuthdHttp client(quick(1h));
+    log_in(client, "ann");
+    client.start_event_stream();
+    ASSERT_TRUE(test::eventually([&] { return log.count(warn, "authd SSE error: subscription rejected") == 1; }));
+    client.login("bob", "pw");
+    auto got = take(client, 3);
+    EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::PlayerLeftGalaxy{2})), 1);
+    auto requests = stream_requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].field("Authorization"), "Bearer bearer-bob");
+}
+
 TEST_F(AuthdEventsTest, ARefusedSubscriptionIsTriedAgain) {
     serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
         if (n == 1) co_return (void) co_await peer.reply(401, "missing or unknown bearer", "text/plain");
