@@ -6,6 +6,7 @@
 
 #include "../../../channel/tests/net/log_capture.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -349,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(, AuthdDefaultPaceTest,
 TEST_F(AuthdEventsTest, TheJitterAddsUpToASecondThatVariesFromOneWaitToTheNext) {
     auto arrivals = std::make_shared<Arrivals>();
     serve_streams([arrivals](HttpPeer& peer, int) { return refuse_noting(peer, arrivals); });
-    // The jitter alone: eight waits, each a draw of 0 to 999 ms, all of them below 100 ms once in 10^8 runs.
+    // The jitter alone: eight waits, each a draw of 0 to 999 ms, all of them below 100 ms once in 10^8 runs, and all
+    // within 100 ms of each other about once in a million.
     AuthdHttp client(AuthdOptions{.reconnect_delay = 0ms, .reconnect_jitter = true});
     log_in(client, "ann");
     client.start_event_stream();
@@ -358,6 +360,8 @@ TEST_F(AuthdEventsTest, TheJitterAddsUpToASecondThatVariesFromOneWaitToTheNext) 
     for (const auto gap : gaps) EXPECT_LT(gap, 1500ms);
     EXPECT_TRUE(std::any_of(gaps.begin(), gaps.end(), [](auto gap) { return gap >= 100ms; }))
         << ::testing::PrintToString(gaps.size());
+    const auto [shortest, longest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_GE(*longest - *shortest, 100ms) << "each wait draws a jitter of its own";
 }
 
 TEST_F(AuthdEventsTest, AnEventPastItsBoundEndsTheSubscription) {
