@@ -202,6 +202,33 @@ TEST(PhysicsFrame, ALocalShotIsReportedAndItsHitOnAComputerShipConfirmedOnce) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// The scout's two guns fire along x, 9 units either side of its centre; the asteroid lies ahead, off to one side.
+// A kind the client does not know is 40 units across its radius.
+TEST(PhysicsFrame, ALocalShotStrikesAnAsteroidWithinItsKindsRadiusAndAnUnknownKindsForty) {
+    const struct {
+        const char* kind;
+        double off_axis;
+        bool struck;
+    } rocks[] = {{"no_such_rock", 30, true}, {"no_such_rock", 60, false}, {"asteroid_large", 60, true}};
+    for (const auto& rock : rocks) {
+        SCOPED_TRACE(std::string(rock.kind) + " at " + std::to_string(rock.off_axis));
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.world("mirror_asteroid_spawned",
+                   {std::int64_t{11}, std::int64_t{1}, std::string(rock.kind), 120.0, rock.off_axis});
+        zone.host.action("fire_gun", true);
+        zone.frames(2);
+        zone.host.action("fire_gun", false);
+        zone.frames(120);  // the shots fly 100 units a second
+        ASSERT_FALSE(zone.sent_of<c::GunFired>().empty());
+        const auto hits = zone.sent_of<c::ConfirmHit>();
+        EXPECT_EQ(!hits.empty(), rock.struck);
+        for (const auto& hit : hits) EXPECT_EQ(hit.target, EntityRef{entity::Asteroid{11}});
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
 TEST(PhysicsFrame, ShipVisualsAreMadeWithin1500AndFreedBeyond2000) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
