@@ -308,6 +308,30 @@ TEST(AsteroidsAndCargo, EachLivesAsARecordAndANode) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// Two rocks either side of the origin on x and two drops either side of it on y: the nearest is the nearest to the
+// point asked, not to its mirror image.
+TEST(AsteroidsAndCargo, TheNearestIsMeasuredFromThePointAsked) {
+    Zone zone;
+    zone.frame(s::AsteroidSpawned{.id = 1, .def_id = "asteroid_small", .x = 100, .y = 0});
+    zone.frame(s::AsteroidSpawned{.id = 2, .def_id = "asteroid_small", .x = -100, .y = 0});
+    zone.frame(s::CargoDropped{.fire_id = {.owner = id_owner::Player{7}, .seq = 1}, .def_id = "ore", .x = 0, .y = 100});
+    zone.frame(
+        s::CargoDropped{.fire_id = {.owner = id_owner::Player{7}, .seq = 2}, .def_id = "ore", .x = 0, .y = -100});
+    zone.frames();
+    const struct {
+        const char* method;
+        double from_x, from_y;
+        h::Vector2 nearest;
+    } cases[] = {{"find_nearest_asteroid_pos", 60, 0, {100, 0}},
+                 {"find_nearest_asteroid_pos", -60, 0, {-100, 0}},
+                 {"find_nearest_cargo_pos", 0, 60, {0, 100}},
+                 {"find_nearest_cargo_pos", 0, -60, {0, -100}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(zone.world(c.method, {c.from_x, c.from_y}).as_vector2(), c.nearest)
+            << c.method << " from " << c.from_x << ", " << c.from_y;
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     Zone zone;
     zone.query("add_station", {std::int64_t{3}, std::int64_t{3}, std::int64_t{100}, std::string("starbase"),
