@@ -207,6 +207,22 @@ TEST(Mirror, AMissileNodeTurnsWithItsMissileFrameByFrame) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+TEST(Mirror, AnAsteroidIsShownUnderObjectsAndUnderAWorldNotYetInTheTreeItself) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    const std::vector<h::Variant> rock = {std::int64_t{12}, "asteroid_small", 100.0, 0.0, 2500.0};
+    m.call("spawn_asteroid_visual", rock);
+    EXPECT_EQ(m.count("Objects", "OvAsteroidVisual"), 1U);
+    EXPECT_EQ(m.count("", "OvAsteroidVisual"), 0U);
+
+    // A script's own world, made but not added yet, has no containers.
+    h::Object* loose = h::instantiate_class(m.host.runtime(), "OvWorld");
+    h::call(m.host.runtime(), loose, "spawn_asteroid_visual", rock);
+    EXPECT_EQ(m.of_class(loose, "OvAsteroidVisual").size(), 1U);
+    h::destroy_object(m.host.runtime(), loose);
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 TEST(Mirror, AWreckAnnouncedTwiceHasOneRecordAndOneNode) {
     Mirror m;
     ASSERT_TRUE(m.host.started());
