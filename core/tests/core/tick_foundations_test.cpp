@@ -86,6 +86,9 @@ TEST(PositionBuffer, AWireBufferWithLyingCountsAndHeadIsReadSafely) {
     EXPECT_FLOAT_EQ(b.sample(5)->x, 1.5F);
     b.push(at(20, 3));
     EXPECT_EQ(b.samples.size(), 3U);
+    b.count = 64;  // full, over three stored, its oldest at index 0: a read past the newest carries the newest on
+    b.head = 63;
+    EXPECT_FLOAT_EQ(b.sample(50)->x, 3);
 
     PositionBuffer fewer = PositionBuffer::create();
     for (std::uint64_t i = 0; i < 64; ++i) fewer.push(at(i * 10, static_cast<float>(i)));
