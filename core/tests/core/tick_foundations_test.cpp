@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 
 #include "common/num.h"
@@ -22,12 +23,13 @@ PositionSample at(std::uint64_t t, float x, float heading = 0, float speed = 0) 
 TEST(PositionBuffer, ReadsBeforeBetweenAndAfterItsSamples) {
     PositionBuffer b = PositionBuffer::create();
     b.push(at(1000, 0));
-    b.push(at(2000, 100, 0, 50));
+    b.push(at(2000, 100, std::numbers::pi_v<float> / 6, 50));
     EXPECT_EQ(b.sample(500)->time_ms, 1000U);  // before the oldest: the oldest unchanged
     EXPECT_FLOAT_EQ(b.sample(500)->x, 0);
-    EXPECT_FLOAT_EQ(b.sample(1500)->x, 50);   // halfway
-    EXPECT_FLOAT_EQ(b.sample(1000)->x, 0);    // exactly on a sample: it is prev, f = 0
-    EXPECT_FLOAT_EQ(b.sample(3000)->x, 150);  // past the newest: one second at 50 along heading 0
+    EXPECT_FLOAT_EQ(b.sample(1500)->x, 50);                          // halfway
+    EXPECT_FLOAT_EQ(b.sample(1000)->x, 0);                           // exactly on a sample: it is prev, f = 0
+    EXPECT_FLOAT_EQ(b.sample(3000)->x, 100 + 25 * std::sqrt(3.0F));  // past the newest: one second at 50, 30 degrees
+    EXPECT_FLOAT_EQ(b.sample(3000)->y, 25);
     EXPECT_FALSE(PositionBuffer::create().sample(0));
 }
 
@@ -45,6 +47,8 @@ TEST(PositionBuffer, KeepsTheLast64AndReadsThemOldestFirst) {
     EXPECT_EQ(b.count, 64U);
     EXPECT_EQ(b.samples.size(), 64U);
     EXPECT_FLOAT_EQ(b.sample(0)->x, 6);  // the oldest kept sample, at index 6
+    // The start-up hold looks at that oldest sample, not at index 0, which holds the 65th report, of 640 ms.
+    EXPECT_FLOAT_EQ(b.sample_delayed(700, 200)->x, 50);
 }
 
 // A full ring that has wrapped keeps its oldest sample in the middle of its storage: reads before, across the seam
