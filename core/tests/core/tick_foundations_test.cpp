@@ -93,6 +93,8 @@ TEST(PositionBuffer, AWireBufferWithLyingCountsAndHeadIsReadSafely) {
     b.count = 64;  // full, over three stored, its oldest at index 0: a read past the newest carries the newest on
     b.head = 63;
     EXPECT_FLOAT_EQ(b.sample(50)->x, 3);
+    b.head = 2;  // its oldest index, 3, lies just past the stored samples
+    EXPECT_FALSE(b.sample_delayed(5000, 200));
 
     PositionBuffer fewer = PositionBuffer::create();
     for (std::uint64_t i = 0; i < 64; ++i) fewer.push(at(i * 10, static_cast<float>(i)));
