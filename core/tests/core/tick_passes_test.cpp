@@ -109,6 +109,29 @@ TEST(ShipWeapons, TurretsLeadMovingTargetsAndAimStraightWithoutAnIntercept) {
     EXPECT_FLOAT_EQ(turret_lead_angle(0, 0, TargetTrack{100, 0, -50, 10}, std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
+// A ship's turrets lead the target it has selected, moving along its heading: lasers, 120 a second, meet a ship 200
+// off that crosses at 50 a second where the starbase's do.
+TEST(ShipWeapons, TurretsLeadTheSelectedTargetAlongItsHeading) {
+    World w;
+    Ship gunner = make_ship(100001, OwnerKind::Local, 1, 1000, 1000, "human_freighter");
+    ASSERT_FALSE(gunner.turrets.empty());
+    for (GunSlot& t : gunner.turrets) t.def_id = "laser";
+    gunner.input.select_target = 100002;  // a ship's combat id is its id
+    w.ships.push_back(gunner);
+    Ship crossing = make_ship(100002, OwnerKind::Remote, 2, 1200, 1000);
+    crossing.velocity = 50;
+    crossing.heading = kPi / 2;
+    w.ships.push_back(crossing);
+    auto out = tick(w, registry(), client_context(100001), 0.001F);
+    std::size_t turret_shots = 0;
+    for (const auto& shot : events_of<event::GunFired>(out.events)) {
+        if (!shot.is_turret) continue;
+        ++turret_shots;
+        EXPECT_NEAR(shot.rotation, 0.42981F, 1e-3F);
+    }
+    EXPECT_EQ(turret_shots, w.ships[0].turrets.size());
+}
+
 TEST(ShipWeapons, BanksTakeTurnsAndEmptyOnesArePassedOver) {
     World w;
     Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
