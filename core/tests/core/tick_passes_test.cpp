@@ -948,6 +948,8 @@ TEST(Contacts, APlayersTargetsIncludeFriendlyStations) {
     w.ships[0].input.cycle_target = 1;
     tick(w, registry(), client_context(100001), 0.016F);
     EXPECT_EQ(w.ships[0].target, station);
+    w.stations[0].structure_hp = 0;  // in ruins: no longer there to aim at
+    EXPECT_TRUE(hostile_contacts(w, w.ships[0], 200).empty());
 
     World ahead;
     ahead.ships.push_back(make_ship(100001, OwnerKind::Local, 1, 1000, 1000));
