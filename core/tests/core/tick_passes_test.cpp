@@ -110,24 +110,34 @@ TEST(ShipWeapons, TurretsLeadMovingTargetsAndAimStraightWithoutAnIntercept) {
 }
 
 // A ship's turrets lead the target it has selected, moving along its heading: lasers, 120 a second, meet a ship 200
-// off that crosses at 50 a second where the starbase's do, and one that draws away at (30, 40) after 2.406 s.
+// off that crosses at 50 a second where the starbase's do, and one that draws away at (30, 40) after 2.406 s; a
+// station, which never moves, they aim at straight.
 TEST(ShipWeapons, TurretsLeadTheSelectedTargetAlongItsHeading) {
     const struct {
         const char* what;
         float heading, angle;
-    } cases[] = {{"crossing", kPi / 2, 0.42981F}, {"drawing away", std::atan2(4.0F, 3.0F), 0.33984F}};
+        bool station;
+    } cases[] = {{"crossing", kPi / 2, 0.42981F, false},
+                 {"drawing away", std::atan2(4.0F, 3.0F), 0.33984F, false},
+                 {"a station", 0, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         World w;
         Ship gunner = make_ship(100001, OwnerKind::Local, 1, 1000, 1000, "human_freighter");
         ASSERT_FALSE(gunner.turrets.empty());
         for (GunSlot& t : gunner.turrets) t.def_id = "laser";
-        gunner.input.select_target = 100002;  // a ship's combat id is its id
+        gunner.input.select_target = c.station ? 7U | 0x8000'0000U : 100002U;  // a ship's combat id is its id
         w.ships.push_back(gunner);
-        Ship target = make_ship(100002, OwnerKind::Remote, 2, 1200, 1000);
-        target.velocity = 50;
-        target.heading = c.heading;
-        w.ships.push_back(target);
+        if (c.station) {
+            w.stations.push_back(make_station(7, 2, 1200, 1000));
+            w.stations[0].turrets.clear();
+            w.stations[0].missile_banks.clear();
+        } else {
+            Ship target = make_ship(100002, OwnerKind::Remote, 2, 1200, 1000);
+            target.velocity = 50;
+            target.heading = c.heading;
+            w.ships.push_back(target);
+        }
         auto out = tick(w, registry(), client_context(100001), 0.001F);
         std::size_t turret_shots = 0;
         for (const auto& shot : events_of<event::GunFired>(out.events)) {
