@@ -84,9 +84,17 @@ TEST(Debris, IsTheHullGreyedWithoutShieldOrThrustersAndFadesIn) {
         h::Object* hull = stage.scene_with(wreck, "Sprite");
         ASSERT_NE(hull, nullptr);
         h::Object* sprite = stage.find(hull, "Sprite");
-        EXPECT_NE(stage.get(sprite, "material").object(), nullptr);
+        h::Object* material = stage.get(sprite, "material").object();
+        ASSERT_NE(material, nullptr);
+        h::Object* shader = stage.get(material, "shader").object();
+        ASSERT_NE(shader, nullptr) << "the hull is greyed by the desaturating shader";
+        EXPECT_EQ(stage.get(shader, "resource_path").text(), "res://resources/shaders/debris_desaturate.gdshader");
         EXPECT_FALSE(stage.visible(stage.find(hull, "Sprite/Shield")));
-        EXPECT_FLOAT_EQ(stage.get(sprite, "modulate").as_color().a, fade ? 0.0F : 0.3F);
+        EXPECT_EQ(stage.get(sprite, "modulate").as_color(), (h::Color{1, 1, 1, fade ? 0.0F : 0.3F}))
+            << "translucent, never tinted";
+        EXPECT_EQ(stage.get(wreck, "debris_id").as_int(), 5);
+        EXPECT_EQ(stage.get(wreck, "visual_id").as_int(), 2);
+        EXPECT_EQ(stage.get(wreck, "ship_def_id").text(), "tuskan_avenger");
         stage.frames(1);
         EXPECT_EQ(stage.find(hull, "Sprite/Thrusters"), nullptr);
         stage.frames(30);
@@ -181,6 +189,7 @@ TEST(AsteroidVisual, RockMatchesItsColliderAndFlashesRedWhenHit) {
     // A 64 × 64 texture has a mean half side of 32.
     EXPECT_FLOAT_EQ(stage.get(sprite, "scale").as_vector2().x, 40.0F / 32.0F);
     EXPECT_EQ(stage.get(rock, "hp").num(), 500.0);
+    EXPECT_EQ(stage.get(rock, "asteroid_id").as_int(), 12);
 
     stage.call(rock, "on_hit", {620.0});
     EXPECT_EQ(stage.get(rock, "hp").num(), 620.0) << "stored unclamped";
@@ -188,6 +197,8 @@ TEST(AsteroidVisual, RockMatchesItsColliderAndFlashesRedWhenHit) {
     h::Color tint = stage.get(sprite, "modulate").as_color();
     EXPECT_EQ(tint.r, 1.0F);
     EXPECT_NEAR(tint.g, 1.0 - 0.6 * (0.15 - 1.0 / 60) / 0.15, 1e-4);
+    EXPECT_EQ(tint.b, tint.g);
+    EXPECT_EQ(tint.a, 1.0F) << "the rock stays opaque while it flashes";
     stage.frames(9);
     EXPECT_EQ(stage.get(sprite, "modulate").as_color(), (h::Color{1, 1, 1, 1}));
     EXPECT_EQ(stage.finish(), 0);

@@ -114,6 +114,8 @@ TEST(Placeholders, CargoAndMeteorsDrawTheirDotsAndMeteorsGoWhenDestroyed) {
     ASSERT_EQ(dot.size(), 1U);
     EXPECT_EQ(dot[0].args[1].num(), 3.0);
     EXPECT_EQ(dot[0].args[2].as_color(), (h::Color{1, 0.65F, 0, 1}));
+    EXPECT_EQ(stage.get(cargo, "fire_id").as_int(), 3);
+    EXPECT_EQ(stage.get(cargo, "def_id").text(), "iron");
     EXPECT_EQ(stage.get(cargo, "quantity").as_int(), -2);
     auto disc = stage.host.draws(stage.host.path_of(meteor));
     ASSERT_EQ(disc.size(), 1U);
