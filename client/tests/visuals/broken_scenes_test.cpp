@@ -79,6 +79,10 @@ TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
     bool has_reticle = false;
     for (h::Object* child : stage.kids(station)) has_reticle |= child->cls->name == "OvTargetReticule";
     EXPECT_TRUE(has_reticle) << "the station still gets its reticle";
+    // A wreck of that hull only warns, and keeps none of the scene it could not use.
+    stage.call(stage.add("OvDebris"), "setup",
+               {std::int64_t{3}, std::int64_t{1}, "human_hornet", 0.0, 0.0, 0.0, false});
+    EXPECT_EQ(stage.host.errors(), 4);
     // The broken scene is still the station's: its ruin replaces it.
     stage.drive("station_destroyed", {station});
 
@@ -167,7 +171,9 @@ TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
     Stage stage(project.dir());
     ASSERT_TRUE(stage.host.started());
     stage.call(stage.add("OvImpactVfx"), "setup", {true});
-    stage.call(stage.add("OvExplosionVfx"), "setup", {"human_scout"});
+    h::Object* blast = stage.add("OvExplosionVfx");
+    std::uint64_t blast_id = blast->id;
+    stage.call(blast, "setup", {"human_scout"});
 
     std::map<std::string, std::string> raised_by;  // warning text to the function that raised it
     for (const h::LogEntry& entry : stage.host.log())
@@ -176,6 +182,8 @@ TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
                         "child; the wrapper will leak (no signal to free it)"],
               "ov::OvImpactVfx::setup");
     EXPECT_EQ(raised_by["OvExplosionVfx: ship_explosion.tscn not loadable"], "ov::OvExplosionVfx::setup");
+    stage.frames(1);
+    EXPECT_FALSE(stage.alive(blast_id)) << "an explosion with no scene to play frees itself";
     stage.finish();
 }
 

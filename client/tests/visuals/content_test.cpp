@@ -39,8 +39,10 @@ TEST(Content, EveryHullGunMissileAndSpecialShowsANode) {
     }
     for (const std::string& id : sorted_ids(content.guns())) {
         h::Object* shot = stage.add("OvGunProjectile");
-        stage.call(shot, "setup", {std::int64_t{1}, id, 0.0, 0.0, 0.0});
+        stage.call(shot, "setup", {std::int64_t{7}, id, 0.0, 0.0, 0.75});
         EXPECT_EQ(stage.kids(shot).size(), 1U) << id;
+        EXPECT_FLOAT_EQ(f32(stage.get(shot, "rotation")), 0.75F) << id << " points along its shot";
+        EXPECT_EQ(stage.get(shot, "fire_id").as_int(), 7) << id;
     }
     for (const std::string& id : sorted_ids(content.missiles())) {
         h::Object* missile = stage.add("OvMissileProjectile");

@@ -172,6 +172,7 @@ TEST(FlareEffect, SpinsAtOneAndAHalfRadiansASecond) {
     h::Object* flare = stage.make("OvFlareEffect");
     stage.call(flare, "setup", {std::int64_t{4}, "flare3", 7.0, 8.0});
     stage.adopt(flare);
+    EXPECT_EQ(stage.get(flare, "fire_id").as_int(), 4);
     EXPECT_EQ(stage.kids(flare).size(), 1U);
     stage.frames(60);
     EXPECT_NEAR(stage.get(flare, "rotation").num(), 1.5, 1e-4);
