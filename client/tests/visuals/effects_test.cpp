@@ -130,6 +130,9 @@ TEST(OneShots, ImpactsAndExplosionsPlayOnceAndFreeThemselves) {
         h::Object* effect = stage.kids(wrapper)[0];
         EXPECT_FLOAT_EQ(stage.get(effect, "scale").as_vector2().x, c.scale) << c.argument.text();
         EXPECT_EQ(stage.get(effect, "z_index").as_int(), c.z);
+        // Impacts are dimmed a little; explosions keep their art's own colour.
+        float grey = c.z == 15 ? 0.8F : 1.0F;
+        EXPECT_EQ(stage.get(effect, "modulate").as_color(), (h::Color{grey, grey, grey, 1})) << c.cls;
         EXPECT_FALSE(stage.get(effect, "z_as_relative").as_bool());
         EXPECT_EQ(stage.get(wrapper, "position").as_vector2(), (h::Vector2{5, 6}));
         std::uint64_t id = wrapper->id;
