@@ -129,9 +129,12 @@ TEST(ShipWeapons, TurretsLeadTheSelectedTargetAlongItsHeading) {
         gunner.input.select_target = c.station ? 7U | 0x8000'0000U : 100002U;  // a ship's combat id is its id
         w.ships.push_back(gunner);
         if (c.station) {
+            w.stations.push_back(make_station(6, 2, 1000, 1300));  // another, listed first
             w.stations.push_back(make_station(7, 2, 1200, 1000));
-            w.stations[0].turrets.clear();
-            w.stations[0].missile_banks.clear();
+            for (Station& st : w.stations) {
+                st.turrets.clear();
+                st.missile_banks.clear();
+            }
         } else {
             Ship target = make_ship(100002, OwnerKind::Remote, 2, 1200, 1000);
             target.velocity = 50;
