@@ -196,6 +196,29 @@ TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
     EXPECT_EQ(log.count(warn, "authd SSE error"), 0u);
 }
 
+TEST_F(AuthdEventsTest, AStreamWhoseHeadersComeAfterASecondLoginIsLeftForTheNewBearers) {
+    // Shared with the server's handler, which outlives this body.
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    serve_streams([answer](HttpPeer& peer, int n) {
+        return [](HttpPeer& p, int k, std::shared_ptr<std::atomic<bool>> go) -> asio::awaitable<void> {
+            if (k == 1) co_await p.until(*go);
+            co_await p.start_stream();
+            co_await p.chunk(left(static_cast<std::uint64_t>(k)));
+            co_await p.until_closed();
+        }(peer, n, answer);
+    });
+    AuthdHttp client(quick(1h));
+    log_in(client, "ann");
+    client.start_event_stream();
+    ASSERT_TRUE(test::eventually([&] { return stream_requests().size() == 1; }));
+    log_in(client, "bob");
+    *answer = true;  // ann's stream opens only now, after bob's login
+    EXPECT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{2}));
+    auto requests = stream_requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].field("Authorization"), "Bearer bearer-bob");
+}
+
 TEST_F(AuthdEventsTest, ASecondLoginEndsTheWaitAfterARefusal) {
     serve_streams([](HttpPeer& peer, int n) -> asio::awaitable<void> {
         if (n == 1) co_return (void) co_await peer.reply(401, "missing or unknown bearer", "text/plain");
