@@ -92,6 +92,15 @@ TEST(Catalogue, HullListHoldsEveryPlayerHullWithItsSummary) {
     EXPECT_FALSE(scout->top_weapon.empty());
     EXPECT_GT(scout->cost, static_cast<std::int64_t>(hull.cost) - 1);
     EXPECT_GT(scout->max_shield, 0.0F);
+    // What every card of the shipyard shows of its hull, and which of the two lists the hull goes in.
+    for (const auto& s : list) {
+        const ShipDef& def = builtin().ship(s.ship_def_id);
+        EXPECT_EQ(s.rotation, def.turn_rate) << s.ship_def_id;
+        EXPECT_EQ(s.max_cargo, def.cargo_capacity) << s.ship_def_id;
+        EXPECT_EQ(s.turrets, def.turret_slots) << s.ship_def_id;
+        EXPECT_EQ(s.is_capital != 0, def.is_capital) << s.ship_def_id;
+    }
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const auto& s) { return s.turrets > 0; }));
 }
 
 }  // namespace
