@@ -205,10 +205,13 @@ TEST(HangarView, AnswersNeutrallyOutsideTheFourSlots) {
         EXPECT_EQ(view.ship_name(slot), "");
         EXPECT_EQ(view.hull(slot), nullptr);
         EXPECT_EQ(view.shield(slot), "");
+        EXPECT_EQ(view.capacitor(slot), "");
+        EXPECT_EQ(view.generator(slot), "");
         EXPECT_EQ(view.gun(slot, 0), "");
         EXPECT_EQ(view.gun_count(slot), 0);
         EXPECT_EQ(view.missile_bank(slot, 0), "");
         EXPECT_EQ(view.cargo_total(slot), 0);
+        EXPECT_EQ(view.cargo_qty(slot, "food"), 0);
         EXPECT_TRUE(view.cargo_dump(slot).empty());
     }
     EXPECT_EQ(view.ship_name(0), "Human Scout");
@@ -216,6 +219,7 @@ TEST(HangarView, AnswersNeutrallyOutsideTheFourSlots) {
     EXPECT_EQ(view.missile_bank(0, 0), "seek1\t12");
     EXPECT_EQ(view.turret(0, 5), "");
     EXPECT_EQ(view.gun(0, -1), "");
+    EXPECT_EQ(view.gun(0, view.gun_count(0)), "") << "the first index past the guns";
     hangar.hangar_ships[1] = "mystery_hull";
     EXPECT_EQ(view.ship_name(1), "mystery_hull");
     EXPECT_EQ(view.hull(1), nullptr);
