@@ -31,10 +31,10 @@ SLOW = {"scenario", "soak", "session"}
 SWEPT = os.path.join(ROOT, "mutants", "swept.tsv")
 SURVIVORS = os.path.join(ROOT, "mutants", "survivors.tsv")
 
-# Lines whose break nobody sees: the wording of log lines, and compile-time checks.
+# Lines whose break nobody sees: the wording of log lines, compile-time checks, and room reserved ahead.
 SKIP_LINE = re.compile(
     r"\b(log_(trace|debug|info|warn|error|at)|warn_(line|as|depth|missing_definition)|engine::print|"
-    r"print_(warning|error)|static_assert|assert)\s*\(")
+    r"print_(warning|error)|static_assert|assert|reserve|shrink_to_fit)\s*\(")
 # Statements that declare rather than do: dropping one only fails to build.
 DECLARATION = re.compile(
     r"^\s*(return|auto|const|constexpr|static|using|typedef|struct|class|enum|template|case|default|goto|break|"
