@@ -345,7 +345,7 @@ class Tests:
         return m.group(1)
 
 
-def baseline(ws, tests):
+def baseline(ws):
     """Tests that fail on the unbroken code are left out of every verdict, and named."""
     marker = os.path.join(ws.base, "baseline.json")
     head = subprocess.run(["git", "rev-parse", "HEAD"], cwd=ROOT, capture_output=True, text=True).stdout.strip()
@@ -461,8 +461,8 @@ def main():
 
     # FILE:LINE tries only that line's break, as a check that a new test catches a survivor.
     only = {}
-    for spec in args.files:
-        name, _, line = spec.partition(":")
+    for arg in args.files:
+        name, _, line = arg.partition(":")
         if line:
             only.setdefault(os.path.relpath(os.path.abspath(name), ROOT), set()).add(int(line))
     files = list(dict.fromkeys(os.path.relpath(os.path.abspath(f.partition(":")[0]), ROOT)
@@ -495,7 +495,7 @@ def main():
         subprocess.run([os.environ["GODOT"], "--headless", "--path", os.path.join(ws.tree, "game"), "--import"],
                        capture_output=True)
     tests = Tests(ws)
-    failing = baseline(ws, tests)
+    failing = baseline(ws)
     ws.exclude = ["-E", "^(" + "|".join(re.escape(n) for n in sorted(failing)) + ")$"] if failing else []
     if failing:
         print(f"[mutants] left out, failing without a mutant: {' '.join(sorted(failing))}", flush=True)
