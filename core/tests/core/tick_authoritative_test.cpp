@@ -318,16 +318,7 @@ TEST(AuthoritativeTick, DronesSpreadTheirOrbitsAndARelaunchEndsTheEarlierOnes) {
 
 TEST(AuthoritativeTick, FlaresSoakShotsAndExpire) {
     World w;
-    w.flares.push_back(Flare{.fire_id = FireId{.owner = id_owner::Player{5}, .seq = 1},
-                             .def_id = "flare1",
-                             .x = 1000,
-                             .y = 1000,
-                             .structure_hp = 5,
-                             .max_hp = 5,
-                             .collider_radius = 10,
-                             .owner_team = 1,
-                             .owner = entity::Player{5},
-                             .life_time = 1});
+    w.flares.push_back(make_flare(FireId{.owner = id_owner::Player{5}, .seq = 1}, entity::Player{5}, 1));
     w.flares.push_back(w.flares[0]);
     w.flares[1].fire_id.seq = 2;
     w.flares[1].x = 3000;

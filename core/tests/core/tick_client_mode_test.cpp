@@ -160,16 +160,7 @@ TEST(ClientTick, OnlyTheLocalPilotsFlaresRunOutTheirLifeTime) {
                           Case{"before the login", entity::Player{kLocal}, std::nullopt, false},
                           Case{"the local pilot's", entity::Player{kLocal}, kLocal, true}}) {
         World w;
-        w.flares.push_back(Flare{.fire_id = FireId{.seq = 1},
-                                 .def_id = "flare1",
-                                 .x = 1000,
-                                 .y = 1000,
-                                 .structure_hp = 5,
-                                 .max_hp = 5,
-                                 .collider_radius = 10,
-                                 .owner_team = 2,
-                                 .owner = c.owner,
-                                 .life_time = 1});
+        w.flares.push_back(make_flare(FireId{.seq = 1}, c.owner, 2));
         const auto out = tick(w, registry(), client_context(c.local), 1.5F);
         EXPECT_EQ(w.flares.empty(), c.runs_out) << c.what;
         EXPECT_EQ(events_of<event::FlareDestroyed>(out.events).size(), c.runs_out ? 1U : 0U) << c.what;

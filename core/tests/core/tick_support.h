@@ -73,6 +73,20 @@ inline Station make_station(std::uint32_t seq, std::uint8_t team, float x, float
                    .missile_banks = std::move(banks)};
 }
 
+// A "flare1" of 5 hit points at (1000, 1000) with a second of life left.
+inline Flare make_flare(FireId fire_id, EntityRef owner, std::uint8_t owner_team) {
+    return Flare{.fire_id = fire_id,
+                 .def_id = "flare1",
+                 .x = 1000,
+                 .y = 1000,
+                 .structure_hp = 5,
+                 .max_hp = 5,
+                 .collider_radius = 10,
+                 .owner_team = owner_team,
+                 .owner = owner,
+                 .life_time = 1};
+}
+
 inline TickContext client_context(std::optional<std::uint64_t> local = std::nullopt) {
     return TickContext{.local_player_id = local, .client = true};
 }
