@@ -363,17 +363,15 @@ def baseline(ws):
 
 
 def engine_stage(ws):
-    """The real engine's game-run scripts, then every scenario, on the mutant's library, as the engine stage plays
-    them; the name of the first that fails, or ""."""
-    env = dict(os.environ, OV_BUILD_DIR=ws.build)
-    runner = os.path.join(ws.tree, "standin", "scenario.sh")
-    here = os.path.join(ws.tree, "client", "tests", "engine")
-    scripts = sorted(f for f in os.listdir(here) if f.endswith(".gd") and f not in ("stage.gd", "game_run.gd"))
-    for command in [["script", os.path.join(here, s)] for s in scripts] + [["scenario", "all"]]:
-        p = subprocess.run(["bash", runner, *command], env=env, capture_output=True, text=True)
-        if p.returncode != 0:
-            return os.path.basename(command[1])
-    return ""
+    """The real engine's stage on the mutant's library, stopping at its first failing run: the name of that run
+    (a game-run script, or "scenarios"), or "" when all pass."""
+    env = dict(os.environ, OV_BUILD_DIR=ws.build, OV_ENGINE_FIRST_FAILURE="1")
+    p = subprocess.run(["bash", os.path.join(ws.tree, "client", "tests", "engine", "run.sh")], env=env,
+                       capture_output=True, text=True)
+    if p.returncode == 0:
+        return ""
+    failed = re.search(r"^\[engine\] failed: (.+)$", p.stdout, re.M)
+    return failed.group(1) if failed else "stage"
 
 
 # ---------------------------------------------------------------------------------------------- the ledger

@@ -3,7 +3,7 @@
 # each game-run script of this folder played (stage.gd is their shared hand, game_run.gd the opening and close of
 # those that play the game from its main scene), then every scenario. Each engine run stops after
 # OV_SCENARIO_TIMEOUT seconds (240), so that a hung engine fails the stage rather than holding it; any engine error
-# in a game run fails it.
+# in a game run fails it. With OV_ENGINE_FIRST_FAILURE=1 the stage stops at the first run that fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 here=$root/client/tests/engine
@@ -11,11 +11,15 @@ runner=$root/standin/scenario.sh
 [ -n "${GODOT:-}" ] || { echo "[engine] GODOT must name the engine" >&2; exit 2; }
 
 failed=()
+play() {
+  [ "${OV_ENGINE_FIRST_FAILURE:-}" = 1 ] && [ ${#failed[@]} -gt 0 ] && return
+  "$runner" "$1" "$2" || failed+=("$3")
+}
 for script in "$here"/*.gd; do
   case $(basename "$script") in stage.gd | game_run.gd) continue ;; esac
-  "$runner" script "$script" || failed+=("$(basename "$script" .gd)")
+  play script "$script" "$(basename "$script" .gd)"
 done
-"$runner" scenario all || failed+=(scenarios)
+play scenario all scenarios
 if [ ${#failed[@]} -gt 0 ]; then
   echo "[engine] failed: ${failed[*]}"
   exit 1
