@@ -181,6 +181,7 @@ TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
     AuthdHttp client(quick(1h));
     log_in(client, "ann");
     client.start_event_stream();
+    client.start_event_stream();  // already running: no second task
     ASSERT_EQ(next(client), AuthEvent(ae::PlayerLeftGalaxy{1}));
     client.login("bob", "pw");
     // The new stream's first event may come before or between the login's two events.
@@ -188,7 +189,6 @@ TEST_F(AuthdEventsTest, ASecondLoginMovesTheOneStreamToItsBearer) {
     EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::PlayerLeftGalaxy{2})), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), AuthEvent(ae::LoginFinished{})), 1);
     EXPECT_TRUE(test::eventually([&] { return *closed == 1; }));
-    client.start_event_stream();  // already running: no second task
     auto requests = stream_requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].field("Authorization"), "Bearer bearer-ann");
