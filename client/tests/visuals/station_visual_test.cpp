@@ -101,7 +101,8 @@ TEST(StationVisual, RecoloursEveryTenthStepInItsTeamColourWithLabelsOfItsOwn) {
     Stage stage;
     Station blue = station(stage, "res://scenes/stations/generic_base1.tscn", 1);
     Station red = station(stage, "res://scenes/stations/generic_base1.tscn", 2);
-    Station stray = station(stage, "res://scenes/stations/generic_planet2.tscn", 300);
+    // Past 255 there is no team, not even the one that the number's low byte names.
+    Station stray = station(stage, "res://scenes/stations/generic_planet2.tscn", 257);
     const h::Color yellow{1, 1, 0, 1};
     EXPECT_EQ(stage.get(blue.reticle(), "reticule_color").as_color(), yellow) << "team is written after setup";
 
