@@ -1,4 +1,5 @@
 // Projectile and effect visuals in the host: growth, pulses, bursts, fades and one-shots that free themselves.
+#include <algorithm>
 #include <cmath>
 
 #include "stage.h"
@@ -167,6 +168,33 @@ TEST(HardshieldFx, EachRingSpinsAtItsOwnSpeedDrawnOnce) {
     double turned = std::fmod(start + 2.0 * 30 / 60, 2 * M_PI);
     EXPECT_NEAR(stage.get(ring, "rotation").num(), turned, 1e-4);
     EXPECT_FALSE(stage.call(plain, "has_meta", {h::StringName("rot_speed")}).as_bool());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The rings are drawn at random: each starts at an angle anywhere on the circle, and their speeds spread as
+// `std_dev` says. With 64 rings, all starting in one quarter turn happens once in 10^38 runs, and a spread of
+// speeds outside half to twice `std_dev` about once in 10^9.
+TEST(HardshieldFx, RingsStartAllRoundAndTheirSpeedsSpreadByTheStandardDeviation) {
+    Stage stage;
+    h::Object* fx = stage.add("OvHardshieldFx");
+    stage.set(fx, "mean_speed", 0.0);
+    stage.set(fx, "std_dev", 1.0);
+    std::vector<h::Object*> rings;
+    for (int i = 0; i < 64; ++i) rings.push_back(stage.add("Node2D", fx));
+    stage.frames(1, 0.0);  // a frame that turns nothing: the rotations are the start angles
+    double highest = 0.0, squares = 0.0;
+    for (h::Object* ring : rings) {
+        const double start = stage.get(ring, "rotation").num();
+        EXPECT_GE(start, 0.0);
+        EXPECT_LT(start, 2 * M_PI);
+        highest = std::max(highest, start);
+        const double speed = stage.call(ring, "get_meta", {h::StringName("rot_speed")}).num();
+        squares += speed * speed;
+    }
+    EXPECT_GT(highest, M_PI / 2) << "every ring started within a quarter turn of 0";
+    const double spread = std::sqrt(squares / static_cast<double>(rings.size()));
+    EXPECT_GT(spread, 0.5);
+    EXPECT_LT(spread, 2.0);
     EXPECT_EQ(stage.finish(), 0);
 }
 
