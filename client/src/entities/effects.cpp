@@ -24,18 +24,9 @@ bool first_report(const std::string& key) {
     return reported.insert(key).second;
 }
 
-engine::Ref<engine::PackedScene> one_shot_scene(const engine::Node& wrapper, const OneShot& shot) {
-    engine::Ref<engine::PackedScene> scene;
-    try {
-        scene = load_packed_scene(shot.path);
-    } catch (...) {
-        wrapper.queue_free();
-        throw;
-    }
-    if (!scene) {
-        engine::warn(shot.not_loadable, shot.raised_by);
-        wrapper.queue_free();
-    }
+engine::Ref<engine::PackedScene> one_shot_scene(const OneShot& shot) {
+    auto scene = load_packed_scene(shot.path);
+    if (!scene) engine::warn(shot.not_loadable, shot.raised_by);
     return scene;
 }
 

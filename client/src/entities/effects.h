@@ -32,7 +32,7 @@ struct OneShot {
 
 // Instances the scene under `wrapper`, lets `configure` set the instance up, and connects the sprite's
 // "animation_finished" to the wrapper's `_on_animation_finished`. A scene that does not load or instance is warned
-// about and the wrapper freed, since nothing else would ever free it.
+// about, and one that is broken ends the call; either way the wrapper stays, empty, until its container goes.
 template <class Configure>
 void play_one_shot(const engine::Node& wrapper, const OneShot& shot, Configure configure);
 
@@ -43,23 +43,21 @@ inline constexpr engine::Color kYellow{1.0F, 1.0F, 0.0F, 1.0F};
 // ---- implementation ----
 
 void play_one_shot_node(const engine::Node& wrapper, const OneShot& shot, const engine::Node2D& instance);
-engine::Ref<engine::PackedScene> one_shot_scene(const engine::Node& wrapper, const OneShot& shot);
+engine::Ref<engine::PackedScene> one_shot_scene(const OneShot& shot);
 
 template <class Configure>
 void play_one_shot(const engine::Node& wrapper, const OneShot& shot, Configure configure) {
-    auto scene = one_shot_scene(wrapper, shot);
+    auto scene = one_shot_scene(shot);
     if (!scene) return;
     engine::Node root = scene->instantiate();
     if (!root) {
         engine::warn(shot.not_instanced, shot.raised_by);
-        wrapper.queue_free();
         return;
     }
     auto instance = engine::cast<engine::Node2D>(root);
     if (!instance) {
         std::string what = root.get_class();
         engine::destroy(root);
-        wrapper.queue_free();
         throw std::runtime_error("the root of " + shot.path + " is a " + what + ", not a Node2D");
     }
     configure(instance);

@@ -71,29 +71,41 @@ TEST(BrokenScenes, EndOnlyTheirOwnOperationWithAnErrorAndLeakNothing) {
     stage.call(mine, "detonate");
     EXPECT_EQ(stage.host.errors(), 3);
 
+    // A resource of another kind where the explosion's scene belongs.
+    h::Object* not_a_scene = stage.make("Resource");
+    stage.call(not_a_scene, "take_over_path", {"res://scenes/vfx/ship_explosion.tscn"});
+    h::Object* blast = stage.add("OvExplosionVfx");
+    std::uint64_t blast_id = blast->id;
+    stage.call(blast, "setup", {"human_scout"});
+    EXPECT_EQ(stage.host.errors(), 4);
+
     h::Object* station = stage.add("OvStationVisual");
     stage.call(station, "setup",
                {std::int64_t{1}, "S", "Starbase", 0.0, 0.0, std::int64_t{2}, "res://scenes/stations/generic_base2.tscn",
                 50.0, 1000.0});
-    EXPECT_EQ(stage.host.errors(), 4);
+    EXPECT_EQ(stage.host.errors(), 5);
     bool has_reticle = false;
     for (h::Object* child : stage.kids(station)) has_reticle |= child->cls->name == "OvTargetReticule";
     EXPECT_TRUE(has_reticle) << "the station still gets its reticle";
     // A wreck of that hull only warns, and keeps none of the scene it could not use.
     stage.call(stage.add("OvDebris"), "setup",
                {std::int64_t{3}, std::int64_t{1}, "human_hornet", 0.0, 0.0, 0.0, false});
-    EXPECT_EQ(stage.host.errors(), 4);
+    EXPECT_EQ(stage.host.errors(), 5);
     // The broken scene is still the station's: its ruin replaces it.
     stage.drive("station_destroyed", {station});
 
     stage.frames(1);
-    EXPECT_FALSE(stage.alive(impact_id)) << "an impact that cannot play frees itself";
+    // An effect that cannot play stays, empty, until its container goes.
+    for (std::uint64_t id : {impact_id, blast_id}) {
+        ASSERT_TRUE(stage.alive(id));
+        EXPECT_TRUE(stage.kids(h::object_lookup(id)).empty());
+    }
     EXPECT_FALSE(stage.alive(mine_id)) << "detonate always frees the mine";
     EXPECT_EQ(stage.scene_with(station, "Turrets"), nullptr) << "the broken scene went with the ruin";
     EXPECT_NE(stage.scene_with(station, "TopLabel"), nullptr) << "the ruin shows";
     for (const std::string& error : stage.host.errors_text())
         EXPECT_NE(error.find("not a"), std::string::npos) << error;
-    EXPECT_EQ(stage.finish(), 4) << "the four errors, and no leaked node";
+    EXPECT_EQ(stage.finish(), 5) << "the five errors, and no leaked node";
 }
 
 // A hull whose turret holder also holds a node of another kind: that node is no turret, and the rest is built.
@@ -183,7 +195,8 @@ TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
               "ov::OvImpactVfx::setup");
     EXPECT_EQ(raised_by["OvExplosionVfx: ship_explosion.tscn not loadable"], "ov::OvExplosionVfx::setup");
     stage.frames(1);
-    EXPECT_FALSE(stage.alive(blast_id)) << "an explosion with no scene to play frees itself";
+    ASSERT_TRUE(stage.alive(blast_id)) << "an explosion with no scene to play stays, empty";
+    EXPECT_TRUE(stage.kids(blast).empty());
     stage.finish();
 }
 
