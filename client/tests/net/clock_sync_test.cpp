@@ -49,6 +49,9 @@ TEST(ClockSync, OffsetIsTheMedianOfTheHeldSamples) {
     const std::vector<Case> cases = {
         {"both ends odd: the midpoint is halved piecewise", {{1001, 5050, 1101}}, 4000},
         {"an even count truncates toward zero", {with_offset(-3), with_offset(0)}, -1},
+        {"a half above zero truncates to zero", {with_offset(0), with_offset(1)}, 0},
+        {"a half below zero truncates to zero", {with_offset(-1), with_offset(0)}, 0},
+        {"two odd negatives", {with_offset(-5), with_offset(-3)}, -4},
         {"an even count of positives", {with_offset(10), with_offset(20)}, 15},
         {"one outlier does not move it", {with_offset(10), with_offset(1000), with_offset(20)}, 20},
         {"a server clock behind ours", {{5000, 1000, 5100}}, -4050},
