@@ -202,6 +202,19 @@ TEST_F(HttpClientTest, CopiesOfTheClientShareOneKeptConnectionPerServer) {
     }
 }
 
+// The connections that clients keep live on the runtime: when it stops, every client's are closed, and each client
+// connects afresh on the next one.
+TEST_F(HttpClientTest, KeptConnectionsOfEveryClientCloseWhenTheRuntimeStops) {
+    test::HttpServer http(server.io(), answer_hi, nullptr, /*keep_connections=*/true);
+    const HttpClient first, second;
+    for (const HttpClient* c : {&first, &second}) ASSERT_TRUE(post(*c, http.url() + "/"));
+    ASSERT_EQ(http.accepted(), 2u);
+    shutdown_runtime();
+    EXPECT_TRUE(test::eventually([&] { return http.closed() == 2; })) << http.closed();
+    for (const HttpClient* c : {&first, &second}) ASSERT_TRUE(post(*c, http.url() + "/"));
+    EXPECT_EQ(http.accepted(), 4u);
+}
+
 TEST_F(HttpClientTest, AConnectionIsReusedOnlyWhileTheServerKeepsIt) {
     struct Case {
         const char* name;
