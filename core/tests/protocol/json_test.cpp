@@ -89,6 +89,23 @@ TEST(JsonRules, KeysAreCheckedOnceEach) {
     EXPECT_EQ(error_of<StationId>("{\n  \"owner\": \"None\"\n}"), "missing field `seq` at line 3 column 1");
 }
 
+// A failure's line counts the line feeds before it and its column the bytes of that line up to the failing byte:
+// a line feed just after that byte, as at the end of a reply's body, is not yet part of where it failed.
+TEST(JsonRules, AFailureIsPlacedByWhatComesBeforeIt) {
+    struct Case {
+        const char* what;
+        std::string got;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a body ending in a line feed", error_of<StationId>("{\n  \"owner\": \"None\"\n}\n"),
+         "missing field `seq` at line 3 column 1"},
+        {"elements without a comma", error_of<std::vector<std::uint32_t>>("[1\n,2 3\n]"),
+         "expected `,` or `]` at line 2 column 4"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
 TEST(JsonRules, DefaultedFieldsMayBeLeftOut) {
     const auto obj = text<ZoneObject>(R"({"id":["None",1],"name":"a","object_type":"Planet","x":1,"y":2,"level":3})");
     ASSERT_TRUE(obj) << obj.error().to_string();
