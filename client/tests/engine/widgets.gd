@@ -85,6 +85,8 @@ func chat_log() -> void:
 		aligned = aligned and is_equal_approx((cells[i] as Control).position.x, (cells[1] as Control).position.x)
 	s.check("the messages stand in one column", aligned)
 	s.check("past the widest name", (cells[1] as Control).position.x >= widest)
+	s.check("a short name stands on one line", (cells[-2] as Label).get_line_count() == 1)
+	s.check("short names leave the messages more than half of the log", (cells[1] as Control).size.x > content.size.x / 2)
 	var log := chat.get_node("Rows/Log") as Control
 	var newest := cells[-1] as Control
 	s.check("a long message wraps", newest.size.y > 2 * (cells[-2] as Control).size.y - 1)
@@ -96,17 +98,13 @@ func chat_log() -> void:
 	var below := ceili((chat.custom_minimum_size.y - overhead) / pitch)
 	chat.size.y = overhead + below * pitch + newest.size.y / 2
 	await s.frames()
-	var edge := log.get_global_rect().position.y
-	var across := false
-	for i in range(0, cells.size(), 2):
-		var top := (cells[i] as Control).get_global_rect().position.y
-		var bottom := (cells[i + 1] as Control).get_global_rect().end.y
-		across = across or (top < edge and bottom > edge)
-		# A row wholly above the log is clipped away whether it is drawn or not.
-		var shown := bottom > edge and (shows(cells[i]) or shows(cells[i + 1]))
-		s.check("row %d (y %.1f to %.1f) shows in the log (from y %.1f) exactly when it lies whole in it" % [
-				i / 2, top, bottom, edge], shown == (top >= edge - 0.5))
-	s.check("a row stands across the log's top edge", across)
+	rows_whole_or_hidden(content, log, "")
+	# Many rows at once, more than the log keeps: the grid takes its new size before it sets its rows out, and the
+	# rows are judged where they finally stand.
+	for n in 250:
+		chat.add_message("Pilot", "a message long enough to wrap over more than one line of the log", Color.WHITE, false)
+	await s.frames()
+	rows_whole_or_hidden(content, log, "after many rows at once, ")
 	chat.size.y = chat.custom_minimum_size.y
 	# A name too long for the log wraps within half of it, and within half of it again once the log narrows.
 	chat.size.x = 2 * chat.custom_minimum_size.x
@@ -118,10 +116,37 @@ func chat_log() -> void:
 		var messages := (content.get_child(-1) as Control).position.x
 		s.check("a long name keeps the messages (from x %.0f) in view of a log %.0f wide" % [messages, content.size.x],
 				messages <= content.size.x / 2 + 8)
+	# The names' column widens in steps, not with every longer name: each widening wraps every message again.
+	chat.clear_messages()
+	var moves := 0
+	var at := -1.0
+	for n in range(1, 13):
+		chat.add_message("W".repeat(n), "hi", Color.WHITE, false)
+		await s.frames()
+		var x := (content.get_child(-1) as Control).position.x
+		moves += 1 if x != at else 0
+		at = x
+	s.check("twelve names, each a letter longer, move the messages (%d times) at most six times" % moves, moves <= 6)
 	chat.clear_messages()
 	chat.add_line("again", Color.WHITE, false)
 	s.expect("the chat after clearing", chat_cells(content), "HOST:|again")
 	chat.queue_free()
+
+
+# Each row of the log shows exactly when it lies whole in it; one of them stands across the log's top edge.
+func rows_whole_or_hidden(content: GridContainer, log: Control, what: String) -> void:
+	var cells := content.get_children()
+	var edge := log.get_global_rect().position.y
+	var across := false
+	for i in range(0, cells.size(), 2):
+		var top := (cells[i] as Control).get_global_rect().position.y
+		var bottom := (cells[i + 1] as Control).get_global_rect().end.y
+		across = across or (top < edge and bottom > edge)
+		# A row wholly above the log is clipped away whether it is drawn or not.
+		var shown := bottom > edge and (shows(cells[i]) or shows(cells[i + 1]))
+		s.check("%srow %d (y %.1f to %.1f) shows in the log (from y %.1f) exactly when it lies whole in it" % [
+				what, i / 2, top, bottom, edge], shown == (top >= edge - 0.5))
+	s.check(what + "a row stands across the log's top edge", across)
 
 
 func status_bar() -> void:
