@@ -211,6 +211,18 @@ TEST(ChatLog, KeepsNoMoreShownTextThanItsBudgetHowLongEverItsRows) {
     std::string shorts;
     for (std::size_t row = 0; row < kChatRowsKept; ++row) shorts += "HOST:short\n";
     EXPECT_EQ(stage.chat_text(kContent), shorts);
+    // Cleared, the log has its whole budget again: rows that fill it exactly all stay.
+    stage.call(kChat, "clear_messages");
+    const std::size_t fill = kChatShownCharsKept / kShownTextLimit;
+    ASSERT_EQ(fill * kShownTextLimit, kChatShownCharsKept);
+    std::string full;
+    for (std::size_t row = 0; row < fill; ++row) {
+        const std::string text =
+            std::to_string(100 + row) + std::string(kShownTextLimit - 4, 'y');  // with "P", the limit
+        stage.call(kChat, "add_message", {"P", text, white, false});
+        full += "P:" + text + "\n";
+    }
+    EXPECT_EQ(stage.chat_text(kContent), full);
     EXPECT_EQ(stage.finish(), 0);
 }
 
