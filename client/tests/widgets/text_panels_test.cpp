@@ -240,7 +240,12 @@ TEST(ChatLog, SubmittingOrCancellingReleasesTheInput) {
     EXPECT_EQ(stage.host.focus_owner(), nullptr);  // nothing keeps the flight keys from the ship
     EXPECT_TRUE(stage.get(kChat, "unfocused_last_frame").as_bool());
     EXPECT_EQ(stage.text(kInput), "");
-    EXPECT_NE(stage.chat_text(kContent).find("HOST:Usage: /w <player_name> <message>"), std::string::npos);
+    // The usage line stands out, red and bold.
+    const auto rows = stage.chat_rows(kContent);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().sender + rows.back().message, "HOST:Usage: /w <player_name> <message>");
+    EXPECT_EQ(rows.back().color, (h::Color{1.0F, 0.0F, 0.0F, 1.0F}));
+    EXPECT_TRUE(rows.back().bold);
 
     // Without a client world nobody is online; an empty name is not looked up either.
     stage.host.set(kChat, "unfocused_last_frame", false);
