@@ -134,6 +134,12 @@ TEST(CurrentInfo, FundsAreGroupedTheScoreIsInFiftiethsAndTheNameIsEscaped) {
               "[/table]");
     EXPECT_NE(stage.parsed(kText).find("[b]Boss[/b]"), std::string::npos);
     EXPECT_EQ(stage.get(kPanel, "player_name").text(), "[b]Boss[/b]");
+    // Whole points only, each sign cut towards zero.
+    for (const auto& [score, shown] : {std::pair{49, "0"}, {50, "1"}, {149, "2"}, {-50, "-1"}}) {
+        stage.call(kPanel, "set_score", {score});
+        EXPECT_TRUE(stage.text(kText).ends_with(std::string("[color=#00aaff]") + shown + "[/color][/cell]\n[/table]"))
+            << score;
+    }
     EXPECT_EQ(stage.finish(), 0);
 }
 
