@@ -156,6 +156,8 @@ TEST(JsonRules, NumbersAreReadExactlyAndRangeChecked) {
         {R"([0,0,2147483648,0,1,null])", "invalid value: integer `2147483648`, expected i32"},
         {R"([0,0,0,9223372036854775808,1,null])", "invalid value: integer `9223372036854775808`, expected i64"},
         {R"([0,0,0,"5",1,null])", "invalid type: string \"5\", expected i64"},
+        {R"([0,0,0,"a\"b\\",1,null])", R"(invalid type: string "a\"b\\", expected i64)"},
+        {R"([0,0,0,0,1,95])", "invalid type: integer `95`, expected a string"},
         {R"([01,0,0,0,1,null])", "invalid number"},
         {R"([-,0,0,0,1,null])", "invalid number"},
         {R"([1.,0,0,0,1,null])", "invalid number"},
@@ -199,6 +201,10 @@ TEST(JsonRules, SinglePrecisionTakesAnyNumber) {
     EXPECT_TRUE(std::signbit(real("-0")));
     EXPECT_EQ(real("1e-400"), 0.0f);
     EXPECT_EQ(real("3.4028235e38"), 3.4028235e38f);
+    // Every digit counts, however many: this one lies above the midpoint between 1 and the next f32 by more than
+    // half a double's step, and a fraction's trailing zeros leave 1e399 out of range.
+    EXPECT_EQ(real("1.0000000596046449"), std::nextafter(1.0f, 2.0f));
+    EXPECT_EQ(message_of<Sample>("[0,0,0,0,0.1" + std::string(400, '0') + "e400,null]"), "number out of range");
     EXPECT_EQ(message_of<Sample>(R"([0,0,0,0,"1",null])"), "invalid type: string \"1\", expected f32");
 }
 
