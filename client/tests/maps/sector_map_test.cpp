@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include "protocol/snapshot.h"
 #include "stage.h"
@@ -160,7 +161,8 @@ TEST(SectorMap, PaintsTheZoneFromTheWorld) {
     EXPECT_EQ(at("Sector grid (A1..G7)"), (Vector2{62, 750}));
     ASSERT_EQ(stage.draws(kMapCanvas, "draw_texture_rect").size(), 1u);
     EXPECT_EQ(stage.draws(kMapCanvas, "draw_texture_rect")[0].args[1].as_rect2(), (h::Rect2{{140, 40}, {720, 720}}));
-    EXPECT_EQ(stage.host.get(kMapCanvas, "texture_filter").inum(), 1);  // sharp territory blocks
+    EXPECT_FALSE(stage.draws(kMapCanvas, "draw_texture_rect")[0].args[2].as_bool());  // stretched over it, not tiled
+    EXPECT_EQ(stage.host.get(kMapCanvas, "texture_filter").inum(), 1);                // sharp territory blocks
     EXPECT_EQ(stage.finish(), 0);
 }
 
@@ -199,10 +201,12 @@ TEST(SectorMap, TheSymbolsAreTheZoneServersObjects) {
                      d.args[2].as_color() == color;
         return count;
     };
+    // An outline goes the whole turn round, from 0 to 2 pi.
     const auto rings = [&](Vector2 at, double radius, Color color) {
         int count = 0;
         for (const h::Draw& d : stage.draws(kMapCanvas, "draw_arc"))
             count += near(d.args[0].as_vector2(), at) && std::abs(d.args[1].num() - radius) < 0.01 &&
+                     d.args[2].num() == 0.0 && std::abs(d.args[3].num() - 2 * std::numbers::pi) < 1e-6 &&
                      d.args[5].as_color() == color;
         return count;
     };
