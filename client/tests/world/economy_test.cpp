@@ -69,6 +69,16 @@ struct Pilot {
         stage.frames();
         return sent();
     }
+    // The path of the node that shows the pilot's ship, empty when there is none.
+    std::string ship_node() {
+        for (const std::string& name : stage.host.children("/root/World/Ships")) {
+            const std::string path = "/root/World/Ships/" + name;
+            if (stage.host.node(path)->cls->name == "OvShipVisual" &&
+                stage.host.get(path, "player_id").as_int() == static_cast<std::int64_t>(kPilot))
+                return path;
+        }
+        return {};
+    }
 };
 
 TEST(Economy, DockingTradingAndFittingSendTheRequestsAndWaitForTheReplies) {
@@ -165,16 +175,123 @@ TEST(Economy, UndockingLaunchesTheSelectedShipNextToTheStation) {
 
     p.world("undock");
     EXPECT_FALSE(p.world("is_docked").as_bool());
+    EXPECT_EQ(p.world("docked_at").as_int(), -1);
     EXPECT_EQ(p.stage.peek("ship_count").as_int(), 1);
     const auto sent = p.after_a_frame();
     ASSERT_EQ(sent.size(), 1U);
     const auto* undocked = std::get_if<c::TrackerUndocked>(&sent[0]);
     ASSERT_NE(undocked, nullptr);
     EXPECT_NEAR(std::hypot(undocked->x - 1000.0F, undocked->y - 1000.0F), 200.0F, 0.01F);
+    EXPECT_EQ(p.world("ship_x", {static_cast<std::int64_t>(kPilot)}).as_float(), undocked->x);
+    EXPECT_EQ(p.world("ship_y", {static_cast<std::int64_t>(kPilot)}).as_float(), undocked->y);
+
+    // The new ship is shielded for its first five seconds out, and the pilot sees it so.
+    const auto shields = [&] {
+        std::size_t n = 0;
+        for (const std::string& name : p.stage.host.children(p.ship_node()))
+            if (const h::Object* fx = p.stage.host.node(p.ship_node() + "/" + name);
+                fx->cls->name == "OvHardshieldFx" && !fx->queued)
+                ++n;
+        return n;
+    };
+    ASSERT_FALSE(p.ship_node().empty());
+    EXPECT_EQ(shields(), 1U);
+    p.stage.frames(4 * 60 + 50);
+    EXPECT_EQ(shields(), 1U) << "4.9 s out";
+    p.stage.frames(15);
+    EXPECT_EQ(shields(), 0U) << "5.15 s out";
 
     p.world("undock");
     EXPECT_TRUE(p.after_a_frame().empty()) << "not docked: nothing to launch";
+
+    // Docking again takes the ship out of space, node and all.
+    p.world("dock_at", {packed(3)});
+    EXPECT_FALSE(p.world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
+    p.stage.frames();
+    EXPECT_EQ(p.ship_node(), "");
+    EXPECT_EQ(p.world("ship_node_count").as_int(), 0);
     EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// Launch points fall all round the station, not in one part of the circle.
+TEST(Economy, LaunchesLeaveTheStationInEveryDirection) {
+    Pilot p;
+    bool left = false, right = false, above = false, below = false;
+    for (int launch = 0; launch < 32; ++launch) {
+        p.world("dock_at", {packed(3)});
+        p.world("undock");
+        const auto sent = p.after_a_frame();
+        ASSERT_EQ(sent.size(), 2U);
+        const auto* undocked = std::get_if<c::TrackerUndocked>(&sent[1]);
+        ASSERT_NE(undocked, nullptr);
+        const float dx = undocked->x - 1000.0F, dy = undocked->y - 1000.0F;
+        EXPECT_NEAR(std::hypot(dx, dy), 200.0F, 0.01F);
+        left |= dx<0, right |= dx> 0, below |= dy<0, above |= dy> 0;
+    }
+    EXPECT_TRUE(left && right && above && below) << left << right << above << below;
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// A docked station id of 0 or more is a station, whether or not it has a node to launch beside; one without a node
+// launches the ship at (7000, 7000).
+TEST(Economy, ALaunchFromAStationWithoutANodeGoesToTheFallbackPoint) {
+    const std::int64_t cases[] = {0, packed(77)};
+    for (const std::int64_t station : cases) {
+        SCOPED_TRACE(station);
+        Pilot p;
+        p.world("dock_at", {station});
+        p.after_a_frame();
+        ASSERT_TRUE(p.world("is_docked").as_bool());
+        p.world("undock");
+        EXPECT_EQ(p.world("docked_at").as_int(), -1);
+        EXPECT_EQ(p.after_a_frame(),
+                  (std::vector<ClientMsg>{c::TrackerUndocked{.player_id = kPilot, .x = 7000.0F, .y = 7000.0F}}));
+        EXPECT_EQ(p.world("ship_x", {static_cast<std::int64_t>(kPilot)}).as_float(), 7000.0);
+        EXPECT_EQ(p.world("ship_y", {static_cast<std::int64_t>(kPilot)}).as_float(), 7000.0);
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
+// Before the login there is no local pilot: docking and launching speak for pilot 0, no pilot's, and leave the
+// ship of pilot 1 where it is.
+TEST(Economy, BeforeTheLoginDockingAndLaunchingAreNoPilotsAndLeaveOthersShipsAlone) {
+    Stage stage;
+    stage.connect();
+    stage.frame(zone_data(200));
+    stage.frame(s::BuyShipOk{.hangar_slot = 0, .loadout = scout(), .new_funds = 5000});
+    stage.frame(s::PlayerJoined{.player_id = 1, .name = "Ann", .x = 3000, .y = 2000, .team = 1, .loadout = scout()});
+    stage.frames();
+    stage.clear_sent();
+    const auto world = [&](std::string_view method, std::vector<h::Variant> args = {}) {
+        return stage.host.call("/root/World", method, std::move(args));
+    };
+    const auto sent = [&] {
+        stage.frames();
+        std::vector<ClientMsg> out;
+        for (const auto& bytes : stage.sent())
+            if (auto msg = decode_client_msg(bytes); msg && !std::holds_alternative<c::Position>(*msg))
+                out.push_back(std::move(*msg));
+        stage.clear_sent();
+        return out;
+    };
+    const auto ann_is_in_place = [&] {
+        return world("ship_exists", {std::int64_t{1}}).as_bool() &&
+               world("ship_x", {std::int64_t{1}}).as_float() == 3000.0 &&
+               world("ship_y", {std::int64_t{1}}).as_float() == 2000.0;
+    };
+
+    world("dock_at", {packed(3)});
+    EXPECT_EQ(sent(), (std::vector<ClientMsg>{c::TrackerDocked{.player_id = 0, .station_name = std::nullopt}}));
+    EXPECT_TRUE(ann_is_in_place());
+
+    world("undock");
+    const auto launched = sent();
+    ASSERT_EQ(launched.size(), 1U);
+    const auto* undocked = std::get_if<c::TrackerUndocked>(&launched[0]);
+    ASSERT_NE(undocked, nullptr);
+    EXPECT_EQ(undocked->player_id, 0U);
+    EXPECT_TRUE(ann_is_in_place());
+    EXPECT_EQ(stage.finish(), 0);
 }
 
 TEST(Economy, AShipWithoutItsEnergyModulesStaysDocked) {
