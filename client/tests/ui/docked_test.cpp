@@ -225,6 +225,36 @@ TEST(DockedPhase, ARefusedUndockIsAskedOncePerPress) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// A launch the world refuses leaves the pilot on the docked screens, whatever the reason.
+TEST(DockedPhase, ARefusedLaunchKeepsTheDockedScreens) {
+    ShipLoadout unknown = scout();
+    unknown.ship_def_id = "no_such_hull";
+    struct Case {
+        const char* what;
+        std::vector<ServerMsg> before;
+    };
+    const Case cases[] = {
+        {"an empty slot", {s::SwapShipOk{.new_active_slot = 2, .cost = 0, .new_funds = 5000}}},
+        {"a hull this client lacks",
+         {s::BuyShipOk{.hangar_slot = 1, .loadout = unknown, .new_funds = 4000},
+          s::SwapShipOk{.new_active_slot = 1, .cost = 0, .new_funds = 4000}}},
+        {"no generator", {s::HangarModulesState{.hangar_slot = 0, .module_type = "generator", .entries = {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Docked p;
+        ASSERT_TRUE(p.stage.host.started());
+        for (const ServerMsg& msg : c.before) p.server(msg);
+        p.stage.frames();
+        p.click(ui("HangarTabs/UndockBtn"));
+        p.stage.frames(3);
+        EXPECT_GE(p.stage.host.call("/root/World", "docked_station_id").as_int(), 0);
+        EXPECT_EQ(p.stage.count_prints("[UI] Leaving docked phase"), 0);
+        EXPECT_TRUE(p.shown(ui("Docked")));
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
 // The screens' buttons are worked with the mouse and keep no keyboard focus, so the game keys still reach the ship
 // after a click; while the chat line holds the focus, the same keys type into it instead.
 TEST(DockedPhase, AfterClickedButtonsTheGameKeysFlyTheShipButNotWhileTheChatIsTyped) {
