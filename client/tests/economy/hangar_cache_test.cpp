@@ -61,23 +61,39 @@ TEST(HangarCache, LoginFillsSlotsByPositionAndTheCapitalShipIntoSlotThree) {
     EXPECT_EQ(hangar.hangar_ships[3], "large_freighter");
 }
 
-TEST(HangarCache, TheEndOfTheSessionEmptiesEverySlot) {
+// Four fitted slots, each with a special and some cargo, and the third one selected.
+HangarCache full_hangar() {
     HangarCache hangar;
     PlayerAccount account;
     account.funds = 99;
-    account.ships = {ship("human_scout")};
+    account.selected_ship = 2;
+    account.ships = {ship("human_scout"), ship("human_frigate"), ship("human_hornet")};
+    account.capital_ship = ship("large_freighter");
     hangar.fill_from_account(account);
-    hangar.hangar_cargo[0] = {{"food", 1}};
+    for (std::size_t slot = 0; slot < kHangarSlots; ++slot) {
+        hangar.hangar_specials[slot] = {"cloak1"};
+        hangar.hangar_cargo[slot] = {{"food", 1}};
+    }
     hangar.module_inventory["gun"] = {"laser"};
+    return hangar;
+}
+
+TEST(HangarCache, TheEndOfTheSessionEmptiesEverySlot) {
+    HangarCache hangar = full_hangar();
     hangar.server_loadout = ship("human_scout");
     hangar.reset();
+    const HangarCache fresh;
     EXPECT_EQ(hangar.funds, 0);
-    for (std::size_t slot = 0; slot < kHangarSlots; ++slot) {
-        EXPECT_TRUE(hangar.slot_empty(slot));
-        EXPECT_TRUE(hangar.hangar_guns[slot].empty());
-        EXPECT_TRUE(hangar.hangar_cargo[slot].empty());
-        EXPECT_EQ(hangar.hangar_shields[slot], "");
-    }
+    EXPECT_EQ(hangar.selected_slot, 0);
+    EXPECT_EQ(hangar.hangar_ships, fresh.hangar_ships);
+    EXPECT_EQ(hangar.hangar_shields, fresh.hangar_shields);
+    EXPECT_EQ(hangar.hangar_capacitors, fresh.hangar_capacitors);
+    EXPECT_EQ(hangar.hangar_generators, fresh.hangar_generators);
+    EXPECT_EQ(hangar.hangar_guns, fresh.hangar_guns);
+    EXPECT_EQ(hangar.hangar_turrets, fresh.hangar_turrets);
+    EXPECT_EQ(hangar.hangar_missile_banks, fresh.hangar_missile_banks);
+    EXPECT_EQ(hangar.hangar_specials, fresh.hangar_specials);
+    EXPECT_EQ(hangar.hangar_cargo, fresh.hangar_cargo);
     EXPECT_TRUE(hangar.module_inventory.empty());
     EXPECT_FALSE(hangar.server_loadout);
 }
@@ -178,6 +194,19 @@ TEST(HangarCache, ASoldShipKeepsItsSpecialsAndCargoALostOneDoesNot) {
     EXPECT_EQ(hangar.funds, 300);
 }
 
+// A bought ship comes with its own modules and specials, none of those the slot held before.
+TEST(HangarCache, ABoughtFittingReplacesTheSlotsModulesAndSpecials) {
+    HangarCache hangar = full_hangar();
+    ShipLoadout bought = ship("human_frigate", "shield2");
+    bought.missiles.clear();
+    bought.specials = {{"pulsar1", 1, std::nullopt}};
+    hangar.apply_bought_fitting(1, bought);
+    EXPECT_EQ(hangar.hangar_shields[1], "shield2");
+    EXPECT_TRUE(hangar.hangar_missile_banks[1].empty());
+    EXPECT_EQ(hangar.hangar_specials[1], (std::vector<std::string>{"pulsar1"}));
+    EXPECT_EQ(hangar.hangar_specials[0], (std::vector<std::string>{"cloak1"}));
+}
+
 // A zone server's word on a slot or a module type that does not exist changes only the funds.
 TEST(HangarCache, RepliesForNoSuchSlotOrTypeKeepTheHangar) {
     HangarCache hangar;
@@ -188,10 +217,29 @@ TEST(HangarCache, RepliesForNoSuchSlotOrTypeKeepTheHangar) {
     hangar.apply_swapped(3, 11);
     EXPECT_EQ(hangar.selected_slot, 3);
     hangar.apply_inventory("no_such_type", {"laser"}, 20);
+    hangar.apply_inventory("", {"laser"}, 20);
     EXPECT_TRUE(hangar.module_inventory.empty());
     EXPECT_EQ(hangar.funds, 20);
     hangar.apply_inventory("gun", {"laser"}, 30);
     EXPECT_EQ(hangar.module_inventory.at("gun"), (std::vector<std::string>{"laser"}));
+
+    // Slot 4 is the first past the four: a reply for it writes into none of them.
+    HangarCache full = full_hangar();
+    const HangarCache before = full;
+    full.apply_bought_fitting(4, ship("human_frigate", "shield2"));
+    full.apply_bought(4, "human_frigate", 30);
+    full.set_cargo(4, {{"ore", 2}});
+    full.lose_slot(4);
+    EXPECT_EQ(full.hangar_ships, before.hangar_ships);
+    EXPECT_EQ(full.hangar_shields, before.hangar_shields);
+    EXPECT_EQ(full.hangar_capacitors, before.hangar_capacitors);
+    EXPECT_EQ(full.hangar_generators, before.hangar_generators);
+    EXPECT_EQ(full.hangar_guns, before.hangar_guns);
+    EXPECT_EQ(full.hangar_turrets, before.hangar_turrets);
+    EXPECT_EQ(full.hangar_missile_banks, before.hangar_missile_banks);
+    EXPECT_EQ(full.hangar_specials, before.hangar_specials);
+    EXPECT_EQ(full.hangar_cargo, before.hangar_cargo);
+    EXPECT_EQ(full.module_inventory, before.module_inventory);
 }
 
 TEST(HangarView, AnswersNeutrallyOutsideTheFourSlots) {
