@@ -366,6 +366,78 @@ TEST(Economy, AnEmptySlotAndALostCargoHoldAreAnsweredWithoutALaunch) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// The hull figures the fitting screens read come from the slot's hull; a slot without a ship has none.
+TEST(Economy, AHangarSlotsHullFiguresAreItsHullsAndNoneWithoutAShip) {
+    Pilot p;
+    const struct {
+        std::string_view method;
+        std::int64_t scout;  // human_scout's
+    } cases[] = {
+        {"hangar_special_count", 3},           {"hangar_ship_max_shield_tier", 2},
+        {"hangar_ship_max_capacitor_tier", 2}, {"hangar_ship_max_generator_tier", 3},
+        {"hangar_ship_max_gun_tier", 2},       {"hangar_ship_cargo_slots", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(p.world(c.method, {std::int64_t{0}}).as_int(), c.scout);
+        for (std::int64_t slot : {1, 3, 4, -1}) EXPECT_EQ(p.world(c.method, {slot}).as_int(), 0) << slot;
+    }
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// Only the pilot's own loss empties the hold of the selected ship.
+TEST(Economy, AnotherPilotsLostCargoLeavesTheHoldAlone) {
+    Pilot p;
+    p.stage.frame(s::CargoState{.hangar_slot = 0, .cargo = {{"food", 4, std::nullopt}}});
+    p.stage.frame(s::CargoLost{.player_id = kPilot + 1});
+    p.stage.frames();
+    EXPECT_EQ(p.world("hangar_cargo_qty", {std::int64_t{0}, "food"}).as_int(), 4);
+    p.stage.frame(s::CargoLost{.player_id = kPilot});
+    p.stage.frames();
+    EXPECT_EQ(p.world("hangar_cargo_qty", {std::int64_t{0}, "food"}).as_int(), 0);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
+// The loadout the server assigns waits for the login, and is then fitted to the pilot's ship.
+TEST(Economy, TheServersLoadoutWaitsForThePilot) {
+    Stage stage;
+    stage.connect();
+    stage.frame(zone_data(200));
+    ShipLoadout assigned = scout();
+    assigned.shield_id = "shield2";
+    stage.frame(s::PlayerLoadout{.loadout = assigned});
+    stage.frames();
+    const auto world = [&](std::string_view method, std::vector<h::Variant> args = {}) {
+        return stage.host.call("/root/World", method, std::move(args));
+    };
+    world("apply_server_loadout");
+
+    stage.frame(s::LoginOk{.player_id = kPilot});
+    stage.frame(
+        s::PlayerJoined{.player_id = kPilot, .name = "Me", .x = 1200, .y = 1000, .team = 1, .loadout = scout()});
+    stage.frames();
+    const h::Variant pilot{static_cast<std::int64_t>(kPilot)};
+    ASSERT_EQ(world("ship_shield_id", {pilot}).text(), "shield1");
+    world("apply_server_loadout");
+    EXPECT_EQ(world("ship_shield_id", {pilot}).text(), "shield2");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+TEST(Economy, AShipsMissileBanksAreNamedByPosition) {
+    Pilot p;
+    ShipLoadout armed = scout();
+    armed.missiles = {{"seek1", 6, std::nullopt}};
+    p.stage.frame(s::PlayerJoined{.player_id = 8, .name = "Ann", .x = 3000, .y = 2000, .team = 2, .loadout = armed});
+    p.stage.frames();
+    const struct {
+        std::int64_t ship, bank;
+        std::string def_id;
+    } cases[] = {{8, 0, "seek1"}, {8, 1, ""}, {8, -1, ""}, {9, 0, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(p.world("ship_missile_def_at", {c.ship, c.bank}).text(), c.def_id) << c.ship << " " << c.bank;
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(Economy, TheDumpsListTheContentOnSale) {
     Pilot p;
     const struct {
