@@ -589,6 +589,9 @@ TEST(EquipmentScreen, TheListFollowsAChangeAnywhereInTheFittingAndTheFundsInItsT
     p.stage.frames();
     p.click(ui("HangarTabs/EquipmentTab"));
     const std::string box = screen("EquipmentPanel/Scroll/VBox");
+    p.server(s::HangarModulesState{.hangar_slot = 0, .module_type = "capacitor", .entries = {"no_such_capacitor"}});
+    p.stage.frames(2);
+    EXPECT_FALSE(p.find_text(box, "no_such_capacitor").empty());
     p.scroll_to(screen("EquipmentPanel/Scroll"), 1'000'000);
     ASSERT_FALSE(p.find_text(box, "Gun 40: ").empty()) << p.stage.host.tree_text(box);
     EXPECT_TRUE(p.find_text(box, "no_such_gun").empty());
