@@ -312,6 +312,31 @@ TEST_F(HttpClientTest, OnlyARequestSafeToRepeatGoesAgainAfterAKeptConnectionDrop
     }
 }
 
+// With two connections kept and the server dropping each at its next request, the request that one of them lost
+// goes again once, and on a new connection, not on the other kept one.
+TEST_F(HttpClientTest, ARequestGoesAgainOnANewConnectionNotOnAnotherKeptOne) {
+    std::atomic<std::size_t> arrived{0};
+    test::HttpServer http(
+        server.io(),
+        [&](HttpPeer& p) -> asio::awaitable<void> {
+            if (p.earlier_requests > 0) co_return p.close();
+            ++arrived;  // both first requests are held until both are in: two connections at once
+            while (arrived.load() < 2) co_await p.pause(2ms);
+            co_await p.reply(200, "hi", "text/plain");
+        },
+        nullptr, /*keep_connections=*/true);
+    HttpClient client;
+    for (const auto& reply : send_together(client, http.url() + "/", 2)) ASSERT_TRUE(reply) << reply.error();
+    ASSERT_EQ(http.accepted(), 2u);
+    HttpRequest r;
+    r.method = boost::beast::http::verb::get;
+    r.url = http.url() + "/";
+    auto reply = send(client, r);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(http.count(), 4u) << "the two first requests, the one a kept connection dropped and its one repeat";
+    EXPECT_EQ(http.accepted(), 3u);
+}
+
 TEST_F(HttpClientTest, ARequestWhoseReplyHadBegunIsNotSentAgain) {
     test::HttpServer http(
         server.io(),
