@@ -31,6 +31,19 @@ TEST(InfoBar, ShowsPingLinkFiguresAndFrameRate) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(InfoBar, AColourTheSceneGivesIsOnTheLabelsOnceItIsReady) {
+    Stage stage("res://fixture.tscn", {{"fixture.tscn",
+                                        "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" "
+                                        "path=\"res://scenes/ui/controls/info_bar.tscn\" id=\"bar\"]\n\n"
+                                        "[node name=\"InfoBar\" instance=ExtResource(\"bar\")]\n"
+                                        "text_color = Color(0.6, 0.6, 0.6, 1)\n"}});
+    ASSERT_TRUE(stage.host.started());
+    const h::Color grey{0.6F, 0.6F, 0.6F, 1.0F};
+    for (const char* label : {kLeft, kCenter, kRight})
+        EXPECT_EQ(stage.get(label, "theme_override_colors/font_color").as_color(), grey) << label;
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(InfoBar, WithoutTheCentreLabelTheOthersStillShow) {
     Stage stage("res://scenes/ui/controls/info_bar.tscn");
     ASSERT_TRUE(stage.host.started());
