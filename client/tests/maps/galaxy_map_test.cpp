@@ -33,6 +33,21 @@ TEST(GalaxyMap, GOpensAndClosesItOncePerPress) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The press that opened a map is spent: a second map, which the key would reach next, stays shut.
+TEST(GalaxyMap, ThePressThatTogglesAMapReachesNoNodeAfterIt) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    h::Object* other = h::instantiate_class(stage.rt(), "OvGalaxyMap");
+    other->node->name = h::StringName("OtherMap");
+    h::add_child(stage.rt(), stage.host.node("/root"), other);
+    stage.frames();
+    stage.key(kKeyG);
+    // The newest node of the tree hears the key first.
+    EXPECT_TRUE(stage.call("/root/OtherMap", "is_open").as_bool());
+    EXPECT_FALSE(open(stage));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(GalaxyMap, GDoesNothingWhileAControlHoldsTheFocus) {
     for (const char* focused : {"LineEdit", "Button"}) {
         SCOPED_TRACE(focused);
