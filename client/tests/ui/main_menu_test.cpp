@@ -71,6 +71,29 @@ TEST(MainMenu, TheIntroRevealsTheButtonsOneByOneAndIgnoresClicksUntilThen) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// An intro started again, as a script may: the logo's spacer grows from nothing to its full share over the first
+// second, and the first button waits until more than two seconds have passed, however long the frames.
+TEST(MainMenu, TheIntroGrowsTheLogoOverASecondAndRevealsAfterTwo) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    const auto stretch = [&] {
+        return stage.host.get(Stage::menu("Column/LogoSpacer"), "size_flags_stretch_ratio").num();
+    };
+    stage.past_intro();
+    stage.host.call(kMenu, "start_animation");
+    EXPECT_EQ(stretch(), 0.0);
+    EXPECT_FALSE(stage.shown(kMembers));
+    stage.frames(1, 0.5);
+    EXPECT_EQ(stretch(), 0.5);
+    stage.frames(1, 1.5);
+    EXPECT_EQ(stretch(), 0.5);
+    EXPECT_FALSE(stage.shown(kMembers));
+    stage.frames(1, 0.125);
+    EXPECT_TRUE(stage.shown(kMembers));
+    EXPECT_FALSE(stage.shown(kSignUp));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // Each dialog is an opaque panel drawn over the title and the main buttons, and each of its buttons has a frame of its
 // own in every state, so that it reads as a button against the panel.
 TEST(MainMenu, TheDialogsAreOpaquePanelsOverTheMenuWithFramedButtons) {
