@@ -206,6 +206,8 @@ TEST(MainMenu, ALoginByKeysStoresTheNameInCapitalsSendsItAsTypedAndShowsTheRefus
     EXPECT_FALSE(stage.session("use_requested_zone").as_bool());
     EXPECT_EQ(stage.message(), kConnecting);
     EXPECT_FALSE(stage.shown(kMessageOk));
+    EXPECT_FALSE(stage.shown(Stage::menu("LoginBody")));
+    EXPECT_FALSE(stage.shown(Stage::menu("SignupBody")));
 
     stage.auth_event("LoginFailed", "wrong password");
     stage.frames(2);
@@ -213,6 +215,23 @@ TEST(MainMenu, ALoginByKeysStoresTheNameInCapitalsSendsItAsTypedAndShowsTheRefus
     stage.click(kMessageOk);
     EXPECT_TRUE(stage.shown(Stage::menu("LoginBody")));
     EXPECT_EQ(stage.text(kLoginUser), "straße ǆ");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// A script reports a sign-up's outcome: each has its title, and only a success plays the welcome sound.
+TEST(MainMenu, ASignUpResultShowsItsTitleAndOnlyASuccessSounds) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.past_intro();
+    const std::string welcome = Stage::menu("SFX_Connected");
+    stage.host.call(kMenu, "show_signup_result", {false, std::string("name taken")});
+    EXPECT_EQ(stage.message(), (Message{"Signup Failed", "name taken"}));
+    EXPECT_FALSE(stage.host.get(welcome, "playing").as_bool());
+    stage.click(kMessageOk);
+    stage.host.call(kMenu, "show_signup_result", {true, std::string("welcome aboard")});
+    EXPECT_EQ(stage.message(), (Message{"Signup Successful", "welcome aboard"}));
+    EXPECT_TRUE(stage.shown(kMessageOk));
+    EXPECT_TRUE(stage.host.get(welcome, "playing").as_bool());
     EXPECT_EQ(stage.finish(), 0);
 }
 
