@@ -186,6 +186,33 @@ TEST(MainMenu, AFormWithAnEmptyFieldIsRefusedAndComesBackAfterTheMessage) {
     }
 }
 
+// An open form holds the menu, even against a script that calls the other buttons' handlers; cancelled, it is gone
+// for good: a later message, once answered, brings back no form.
+TEST(MainMenu, AFormHoldsTheMenuUntilItIsCancelledAndThenComesBackNoMore) {
+    Stage stage({.guest_password = "zqxvw"});
+    ASSERT_TRUE(stage.host.started());
+    stage.past_intro();
+    stage.click(kMembers);
+    ASSERT_TRUE(stage.shown(Stage::menu("LoginBody")));
+    stage.host.call(kMenu, "_on_signup_clicked");
+    stage.host.call(kMenu, "_on_guest_clicked");
+    stage.frames();
+    EXPECT_FALSE(stage.shown(Stage::menu("SignupBody")));
+    EXPECT_EQ(stage.account_requests(), Strings{});
+
+    stage.click(kLoginCancel);
+    EXPECT_FALSE(stage.shown(Stage::menu("LoginBody")));
+    stage.click(kGuest);
+    EXPECT_EQ(stage.message(), kConnecting);
+    stage.auth_event("LoginForbidden", "cheating");
+    stage.frames(2);
+    ASSERT_EQ(stage.message(), (Message{"Banned", "Account banned: cheating"}));
+    stage.click(kMessageOk);
+    EXPECT_EQ(stage.message(), Message{});
+    EXPECT_FALSE(stage.shown(Stage::menu("LoginBody")));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(MainMenu, ALoginByKeysStoresTheNameInCapitalsSendsItAsTypedAndShowsTheRefusal) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
@@ -232,6 +259,7 @@ TEST(MainMenu, ASignUpResultShowsItsTitleAndOnlyASuccessSounds) {
     EXPECT_EQ(stage.message(), (Message{"Signup Successful", "welcome aboard"}));
     EXPECT_TRUE(stage.shown(kMessageOk));
     EXPECT_TRUE(stage.host.get(welcome, "playing").as_bool());
+    EXPECT_EQ(stage.host.call(welcome, "get_playback_position").num(), 0.0);  // from its beginning
     EXPECT_EQ(stage.finish(), 0);
 }
 
