@@ -433,5 +433,37 @@ TEST_F(HttpClientTest, AnOpenStreamHoldsItsConnection) {
     closed.get_future().wait();
 }
 
+// A stream is asked for with a GET, safe to repeat: when the kept connection it went out on is dropped without a
+// word, it is asked for again on a new connection.
+TEST_F(HttpClientTest, AStreamThatAKeptConnectionLostIsAskedForOnANewOne) {
+    test::HttpServer http(
+        server.io(),
+        [](HttpPeer& p) -> asio::awaitable<void> {
+            if (p.earlier_requests > 0) co_return p.close();
+            if (p.request.target() != "/stream") co_return (void) co_await p.reply(200, "hi", "text/plain");
+            co_await p.start_stream();
+            co_await p.chunk("data: one\n\n");
+            co_await p.until_closed();
+        },
+        nullptr, /*keep_connections=*/true);
+    HttpClient client;
+    ASSERT_TRUE(post(client, http.url() + "/"));
+
+    std::promise<std::string> first_piece;
+    std::atomic<bool> close_stream{true};  // closed as soon as its first piece is in
+    std::promise<void> closed;
+    auto target = parse_http_target(http.url() + "/stream");
+    ASSERT_TRUE(target);
+    spawn([&](const std::shared_ptr<TaskControl>&) {
+        return hold_stream(client, *target, &first_piece, &close_stream, &closed);
+    });
+    auto piece = first_piece.get_future();
+    ASSERT_EQ(piece.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(piece.get(), "data: one\n\n");
+    closed.get_future().wait();
+    EXPECT_EQ(http.count(), 3u);
+    EXPECT_EQ(http.accepted(), 2u);
+}
+
 }  // namespace
 }  // namespace ov::net
