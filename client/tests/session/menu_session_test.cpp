@@ -2,6 +2,7 @@
 // A new pilot signs up and a member logs in through the main menu's fields and buttons, as a player does, and enters
 // the home zone docked; a member undocks and hears a pilot of another zone through the account service's event
 // stream.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -194,6 +195,14 @@ TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
     game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
     game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
     EXPECT_TRUE(docks_in_home_zone(static_cast<std::int64_t>(pilot.login.player_id), 15));
+
+    // Every name lookup of the session has ended, so none holds the library: the engine's unload lets it go.
+    EXPECT_EQ(game->host.errors_text(), std::vector<std::string>{});
+    EXPECT_EQ(game->host.shutdown(), 0);
+    game.reset();
+    void* still = dlopen(OV_CLIENT_LIB, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "the library stays loaded after its unload";
+    if (still != nullptr) dlclose(still);
 }
 
 TEST_F(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
