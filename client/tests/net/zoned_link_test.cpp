@@ -1,12 +1,8 @@
 // The link task against WebSocket servers on 127.0.0.1.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <future>
 
+#include "hanging_name.h"
 #include "net/runtime.h"
 #include "net/zoned_ws.h"
 #include "protocol/client_msg.h"
@@ -419,61 +415,21 @@ TEST(ZonedLink, ShutdownStopsTheRuntimePromptlyWhileALinkHangs) {
     closed.get_future().wait();
 }
 
-// A name whose lookup never returns, by a means of this machine's own: for a name without a dot the system's resolver
-// reads the aliases file that HOSTALIASES names before it asks any name server. Here that file is a pipe whose writer
-// is open and never writes, so every lookup of the name waits on it for ever, and no query leaves the machine.
-class HangingName {
-public:
-    static constexpr const char* kUrl = "ws://ov-never-answered:1/ws/game";
-
-    // Call it while no runtime runs: the environment is read by the lookup threads.
-    HangingName() : path_(std::filesystem::temp_directory_path() / ("ov-aliases-" + std::to_string(::getpid()))) {
-        std::filesystem::remove(path_);
-        if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path_.string());
-        ::setenv("HOSTALIASES", path_.c_str(), 1);
-        writer_ = std::thread([this] {
-            writer_fd_ = ::open(path_.c_str(), O_WRONLY);  // returns once a lookup has opened the file
-            reached_ = true;
-        });
-    }
-    HangingName(const HangingName&) = delete;
-    HangingName& operator=(const HangingName&) = delete;
-    ~HangingName() {
-        // A reader of our own lets the writer's open return when no lookup ever came.
-        const int reader = reached_ ? -1 : ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        writer_.join();
-        if (reader >= 0) ::close(reader);
-        // The writer stays open for the rest of the process: a lookup that saw the file end would go on to ask a
-        // name server.
-        std::filesystem::remove(path_);
-    }
-
-    // Whether a lookup has reached the file, and so hangs.
-    bool reached() const {
-        return eventually([&] { return reached_.load(); });
-    }
-
-private:
-    std::filesystem::path path_;
-    std::thread writer_;
-    int writer_fd_ = -1;
-    std::atomic<bool> reached_{false};
-};
-
 TEST(ZonedLink, AHangingNameLookupHoldsUpNeitherTheConnectTimeoutNorTheShutdown) {
-    net::shutdown_runtime();
-    HangingName name;
+    net::shutdown_runtime();  // before the name: the lookups read the environment
+    test::HangingName name;
+    const std::string hanging_url = std::string("ws://") + test::HangingName::kName + ":1/ws/game";
     Client hanging;
     LinkOptions forever;
     forever.connect_timeout = std::chrono::hours(1);
-    hanging.start(HangingName::kUrl, forever);
+    hanging.start(hanging_url, forever);
     ASSERT_TRUE(name.reached());
 
     // The connect bound covers the lookup: a second link to the name times out while both lookups hang.
     Client bounded;
     LinkOptions options;
     options.connect_timeout = std::chrono::milliseconds(200);
-    bounded.start(HangingName::kUrl, options);
+    bounded.start(hanging_url, options);
     auto reason = bounded.disconnect_reason();
     ASSERT_TRUE(reason.has_value());
     EXPECT_EQ(reason->kind, Kind::ConnectFailed);

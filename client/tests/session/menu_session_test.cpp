@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "../game_copy.h"
+#include "../net/hanging_name.h"
 #include "harness.h"
 #include "ov_host/host.h"
 #include "protocol/wire.h"
@@ -202,6 +203,23 @@ TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
     game.reset();
     void* still = dlopen(OV_CLIENT_LIB, RTLD_NOW | RTLD_NOLOAD);
     EXPECT_EQ(still, nullptr) << "the library stays loaded after its unload";
+    if (still != nullptr) dlclose(still);
+}
+
+// A login whose name lookup never returns leaves a thread inside the library: the library stays loaded past its
+// unload, so that the thread has code to return to whenever its lookup ends.
+TEST_F(MenuSession, ALoginWhoseNameLookupHangsKeepsTheLibraryLoadedPastItsUnload) {
+    test::HangingName name;
+    ::setenv("OV_AUTHD_BASE_URL", (std::string("http://") + test::HangingName::kName + ":1").c_str(), 1);
+    game->click(kMenu + "Column/MembersButton");
+    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
+    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
+    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    ASSERT_TRUE(name.reached());
+    EXPECT_EQ(game->host.shutdown(), 0);
+    game.reset();
+    void* still = dlopen(OV_CLIENT_LIB, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr) << "the library was unloaded under a running lookup";
     if (still != nullptr) dlclose(still);
 }
 
