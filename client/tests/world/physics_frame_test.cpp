@@ -96,7 +96,91 @@ TEST(PhysicsFrame, FlyingSendsThePositionEveryTwentiethOfASecond) {
     EXPECT_GT(last.velocity, positions.front().velocity);
     EXPECT_GT(last.timestamp, positions.front().timestamp);
     EXPECT_EQ(last.error_check, 0U);
+    EXPECT_EQ(last.old_sector_x, 0.0F);
+    EXPECT_EQ(last.old_sector_y, 0.0F);
     EXPECT_EQ(zone.finish(), 0);
+}
+
+// After half a second of thrust, a quarter of a second of each set of held actions: steering turns the ship its way,
+// reverse thrust slows it, even with the afterburners on, and the afterburners alone push it on at double thrust.
+TEST(PhysicsFrame, TheHeldActionsSteerAndSpeedTheShip) {
+    enum Speed { Slower = -1, Same, Faster };
+    enum Turn { Left = -1, Straight, Right };
+    const struct {
+        std::vector<const char*> held;
+        Speed speed;
+        Turn turn;
+    } cases[] = {
+        {{}, Same, Straight},
+        {{"steer_left"}, Same, Left},
+        {{"steer_right"}, Same, Right},
+        {{"steer_left", "steer_right"}, Same, Straight},
+        {{"deaccelerate"}, Slower, Straight},
+        {{"afterburners"}, Faster, Straight},
+        {{"afterburners", "deaccelerate"}, Slower, Straight},
+    };
+    for (const auto& row : cases) {
+        std::string name;
+        for (const char* action : row.held) name.append(action).append(" ");
+        SCOPED_TRACE(name);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.host.action("accelerate", true);
+        zone.frames(30);
+        zone.host.action("accelerate", false);
+        zone.frames();
+        const float cruising = zone.sent_of<c::Position>().back().velocity;
+        ASSERT_GT(cruising, 10.0F);
+        for (const char* action : row.held) zone.host.action(action, true);
+        zone.frames(15);
+        const c::Position last = zone.sent_of<c::Position>().back();
+        const float change = last.velocity - cruising;
+        EXPECT_EQ(change < -1.0F ? Slower : change > 1.0F ? Faster : Same, row.speed) << last.velocity;
+        EXPECT_EQ(last.heading < -0.01F ? Left : last.heading > 0.01F ? Right : Straight, row.turn) << last.heading;
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
+// The dock key docks at the nearest station within two and a half of its kind's radius, or within 200 of a station
+// of a kind this client does not know.
+TEST(PhysicsFrame, TheDockKeyDocksAtTheNearestStationInReach) {
+    World stations;
+    Station vega{.id = StationId{.owner = id_owner::Zone{5}, .seq = 3},
+                 .def_id = "starbase",
+                 .x = 1000,
+                 .y = 1000,
+                 .structure_hp = 1000};
+    Station near = vega, unknown = vega;
+    near.id.seq = 4;
+    near.x = 1100;
+    unknown.id.seq = 6;
+    unknown.def_id = "no_such_station";
+    unknown.x = 3000;
+    unknown.y = 3000;
+    stations.stations = {vega, near, unknown};
+    const auto packed = [](const Station& st) { return static_cast<std::int64_t>(pack_id(st.id)); };
+    const struct {
+        float x, y;
+        std::int64_t docked;
+    } cases[] = {
+        {1060, 1000, packed(near)},                              // 60 from Vega, 40 from the other
+        {940, 1000, packed(vega)},  {1000, 1124, packed(vega)},  // inside 125, a starbase's 50 times 2.5
+        {1000, 1126, -1},           {3000, 3199, packed(unknown)}, {3000, 3201, -1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.frame(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(stations)});
+        zone.frames();
+        zone.ship(kLocal, row.x, row.y, 1, Local);
+        zone.frames();
+        zone.host.action("dock", true);
+        zone.frames();
+        EXPECT_EQ(zone.world("docked_at").as_int(), row.docked);
+        EXPECT_EQ(zone.finish(), 0);
+    }
 }
 
 // The keys text of each Position: "S" while the shield is up, then one letter a held action, always in this order.
