@@ -517,6 +517,49 @@ TEST(PhysicsFrame, AProjectileNodeFollowsItsShotsKindWhenAFireIdIsReused) {
     }
 }
 
+// Each shot keeps its own node while it flies: the node of a shot that ends between two others goes, and an armed
+// enemy mine shows steady, no longer pulsing as one still deploying does.
+TEST(PhysicsFrame, EachShotKeepsItsOwnNodeAndAnArmedMineStopsPulsing) {
+    const auto shot = [](std::uint32_t seq, ProjectileKind kind, float life_time, float age) {
+        return Projectile{.fire_id = FireId{.owner = id_owner::Player{kRemote}, .seq = seq},
+                          .def_id = std::holds_alternative<projectile_kind::Mine>(kind) ? "mine1" : "torp1",
+                          .shooter = EntityRef{entity::Player{kRemote}},
+                          .team = 2,
+                          .x = 100.0F * static_cast<float>(seq),
+                          .age = age,
+                          .life_time = life_time,
+                          .kind = std::move(kind)};
+    };
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    World next;
+    Ship own;
+    own.id = kLocal;
+    own.ship_def_id = "human_scout";
+    own.team = 1;
+    next.ships.push_back(own);
+    next.projectiles = {shot(1, projectile_kind::Missile{}, 8, 0), shot(2, projectile_kind::Missile{}, 8, 7.95F),
+                        shot(3, projectile_kind::Missile{}, 8, 0),
+                        shot(4, projectile_kind::Mine{.arming = false, .arm_time_left = 0}, 30, 0)};
+    zone.frame(server_msg::WorldSnapshot{.world_data = encode_world_snapshot(next)});
+    zone.frames(20);
+    ASSERT_EQ(zone.probe("projectile_count").as_int(), 3) << "the second has expired";
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 3);
+    std::vector<std::string> classes;
+    std::optional<double> mine_alpha;
+    for (const std::string& name : zone.host.children("/root/World/Projectiles")) {
+        const std::string path = "/root/World/Projectiles/" + name;
+        const h::Object* node = zone.host.node(path);
+        if (node == nullptr || node->queued) continue;
+        classes.push_back(node->cls->name);
+        if (node->cls->name == "OvMineEffect") mine_alpha = zone.host.get(path, "modulate").as_color().a;
+    }
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(classes, (std::vector<std::string>{"OvMineEffect", "OvMissileProjectile", "OvMissileProjectile"}));
+    EXPECT_EQ(mine_alpha, 1.0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
