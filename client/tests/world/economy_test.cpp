@@ -294,6 +294,50 @@ TEST(Economy, BeforeTheLoginDockingAndLaunchingAreNoPilotsAndLeaveOthersShipsAlo
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A pilot whose ship is destroyed waits three seconds and is then docked at the zone's first station; the end of the
+// tracker's stats ends the wait with no respawn.
+TEST(Economy, ADestroyedPilotIsDockedAtTheFirstStationThreeSecondsLater) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "stats cleared during the wait" : "the wait runs out");
+        Pilot p;
+        p.stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
+        p.stage.frames();
+        p.world("dock_at", {packed(3)});
+        p.world("undock");
+        p.after_a_frame();
+        p.stage.frame(s::TrackerShipDestroyed{.player_id = kPilot, .killer_id = 0, .bounty = 0});
+        p.stage.frames();
+        ASSERT_TRUE(p.world("is_respawning").as_bool());
+        if (cleared) p.world("clear_tracker_stats");
+        p.world("tick_respawn", {2.5});
+        EXPECT_EQ(p.world("docked_at").as_int(), -1);
+        p.world("tick_respawn", {0.5});
+        EXPECT_FALSE(p.world("is_respawning").as_bool());
+        EXPECT_EQ(p.world("docked_at").as_int(), cleared ? -1 : packed(3));
+        p.world("tick_respawn", {1.0});
+        const auto sent = p.after_a_frame();
+        EXPECT_EQ(sent.size(), cleared ? 0U : 1U) << "one respawn";
+        EXPECT_EQ(p.stage.finish(), 0);
+    }
+}
+
+// The respawn can be asked for in flight: the ship goes and the pilot is docked at the first station at once.
+TEST(Economy, ARespawnAskedInFlightTakesTheShipAndDocks) {
+    Pilot p;
+    p.stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
+    p.stage.frames();
+    p.world("dock_at", {packed(3)});
+    p.world("undock");
+    p.after_a_frame();
+    ASSERT_TRUE(p.world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
+    p.world("request_respawn");
+    EXPECT_FALSE(p.world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
+    EXPECT_EQ(p.world("docked_at").as_int(), packed(3));
+    EXPECT_EQ(p.after_a_frame(),
+              (std::vector<ClientMsg>{c::TrackerDocked{.player_id = kPilot, .station_name = "starbase"}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 TEST(Economy, AShipWithoutItsEnergyModulesStaysDocked) {
     Pilot p;
     p.world("dock_at", {packed(3)});
