@@ -92,6 +92,27 @@ TEST(Mirror, AnotherPilotsShotGetsItsNodeAndAShotNamingAnUnknownGunIsSkippedAlon
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+// Without a clock to tell the round trip, a shot's node starts where the server saw the shot; the shot's removal takes
+// it from the world and its node with it.
+TEST(Mirror, AShotsNodeStartsWhereTheShotWasAndGoesWithIt) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    const std::int64_t shot = fire_id(200'000, 1);
+    m.call("add_projectile", gun_shot(shot));
+    const auto nodes = m.of_class(m.container("Projectiles"), "OvGunProjectile");
+    ASSERT_EQ(nodes.size(), 1U);
+    const h::Vector2 at = h::call(m.host.runtime(), nodes[0], "get_position", {}).as_vector2();
+    EXPECT_EQ(at.x, 100.0F);
+    EXPECT_EQ(at.y, 100.0F);
+    ASSERT_EQ(m.call("projectile_count", {}).as_int(), 1);
+
+    m.call("remove_projectile", {shot});
+    m.host.step();
+    EXPECT_EQ(m.call("projectile_count", {}).as_int(), 0);
+    EXPECT_EQ(m.count("Projectiles", "OvGunProjectile"), 0U);
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 TEST(Mirror, AConfirmedHitEndsTheShotAndShowsTheImpactOnTheMirroredShip) {
     Mirror m;
     ASSERT_TRUE(m.host.started());
