@@ -142,6 +142,41 @@ TEST(PhysicsFrame, TheHeldActionsSteerAndSpeedTheShip) {
     }
 }
 
+// A left click picks the ship or the standing station under the mouse, within one and a half of its radius, as the
+// local ship's target; another button, or a release alone, picks nothing.
+TEST(PhysicsFrame, ALeftClickTargetsTheShipOrStationUnderTheMouse) {
+    constexpr std::int64_t kPirate = 7, kStationSeq = 9;
+    constexpr std::int64_t kStation = kStationSeq | 0x8000'0000LL;
+    const struct {
+        const char* what;
+        h::Vector2 at;
+        int button;
+        bool press;
+        std::int64_t target;
+    } cases[] = {
+        {"on the computer's ship", {300, 0}, 1, true, kPirate},
+        {"on the station", {600, 400}, 1, true, kStation},
+        {"70 from the station's centre", {600, 470}, 1, true, kStation},
+        {"75 from it, the edge of its reach", {600, 475}, 1, true, kStation},
+        {"a right click on the ship", {300, 0}, 2, true, -1},
+        {"a release alone on the ship", {300, 0}, 1, false, -1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.ship(kPirate, 300, 0, 2, Ai);
+        zone.probe("add_station_record", {kStationSeq, "starbase", 600.0, 400.0});
+        zone.frames();
+        zone.host.mouse_move(row.at);
+        zone.host.mouse_button(row.at, row.button, row.press);
+        zone.frames(2);
+        EXPECT_EQ(zone.probe("ship_target", {kLocal}).as_int(), row.target);
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
 // The dock key docks at the nearest station within two and a half of its kind's radius, or within 200 of a station
 // of a kind this client does not know.
 TEST(PhysicsFrame, TheDockKeyDocksAtTheNearestStationInReach) {
