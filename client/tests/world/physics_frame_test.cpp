@@ -595,6 +595,18 @@ TEST(PhysicsFrame, EachShotKeepsItsOwnNodeAndAnArmedMineStopsPulsing) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// Shots that come into the world without a node get one each once they are near the local ship.
+TEST(PhysicsFrame, EveryShotNearTheLocalShipGetsANode) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    for (std::int64_t seq = 1; seq <= 3; ++seq)
+        zone.probe("add_shot", {seq, kRemote, std::int64_t{2}, 100.0 * static_cast<double>(seq), 300.0, 0.0, 10.0});
+    zone.frames();
+    EXPECT_EQ(zone.probe("projectile_node_count").as_int(), 3);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     Zone zone;
     zone.world("set_local_player", {kLocal});
