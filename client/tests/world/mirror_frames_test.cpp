@@ -95,6 +95,13 @@ TEST(MirrorFrames, AShotAndTheServersHitOnAComputerPilotsShip) {
     stage.frames();
     EXPECT_EQ(count(stage, "Projectiles", "OvGunProjectile"), 0U) << "the hit ends the shot";
     EXPECT_EQ(count(stage, "Projectiles", "OvImpactVfx"), 1U);
+    for (const std::string& name : stage.host.children("/root/World/Projectiles")) {
+        const std::string path = "/root/World/Projectiles/" + name;
+        if (stage.host.node(path)->cls->name != "OvImpactVfx") continue;
+        const h::Vector2 at = stage.host.get(path, "position").as_vector2();
+        EXPECT_EQ(at.x, 102.0F) << "2 past the ship's centre, on the side the server said";
+        EXPECT_EQ(at.y, 0.0F);
+    }
     EXPECT_TRUE(stage.warnings().empty());
     EXPECT_EQ(stage.finish(), 0);
 }
@@ -105,16 +112,19 @@ TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     stage.frame(pirate(7));
     stage.frame(s::TrackerShipDestroyed{.player_id = 7, .killer_id = 0, .bounty = 3});
     stage.frame(s::DebrisSpawned{.id = 40, .owner_id = 7, .visual_id = 1, .ship_def_id = "human_scout"});
+    stage.frame(s::DebrisSpawned{.id = 41, .owner_id = 8, .visual_id = 1, .ship_def_id = "human_scout", .x = 500});
     stage.frames();
     EXPECT_EQ(stage.peek("ship_count").as_int(), 0);
     EXPECT_EQ(stage.peek("last_host_line").text(), "AI (3 BTY, 30 Funds) killed by AI");
     EXPECT_EQ(count(stage, "Ships", "OvExplosionVfx"), 1U);
-    EXPECT_EQ(count(stage, "", "OvDebris"), 1U);
+    EXPECT_EQ(count(stage, "", "OvDebris"), 2U);
 
     stage.frame(s::DebrisRemoved{.id = 40});
     stage.frame(pirate(7));
     stage.frames();
-    EXPECT_EQ(count(stage, "", "OvDebris"), 0U);
+    EXPECT_EQ(count(stage, "", "OvDebris"), 1U) << "the other wreck stays";
+    ASSERT_EQ(stage.host.call("/root/World", "debris_count").as_int(), 1);
+    EXPECT_EQ(stage.host.call("/root/World", "debris_x_at", {std::int64_t{0}}).num(), 500.0);
     EXPECT_EQ(stage.peek("ship_count").as_int(), 1);
     EXPECT_EQ(stage.finish(), 0);
 }
