@@ -1,4 +1,4 @@
-// The shared runtime's shutdown, as the library's unload step runs it.
+// The shared runtime: its shutdown, as the library's unload step runs it, and a machine that will not make its workers.
 
 #include "net/runtime.h"
 #include "support.h"
@@ -8,8 +8,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +50,44 @@ TEST(Runtime, ShutdownFinishesEveryTaskWhetherItHadRunOrNot) {
     EXPECT_FALSE(next.finished());
     next.abort();
     EXPECT_TRUE(test::eventually([&] { return next.finished(); }));
+    net::shutdown_runtime();
+}
+
+// The process's address space in bytes, as the system counts it.
+std::size_t address_space() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// A machine that will not make the runtime's workers: the spawn fails with an error, the workers already made are
+// let go, and the process goes on; once the machine has room again the next spawn makes the runtime.
+TEST(Runtime, AMachineThatRefusesItsWorkersFailsTheSpawnAndNothingElse) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP()
+        << "the thread checker's own memory grows with each thread: a bound on the address space stops it first";
+#endif
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one worker: none to refuse after the first";
+    net::shutdown_runtime();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    // Room for about one worker's stack more than the process holds now.
+    const rlimit tight{address_space() + (std::size_t{12} << 20), old.rlim_max};
+    std::atomic<int> started{0};
+    std::string error;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    try {
+        waiting_task(started);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_TRUE(error.starts_with("the network runtime could not be created")) << error;
+    EXPECT_EQ(started.load(), 0);
+
+    auto next = waiting_task(started);
+    EXPECT_TRUE(test::eventually([&] { return started.load() == 1; }));
     net::shutdown_runtime();
 }
 
