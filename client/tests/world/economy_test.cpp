@@ -213,6 +213,23 @@ TEST(Economy, UndockingLaunchesTheSelectedShipNextToTheStation) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// Placing the local ship by hand moves its record and turns its node at once.
+TEST(Economy, PlacingTheShipByHandMovesAndTurnsIt) {
+    Pilot p;
+    p.world("dock_at", {packed(3)});
+    p.world("undock");
+    p.after_a_frame();
+    ASSERT_FALSE(p.ship_node().empty());
+    p.world("set_local_ship_position", {500.0, 600.0, 1.0});
+    EXPECT_EQ(p.world("ship_x", {static_cast<std::int64_t>(kPilot)}).as_float(), 500.0);
+    EXPECT_EQ(p.world("ship_y", {static_cast<std::int64_t>(kPilot)}).as_float(), 600.0);
+    const h::Vector2 at = p.stage.host.get(p.ship_node(), "position").as_vector2();
+    EXPECT_EQ(at.x, 500.0F);
+    EXPECT_EQ(at.y, 600.0F);
+    EXPECT_EQ(p.stage.host.get(p.ship_node(), "rotation").as_float(), 1.0);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 // Launch points fall all round the station, not in one part of the circle.
 TEST(Economy, LaunchesLeaveTheStationInEveryDirection) {
     Pilot p;
