@@ -230,6 +230,17 @@ TEST(Economy, PlacingTheShipByHandMovesAndTurnsIt) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// A docked pilot who changes team has no ship to carry it: the registry keeps it, and the server is told.
+TEST(Economy, ADockedPilotsNewTeamIsKeptByTheRegistryAndSent) {
+    Pilot p;
+    p.world("dock_at", {packed(3)});
+    p.after_a_frame();
+    p.world("set_local_ship_team", {std::int64_t{2}});
+    EXPECT_EQ(p.world("ship_team_id", {static_cast<std::int64_t>(kPilot)}).as_int(), 2);
+    EXPECT_EQ(p.after_a_frame(), (std::vector<ClientMsg>{c::TrackerTeamChange{.player_id = kPilot, .team_number = 2}}));
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 // Launch points fall all round the station, not in one part of the circle.
 TEST(Economy, LaunchesLeaveTheStationInEveryDirection) {
     Pilot p;
