@@ -103,6 +103,8 @@ TEST(Queries, WithoutALocalShipEveryQueryGivesItsNeutralValue) {
         {"ship_special_count", {kLocal}, std::int64_t{0}},
         {"ship_special_cooldown_remaining", {kLocal, std::int64_t{0}}, 0.0},
         {"ship_x", {kLocal}, 0.0},
+        {"ship_y", {kLocal}, 0.0},
+        {"ship_shield_hp", {kLocal}, 0.0},
         {"ship_name", {kLocal}, std::string()},
         {"ship_gun_def_at", {kLocal, std::int64_t{-1}}, std::string()},
         {"ship_gun_count", {kLocal}, std::int64_t{0}},
@@ -191,6 +193,11 @@ TEST(Targets, AShipAndAStationAreSummarisedForTheTargetDisplay) {
     EXPECT_EQ(zone.world("station_target_encoding_at", {std::int64_t{0}}).as_int(), base);
     EXPECT_EQ(zone.world("station_team", {zone.world("station_id_at", {std::int64_t{1}})}).as_int(), 2);
     EXPECT_EQ(zone.world("distance_to_target", {3.0, 4.0}).num(), 5.0);
+    EXPECT_EQ(zone.world("ship_gun_def_at", {std::int64_t{7}, zone.world("ship_gun_count", {std::int64_t{7}})}).text(),
+              "")
+        << "the index past the last gun";
+    zone.probe("move_ship", {kLocal, 10.0, 20.0});
+    EXPECT_EQ(zone.world("distance_to_target", {13.0, 24.0}).num(), 5.0) << "measured from the ship where it is";
     EXPECT_EQ(zone.world("ships_dump").text(), "5:pilot;7:pilot");
     // A hull id that cannot name a file shows no icon rather than some other file.
     zone.probe("set_hull", {std::int64_t{7}, std::string("../../scenes/ui/main_menu")});
