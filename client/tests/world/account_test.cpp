@@ -56,6 +56,24 @@ TEST(SocketAccount, ALoginResumesItsStoredZoneFallsBackToZone100AndConnectsThere
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The stored zone's token ends the resume: a later denial is told to the player, not turned into zone 100.
+TEST(SocketAccount, ADenialAfterTheResumedZonesTokenIsTheLoginsToHear) {
+    Stage stage;
+    stage.socket("connect_auth");
+    stage.drive("auth_event", {"LoggedIn", login_reply("300"), std::int64_t{0}});
+    stage.drive("auth_event", {"LoginFinished", "", std::int64_t{0}});
+    stage.frames();
+    stage.drive("auth_event", {"ZoneToken", "zone-tok", std::int64_t{300}});
+    stage.frames();
+    stage.drive("clear_account_requests");
+    stage.drive("auth_event", {"ZoneTokenDenied", "zone full", std::int64_t{0}});
+    stage.frames();
+    EXPECT_EQ(stage.peek("pending_notice").as_int(), 0);
+    EXPECT_EQ(stage.peek("current_zone_id").as_int(), 300);
+    EXPECT_TRUE(requests(stage).empty());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(SocketAccount, ResultsBecomeTheNoticeTheLastOneWinning) {
     struct Case {
         const char* event;
