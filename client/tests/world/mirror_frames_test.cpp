@@ -129,6 +129,22 @@ TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A flare the server ends leaves the world at once, long before its own life would have run out.
+TEST(MirrorFrames, AFlareTheServerEndsIsGoneAtOnce) {
+    Stage stage;
+    stage.connect();
+    const FireId fire{.owner = id_owner::Player{200'000}, .seq = 5};
+    stage.frame(s::FlareSpawned{
+        .fire_id = fire, .def_id = "flare1", .x = 10, .y = 10, .owner_team = 2, .max_hp = 50, .life_time = 60});
+    stage.frames();
+    ASSERT_EQ(stage.peek("flares").as_int(), 1);
+    stage.frame(s::FlareDestroyed{.fire_id = fire});
+    stage.frames();
+    EXPECT_EQ(stage.peek("flares").as_int(), 0);
+    EXPECT_EQ(count(stage, "Flares", "OvFlareEffect"), 0U);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // Debris the server announces fades in, whoever owned it: the engine's signed form of an owner of 2^63 and above is
 // negative, which would mark it as debris that a snapshot restored.
 TEST(MirrorFrames, AnnouncedDebrisFadesInWhateverItsOwner) {
