@@ -22,6 +22,10 @@ TEST(MenuButton, AClickIsAPressAndAReleaseOverTheButton) {
     stage.place(kButton, {100, 100}, {220, 48});
     auto& clicked = stage.listen(kButton, "button_clicked");
     EXPECT_EQ(stage.text(kButtonLabel), "Menu");
+    // The plate that the scene gives it lies behind the label.
+    h::Object* plate = stage.get(kButton, "background_texture").object();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(stage.get("/root/MenuButton/TextureRect", "texture").object(), plate);
 
     stage.host.mouse_move({150, 120});
     stage.frames();
