@@ -16,6 +16,37 @@ h::Color font_color(const Stage& stage, std::string_view label) {
 
 constexpr h::Color kNormal{1.0F, 0.698F, 0.0F, 1.0F}, kHover{0.0F, 0.6F, 1.0F, 1.0F}, kPressed{0.2F, 0.8F, 0.0F, 1.0F};
 
+// The state image shows the scene's normal texture, the hover texture while the pointer is over the button, and a
+// normal texture that a script sets meanwhile once the pointer has left.
+TEST(MenuButton, TheStateImageFollowsThePointerAndANewNormalTextureWaitsForItToLeave) {
+    Stage stage("res://fixture.tscn",
+                {{"fixture.tscn",
+                  "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" "
+                  "path=\"res://scenes/ui/controls/menu_button.tscn\" id=\"button\"]\n\n"
+                  "[sub_resource type=\"GradientTexture2D\" id=\"normal\"]\n\n"
+                  "[sub_resource type=\"GradientTexture2D\" id=\"hover\"]\n\n"
+                  "[node name=\"MenuButton\" instance=ExtResource(\"button\")]\n"
+                  "texture_normal = SubResource(\"normal\")\ntexture_hover = SubResource(\"hover\")\n"}});
+    ASSERT_TRUE(stage.host.started());
+    constexpr const char* kState = "/root/MenuButton/TextureButton";
+    const auto shown = [&] { return stage.get(kState, "texture").object(); };
+    h::Object* normal = stage.get(kButton, "texture_normal").object();
+    h::Object* hover = stage.get(kButton, "texture_hover").object();
+    h::Object* other = stage.get(kButton, "background_texture").object();
+    ASSERT_TRUE(normal && hover && other);
+    EXPECT_EQ(shown(), normal);
+    stage.place(kButton, {100, 100}, {220, 48});
+    stage.host.mouse_move({150, 120});
+    stage.frames();
+    EXPECT_EQ(shown(), hover);
+    stage.call(kButton, "set_texture_normal", {h::Variant(other)});
+    EXPECT_EQ(shown(), hover);
+    stage.host.mouse_move({600, 400});
+    stage.frames();
+    EXPECT_EQ(shown(), other);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(MenuButton, AClickIsAPressAndAReleaseOverTheButton) {
     Stage stage("res://scenes/ui/controls/menu_button.tscn");
     ASSERT_TRUE(stage.host.started());
