@@ -61,6 +61,9 @@ TEST(MainMenu, TheIntroRevealsTheButtonsOneByOneAndIgnoresClicksUntilThen) {
     stage.past_intro();
     EXPECT_TRUE(stage.shown(kSignUp));
     EXPECT_TRUE(stage.shown(kGuest));
+    EXPECT_EQ(stage.text(kMembers + "/ButtonLabel"), "Members");
+    EXPECT_EQ(stage.text(kSignUp + "/ButtonLabel"), "Sign Up");
+    EXPECT_EQ(stage.text(kGuest + "/ButtonLabel"), "Guest");
     EXPECT_EQ(stage.host.get(Stage::menu("Column/LogoSpacer"), "size_flags_stretch_ratio").num(), 1.0);
     stage.click(kMembers);
     EXPECT_TRUE(stage.shown(Stage::menu("LoginBody")));
