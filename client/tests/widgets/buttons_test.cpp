@@ -16,8 +16,8 @@ h::Color font_color(const Stage& stage, std::string_view label) {
 
 constexpr h::Color kNormal{1.0F, 0.698F, 0.0F, 1.0F}, kHover{0.0F, 0.6F, 1.0F, 1.0F}, kPressed{0.2F, 0.8F, 0.0F, 1.0F};
 
-// The state image shows the scene's normal texture, the hover texture while the pointer is over the button, and a
-// normal texture that a script sets meanwhile once the pointer has left.
+// The state image shows the scene's normal texture, the hover texture while the pointer is over the button, the
+// pressed one while it is held down, and a normal texture that a script sets meanwhile once the pointer has left.
 TEST(MenuButton, TheStateImageFollowsThePointerAndANewNormalTextureWaitsForItToLeave) {
     Stage stage("res://fixture.tscn",
                 {{"fixture.tscn",
@@ -25,18 +25,27 @@ TEST(MenuButton, TheStateImageFollowsThePointerAndANewNormalTextureWaitsForItToL
                   "path=\"res://scenes/ui/controls/menu_button.tscn\" id=\"button\"]\n\n"
                   "[sub_resource type=\"GradientTexture2D\" id=\"normal\"]\n\n"
                   "[sub_resource type=\"GradientTexture2D\" id=\"hover\"]\n\n"
+                  "[sub_resource type=\"GradientTexture2D\" id=\"pressed\"]\n\n"
                   "[node name=\"MenuButton\" instance=ExtResource(\"button\")]\n"
-                  "texture_normal = SubResource(\"normal\")\ntexture_hover = SubResource(\"hover\")\n"}});
+                  "texture_normal = SubResource(\"normal\")\ntexture_hover = SubResource(\"hover\")\n"
+                  "texture_pressed = SubResource(\"pressed\")\n"}});
     ASSERT_TRUE(stage.host.started());
     constexpr const char* kState = "/root/MenuButton/TextureButton";
     const auto shown = [&] { return stage.get(kState, "texture").object(); };
     h::Object* normal = stage.get(kButton, "texture_normal").object();
     h::Object* hover = stage.get(kButton, "texture_hover").object();
+    h::Object* pressed = stage.get(kButton, "texture_pressed").object();
     h::Object* other = stage.get(kButton, "background_texture").object();
-    ASSERT_TRUE(normal && hover && other);
+    ASSERT_TRUE(normal && hover && pressed && other);
     EXPECT_EQ(shown(), normal);
     stage.place(kButton, {100, 100}, {220, 48});
     stage.host.mouse_move({150, 120});
+    stage.frames();
+    EXPECT_EQ(shown(), hover);
+    stage.host.mouse_button({150, 120}, 1, true);
+    stage.frames();
+    EXPECT_EQ(shown(), pressed);
+    stage.host.mouse_button({150, 120}, 1, false);
     stage.frames();
     EXPECT_EQ(shown(), hover);
     stage.call(kButton, "set_texture_normal", {h::Variant(other)});
@@ -44,6 +53,21 @@ TEST(MenuButton, TheStateImageFollowsThePointerAndANewNormalTextureWaitsForItToL
     stage.host.mouse_move({600, 400});
     stage.frames();
     EXPECT_EQ(shown(), other);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// A scene of the project's own whose button is its root: the root's label is set before its children exist, and
+// shows once the button is ready.
+TEST(MenuButton, ALabelSetBeforeTheChildrenExistShowsOnceReady) {
+    Stage stage("res://fixture.tscn",
+                {{"fixture.tscn",
+                  "[gd_scene format=3]\n\n[node name=\"MenuButton\" type=\"OvMenuButton\"]\n"
+                  "button_label = \"Launch\"\n\n"
+                  "[node name=\"TextureRect\" type=\"TextureRect\" parent=\".\"]\nunique_name_in_owner = true\n\n"
+                  "[node name=\"TextureButton\" type=\"TextureRect\" parent=\".\"]\nunique_name_in_owner = true\n\n"
+                  "[node name=\"ButtonLabel\" type=\"Label\" parent=\".\"]\nunique_name_in_owner = true\n"}});
+    ASSERT_TRUE(stage.host.started());
+    EXPECT_EQ(stage.text(kButtonLabel), "Launch");
     EXPECT_EQ(stage.finish(), 0);
 }
 
