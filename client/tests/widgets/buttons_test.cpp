@@ -56,18 +56,45 @@ TEST(MenuButton, TheStateImageFollowsThePointerAndANewNormalTextureWaitsForItToL
     EXPECT_EQ(stage.finish(), 0);
 }
 
-// A scene of the project's own whose button is its root: the root's label is set before its children exist, and
-// shows once the button is ready.
-TEST(MenuButton, ALabelSetBeforeTheChildrenExistShowsOnceReady) {
+// A scene of the project's own whose button is its root: the root's label and textures are set before its children
+// exist, and show once the button is ready.
+TEST(MenuButton, ALabelAndTexturesSetBeforeTheChildrenExistShowOnceReady) {
     Stage stage("res://fixture.tscn",
                 {{"fixture.tscn",
-                  "[gd_scene format=3]\n\n[node name=\"MenuButton\" type=\"OvMenuButton\"]\n"
+                  "[gd_scene format=3]\n\n[sub_resource type=\"GradientTexture2D\" id=\"plate\"]\n\n"
+                  "[sub_resource type=\"GradientTexture2D\" id=\"normal\"]\n\n"
+                  "[node name=\"MenuButton\" type=\"OvMenuButton\"]\n"
+                  "background_texture = SubResource(\"plate\")\ntexture_normal = SubResource(\"normal\")\n"
                   "button_label = \"Launch\"\n\n"
                   "[node name=\"TextureRect\" type=\"TextureRect\" parent=\".\"]\nunique_name_in_owner = true\n\n"
                   "[node name=\"TextureButton\" type=\"TextureRect\" parent=\".\"]\nunique_name_in_owner = true\n\n"
                   "[node name=\"ButtonLabel\" type=\"Label\" parent=\".\"]\nunique_name_in_owner = true\n"}});
     ASSERT_TRUE(stage.host.started());
     EXPECT_EQ(stage.text(kButtonLabel), "Launch");
+    h::Object* plate = stage.get(kButton, "background_texture").object();
+    h::Object* normal = stage.get(kButton, "texture_normal").object();
+    ASSERT_TRUE(plate && normal);
+    EXPECT_EQ(stage.get("/root/MenuButton/TextureRect", "texture").object(), plate);
+    EXPECT_EQ(stage.get("/root/MenuButton/TextureButton", "texture").object(), normal);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// Without its background child a button makes no connections, so it never knows the pointer is over it: a press
+// and release on it is no click.
+TEST(MenuButton, WithoutItsBackgroundChildAButtonNeverClicks) {
+    Stage stage("res://fixture.tscn",
+                {{"fixture.tscn",
+                  "[gd_scene format=3]\n\n[node name=\"MenuButton\" type=\"OvMenuButton\"]\n\n"
+                  "[node name=\"TextureButton\" type=\"TextureRect\" parent=\".\"]\nunique_name_in_owner = true\n\n"
+                  "[node name=\"ButtonLabel\" type=\"Label\" parent=\".\"]\nunique_name_in_owner = true\n"}});
+    ASSERT_TRUE(stage.host.started());
+    stage.place(kButton, {100, 100}, {220, 48});
+    auto& clicked = stage.listen(kButton, "button_clicked");
+    stage.host.mouse_move({150, 120});
+    stage.frames();
+    stage.host.click({150, 120}, 1);
+    stage.frames();
+    EXPECT_EQ(clicked.count, 0);
     EXPECT_EQ(stage.finish(), 0);
 }
 
