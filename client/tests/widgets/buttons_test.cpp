@@ -124,6 +124,7 @@ TEST(MenuButton, AClickIsAPressAndAReleaseOverTheButton) {
     EXPECT_EQ(font_color(stage, kButtonLabel), kNormal);
     stage.host.mouse_move({150, 120});
     stage.frames();
+    EXPECT_EQ(font_color(stage, kButtonLabel), kHover);  // the click let go of the button
 
     // Press, leave and release outside: no click, and the normal look as soon as the pointer leaves.
     stage.host.mouse_button({150, 120}, 1, true);
@@ -261,15 +262,19 @@ TEST(ServerMessage, WritesTheTextsAndStylesThePanelBySeverity) {
         std::int64_t severity;
         const char* style;
     } cases[] = {{0, "message"}, {1, "notice"}, {2, "warning"}, {3, "error"}, {7, "error"}, {-1, "error"}};
+    const auto style_path = [&] {
+        h::Object* style = stage.get(kBody, "theme_override_styles/panel").object();
+        h::Variant path;
+        if (style != nullptr) h::get_property(stage.rt(), style, h::StringName("resource_path"), path);
+        return path.text();
+    };
+    // Before any message the panel already wears the plain style.
+    EXPECT_EQ(style_path(), "res://resources/art/ui/panel_message_ui.tres");
     for (const auto& c : cases) {
         stage.call(kPage, "set_message", {"Down for [b]maintenance[/b]", "", c.severity});
         EXPECT_EQ(stage.text("/root/ServerMessage/Page/MessageBody/Texts/MessageTitle"), "Down for [b]maintenance[/b]");
         EXPECT_EQ(stage.text("/root/ServerMessage/Page/MessageBody/Texts/MessageText"), "");
-        h::Object* style = stage.get(kBody, "theme_override_styles/panel").object();
-        ASSERT_NE(style, nullptr);
-        h::Variant path;
-        h::get_property(stage.rt(), style, h::StringName("resource_path"), path);
-        EXPECT_EQ(path.text(), std::string("res://resources/art/ui/panel_") + c.style + "_ui.tres");
+        EXPECT_EQ(style_path(), std::string("res://resources/art/ui/panel_") + c.style + "_ui.tres");
     }
     stage.call(kPage, "set_menu_data", {"v0.9", "(c) the pilots"});
     EXPECT_EQ(stage.text("/root/ServerMessage/Page/Footer/FooterVersion"), "v0.9");
