@@ -119,6 +119,22 @@ TEST(TradeScreen, APurchaseIntoAFullHoldIsRefunded) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A script empties the hold as a sale or a drag out would: the cells show each change at once.
+TEST(TradeScreen, AUnitTakenOrACellClearedByAScriptShowsAtOnce) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    for (int i = 0; i < 3; ++i) stage.call(kCargo, "add_item", {"fuel"});
+    ASSERT_EQ(stage.text(cell(0) + "/Qty"), "x3");
+    stage.call(kCargo, "remove_item_at", {0});
+    EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 2);
+    EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x2");
+    stage.call(kCargo, "clear_slot", {0});
+    EXPECT_EQ(stage.call(cell(0), "get_item_id").text(), "");
+    EXPECT_FALSE(stage.visible(cell(0) + "/Qty"));
+    EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  0 / 20");
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, TheStoreStopsAtItsCreditsAndAnEmptyCellSellsNothing) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
