@@ -30,6 +30,12 @@ func play() -> void:
 	s.expect("the store's credits", s.text_of(CREDITS), "10,000 cr")
 	s.expect("the hold's title", s.text_of(TITLE), "SHIP CARGO  0 / 20")
 	s.expect("the first row", s.text_of(VENDOR + "/RootVBox/Scroll/ItemList/Row0/HBox/Info/Name"), "Fuel Canister")
+	# The hold's title and its grid stand 8 pixels in from either side of the panel and 6 below their top.
+	for inner in [TITLE, CARGO + "/RootVBox/Scroll/GridMargin/Grid"]:
+		var control := root.get_node(inner) as Control
+		var outer := control.get_parent() as Control
+		s.expect("where %s stands in its margin" % control.name, control.position, Vector2(8, 6))
+		s.expect("the room %s leaves on its right" % control.name, outer.size.x - control.get_rect().end.x, 8.0)
 
 	for i in 3:
 		await s.click(BUY)
