@@ -30,6 +30,12 @@ func play() -> void:
 	s.expect("the store's credits", s.text_of(CREDITS), "10,000 cr")
 	s.expect("the hold's title", s.text_of(TITLE), "SHIP CARGO  0 / 20")
 	s.expect("the first row", s.text_of(VENDOR + "/RootVBox/Scroll/ItemList/Row0/HBox/Info/Name"), "Fuel Canister")
+	# The hold's frame, a grey-tinted picture 6 pixels deep on every side, with its rows inside it.
+	var hold := root.get_node(CARGO) as Control
+	var rows := root.get_node(CARGO + "/RootVBox") as Control
+	s.expect("where the hold's rows start", rows.position, Vector2(6, 6))
+	s.expect("the room the hold's rows leave at its far corner", hold.size - rows.get_rect().end, Vector2(6, 6))
+	s.expect("the hold's tint", hold.self_modulate, Color(0.67, 0.67, 0.67, 1))
 	# The hold's title and its grid stand 8 pixels in from either side of the panel and 6 below their top.
 	for inner in [TITLE, CARGO + "/RootVBox/Scroll/GridMargin/Grid"]:
 		var control := root.get_node(inner) as Control
