@@ -24,6 +24,13 @@ func _initialize() -> void:
 	play.call_deferred()
 
 
+# Bold as the engine draws it: a face made bolder from its base, or a face that is bold itself.
+func is_bold(font: Font) -> bool:
+	if font is FontVariation and (font as FontVariation).variation_embolden > 0.0:
+		return true
+	return (font.get_font_style() & TextServer.FONT_BOLD) != 0
+
+
 func play() -> void:
 	await s.open()
 	var cell := root.get_node(CELL)
@@ -36,6 +43,12 @@ func play() -> void:
 	s.expect("where the hold's rows start", rows.position, Vector2(6, 6))
 	s.expect("the room the hold's rows leave at its far corner", hold.size - rows.get_rect().end, Vector2(6, 6))
 	s.expect("the hold's tint", hold.self_modulate, Color(0.67, 0.67, 0.67, 1))
+	s.check("the hold's title is bold", is_bold((root.get_node(TITLE) as Label).get_theme_font("font")))
+	s.expect("the line under the hold's title", (rows.get_child(1) as Control).modulate, Color(0.3, 0.4, 0.5, 0.6))
+	# The grid never scrolls sideways: the hold is as wide as its five columns need.
+	var scroll := root.get_node(CARGO + "/RootVBox/Scroll") as ScrollContainer
+	s.check("the hold's grid shows whole, without a sideways bar", not scroll.get_h_scroll_bar().visible
+			and scroll.get_node("GridMargin").get_rect().end.x <= scroll.size.x)
 	# The hold's title and its grid stand 8 pixels in from either side of the panel and 6 below their top.
 	for inner in [TITLE, CARGO + "/RootVBox/Scroll/GridMargin/Grid"]:
 		var control := root.get_node(inner) as Control
