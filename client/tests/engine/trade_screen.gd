@@ -45,6 +45,13 @@ func play() -> void:
 	s.expect("the hold's tint", hold.self_modulate, Color(0.67, 0.67, 0.67, 1))
 	s.check("the hold's title is bold", is_bold((root.get_node(TITLE) as Label).get_theme_font("font")))
 	s.expect("the line under the hold's title", (rows.get_child(1) as Control).modulate, Color(0.3, 0.4, 0.5, 0.6))
+	var sixth := root.get_node(CARGO + "/RootVBox/Scroll/GridMargin/Grid/Slot5") as Control
+	var first := root.get_node(CELL) as Control
+	s.check("five cells to a row: the sixth starts the second", sixth.position.x == first.position.x
+			and sixth.position.y > first.position.y)
+	var hint := rows.find_child("Hint", true, false) as Control
+	s.expect("where the hint under the grid stands", hint.position, Vector2(8, 0))
+	s.expect("the room under the hint", (hint.get_parent() as Control).size.y - hint.get_rect().end.y, 4.0)
 	# The grid never scrolls sideways: the hold is as wide as its five columns need.
 	var scroll := root.get_node(CARGO + "/RootVBox/Scroll") as ScrollContainer
 	s.check("the hold's grid shows whole, without a sideways bar", not scroll.get_h_scroll_bar().visible
