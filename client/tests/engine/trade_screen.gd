@@ -51,6 +51,7 @@ func play() -> void:
 			and sixth.position.y > first.position.y)
 	var hint := rows.find_child("Hint", true, false) as Control
 	s.expect("where the hint under the grid stands", hint.position, Vector2(8, 0))
+	s.check("the hint is not bold", not is_bold((hint as Label).get_theme_font("font")))
 	s.expect("the room under the hint", (hint.get_parent() as Control).size.y - hint.get_rect().end.y, 4.0)
 	# The grid never scrolls sideways: the hold is as wide as its five columns need.
 	var scroll := root.get_node(CARGO + "/RootVBox/Scroll") as ScrollContainer
