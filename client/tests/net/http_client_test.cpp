@@ -12,8 +12,10 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <string>
 
 namespace ov::net {
 namespace {
@@ -431,6 +433,28 @@ TEST_F(HttpClientTest, AnOpenStreamHoldsItsConnection) {
     EXPECT_EQ(http.accepted(), 2u);
     close_stream = true;
     closed.get_future().wait();
+}
+
+// The process's address space in bytes, as the system counts it.
+std::size_t address_space() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Each new connection looks its host up on a thread of its own, let go once it has ended: past the first requests,
+// which warm the system's caches of stacks and heaps, a long run of requests holds no more address space.
+TEST_F(HttpClientTest, LookupsThatHaveEndedHoldNothingHoweverManyRequestsFollow) {
+    test::HttpServer http(server.io(), answer_hi);  // closes each connection: every request looks the host up
+    HttpClient client;
+    for (int i = 0; i < 64; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
+    const std::size_t warm = address_space();
+    ASSERT_NE(warm, 0u);
+    for (int i = 0; i < 64; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
+    EXPECT_EQ(http.accepted(), 128u);
+    // A thread's stack is 8 MiB here: one held for each lookup would add 512 MiB.
+    EXPECT_LT(address_space(), warm + (std::size_t{64} << 20)) << "from " << (warm >> 20) << " MiB";
 }
 
 // A stream is asked for with a GET, safe to repeat: when the kept connection it went out on is dropped without a
