@@ -147,6 +147,30 @@ TEST(Mirror, ARemoteDeathLeavesAnExplosionAndAWreckAndTheShipComesBack) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+// Debris of any owner fades in; an owner of -1, as a snapshot's restored wreck has, shows it at once.
+TEST(Mirror, DebrisFadesInUnlessItsOwnerIsNone) {
+    const struct {
+        std::int64_t owner;
+        bool fades;
+    } cases[] = {{0, true}, {7, true}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        Mirror m;
+        ASSERT_TRUE(m.host.started());
+        m.call("spawn_debris", {std::int64_t{40}, c.owner, std::int64_t{1}, "human_scout", 0.0, 0.0, 0.0});
+        m.host.step();
+        const auto wrecks = m.of_class(m.world, "OvDebris");
+        ASSERT_EQ(wrecks.size(), 1U);
+        h::Object* sprite = nullptr;
+        for (h::Object* hull : wrecks[0]->node->children)
+            if (h::Object* found = h::get_node(m.host.runtime(), hull, h::NodePath("Sprite"))) sprite = found;
+        ASSERT_NE(sprite, nullptr);
+        h::Variant modulate;
+        h::get_property(m.host.runtime(), sprite, h::StringName("modulate"), modulate);
+        EXPECT_EQ(modulate.as_color().a < 0.3F, c.fades) << modulate.as_color().a;
+    }
+}
+
 TEST(Mirror, ACallBackIntoTheWorldFromASignalHandlerDuringAWorldMethodIsRefusedAndChangesNothing) {
     Mirror m;
     ASSERT_TRUE(m.host.started());
