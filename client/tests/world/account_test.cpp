@@ -74,6 +74,24 @@ TEST(SocketAccount, ADenialAfterTheResumedZonesTokenIsTheLoginsToHear) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// One fall back a login: the denial of the stored zone moves the pilot to zone 100, and a denial there is told.
+TEST(SocketAccount, ASecondDenialAfterTheFallBackIsTheLoginsToHear) {
+    Stage stage;
+    stage.socket("connect_auth");
+    stage.drive("auth_event", {"LoggedIn", login_reply("300"), std::int64_t{0}});
+    stage.drive("auth_event", {"LoginFinished", "", std::int64_t{0}});
+    stage.frames();
+    stage.drive("auth_event", {"ZoneTokenDenied", "zone full", std::int64_t{0}});
+    stage.frames();
+    EXPECT_EQ(stage.peek("current_zone_id").as_int(), 100);
+    stage.drive("clear_account_requests");
+    stage.drive("auth_event", {"ZoneTokenDenied", "zone full", std::int64_t{0}});
+    stage.frames();
+    EXPECT_EQ(stage.peek("pending_notice").as_int(), 0);
+    EXPECT_TRUE(requests(stage).empty());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(SocketAccount, ResultsBecomeTheNoticeTheLastOneWinning) {
     struct Case {
         const char* event;
