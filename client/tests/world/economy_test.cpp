@@ -241,6 +241,17 @@ TEST(Economy, ADockedPilotsNewTeamIsKeptByTheRegistryAndSent) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// Another pilot joining on a team of his own leaves the local pilot's team as it was.
+TEST(Economy, AnotherPilotJoiningKeepsTheLocalTeam) {
+    Pilot p;
+    const std::int64_t team = p.world("local_ship_team").as_int();
+    ASSERT_NE(team, 3);
+    p.stage.frame(s::PlayerJoined{.player_id = 8, .name = "Ann", .x = 3000, .y = 2000, .team = 3, .loadout = scout()});
+    p.stage.frames();
+    EXPECT_EQ(p.world("local_ship_team").as_int(), team);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 // Launch points fall all round the station, not in one part of the circle.
 TEST(Economy, LaunchesLeaveTheStationInEveryDirection) {
     Pilot p;
