@@ -3,6 +3,8 @@
 #include "net/runtime.h"
 #include "support.h"
 
+#include "../../../channel/tests/net/log_capture.h"
+
 #include <gtest/gtest.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -89,6 +91,39 @@ TEST(Runtime, AMachineThatRefusesItsWorkersFailsTheSpawnAndNothingElse) {
     auto next = waiting_task(started);
     EXPECT_TRUE(test::eventually([&] { return started.load() == 1; }));
     net::shutdown_runtime();
+}
+
+asio::awaitable<void> throwing(std::exception_ptr e) {
+    std::rethrow_exception(e);
+    co_return;
+}
+
+// A task that ends by throwing is reported as a warning with what it threw, save for an abort: that is how an
+// aborted wait ends, and no failure.
+TEST(Runtime, ATaskThatThrowsIsReportedUnlessItWasAborted) {
+    using boost::system::system_error;
+    struct Case {
+        std::exception_ptr thrown;
+        std::string warning;  // empty: none
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(std::runtime_error("out of parts")), "network task failed: out of parts"},
+        {std::make_exception_ptr(system_error(asio::error::connection_reset)), "network task failed: "},
+        {std::make_exception_ptr(system_error(asio::error::operation_aborted)), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        test::LogCapture log;
+        auto task = net::spawn([&](const std::shared_ptr<net::TaskControl>&) { return throwing(c.thrown); });
+        if (!c.warning.empty()) {
+            EXPECT_TRUE(test::eventually([&] { return log.count(spdlog::level::warn, c.warning) == 1; }));
+        }
+        ASSERT_TRUE(test::eventually([&] { return task.finished(); }));
+        net::shutdown_runtime();
+        if (c.warning.empty()) {
+            EXPECT_EQ(log.lines().size(), 0u);
+        }
+    }
 }
 
 // A task being made on another thread when the runtime shuts down: the shutdown waits until the task is on the
