@@ -241,7 +241,8 @@ TEST(Economy, ADockedPilotsNewTeamIsKeptByTheRegistryAndSent) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
-// Another pilot joining on a team of his own leaves the local pilot's team as it was.
+// Another pilot joining on a team of his own leaves the local pilot's team as it was, and his ship is not shown as
+// the local one.
 TEST(Economy, AnotherPilotJoiningKeepsTheLocalTeam) {
     Pilot p;
     const std::int64_t team = p.world("local_ship_team").as_int();
@@ -249,6 +250,15 @@ TEST(Economy, AnotherPilotJoiningKeepsTheLocalTeam) {
     p.stage.frame(s::PlayerJoined{.player_id = 8, .name = "Ann", .x = 3000, .y = 2000, .team = 3, .loadout = scout()});
     p.stage.frames();
     EXPECT_EQ(p.world("local_ship_team").as_int(), team);
+    std::size_t shown = 0;
+    for (const std::string& name : p.stage.host.children("/root/World/Ships")) {
+        const std::string path = "/root/World/Ships/" + name;
+        if (p.stage.host.node(path)->cls->name != "OvShipVisual") continue;
+        ++shown;
+        EXPECT_EQ(p.stage.host.get(path, "player_id").as_int(), 8);
+        EXPECT_FALSE(p.stage.host.get(path, "is_local").as_bool()) << "Ann's ship is not the local one";
+    }
+    EXPECT_EQ(shown, 1U);
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
