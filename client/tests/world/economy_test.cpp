@@ -262,6 +262,21 @@ TEST(Economy, AnotherPilotJoiningKeepsTheLocalTeam) {
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
+// A pilot who leaves the zone takes his ship, its track and his name with him.
+TEST(Economy, APilotWhoLeavesTakesHisShipAndName) {
+    Pilot p;
+    const std::int64_t tracks = p.stage.peek("position_buffers").as_int();
+    p.stage.frame(s::PlayerJoined{.player_id = 8, .name = "Ann", .x = 3000, .y = 2000, .team = 3, .loadout = scout()});
+    p.stage.frames();
+    ASSERT_EQ(p.world("player_name", {std::int64_t{8}}).text(), "Ann");
+    p.stage.frame(s::PlayerLeft{.pilot_id = 8});
+    p.stage.frames();
+    EXPECT_FALSE(p.world("ship_exists", {std::int64_t{8}}).as_bool());
+    EXPECT_EQ(p.world("player_name", {std::int64_t{8}}).text(), "");
+    EXPECT_EQ(p.stage.peek("position_buffers").as_int(), tracks);
+    EXPECT_EQ(p.stage.finish(), 0);
+}
+
 // Launch points fall all round the station, not in one part of the circle.
 TEST(Economy, LaunchesLeaveTheStationInEveryDirection) {
     Pilot p;
