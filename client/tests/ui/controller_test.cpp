@@ -92,6 +92,23 @@ TEST(UiController, TestModeLogsInByItselfAndWaitsInTheConnectingPhase) {
     }
 }
 
+// A test-mode login that the service refuses makes the account; once it is made, or was already there, the
+// client logs in again with the same name.
+TEST(UiController, TestModeLogsInAgainOnceTheAccountIsMadeOrWasAlreadyThere) {
+    for (const char* made : {"Registered", "AlreadyRegistered"}) {
+        SCOPED_TRACE(made);
+        Stage stage({.main_scene = "-"});
+        ASSERT_TRUE(stage.host.started());
+        add_test_controller(stage, "pilot", "pw", 300);
+        stage.frames();
+        stage.clear_account_requests();
+        stage.auth_event(made);
+        stage.frames();
+        EXPECT_EQ(stage.account_requests(), Strings{"login pilot pw"});
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(UiController, ALoginOfAnyIdLeavesTheConnectingPhaseAndTheMenu) {
     // Ids of 2^63 and above are negative in the engine's signed form, and 2^64 - 1 is -1.
     const std::int64_t ids[] = {7, std::numeric_limits<std::int64_t>::min() + 7, -2};
