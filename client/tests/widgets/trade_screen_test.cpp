@@ -46,6 +46,8 @@ TEST(TradeScreen, BuyRightClickAndDragTheRestOntoTheStore) {
     EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 3);
     EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x3");
     EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  1 / 20");
+    EXPECT_NE(stage.get(cell(0) + "/Margin/Icon", "texture").object(), nullptr);  // the goods' picture
+    EXPECT_TRUE(stage.visible(cell(0) + "/Margin/Icon"));
 
     stage.host.click(TradeStage::kCell0, 2);
     stage.frames();
