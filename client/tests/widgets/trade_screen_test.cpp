@@ -99,6 +99,10 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     stage.frames();
     const std::uint64_t hover = style(0);
     EXPECT_NE(hover, filled);
+    h::Variant border;  // lit in blue
+    h::get_property(stage.rt(), stage.get(cell(0), "theme_override_styles/panel").object(),
+                    h::StringName("border_color"), border);
+    EXPECT_EQ(border.as_color(), (h::Color{0.0F, 0.55F, 0.85F, 0.9F}));
     stage.call(cell(0), "clear_item");
     EXPECT_EQ(style(0), hover);  // still under the pointer
     stage.host.mouse_move({900, 600});
