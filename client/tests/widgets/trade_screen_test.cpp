@@ -99,10 +99,16 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     stage.frames();
     const std::uint64_t hover = style(0);
     EXPECT_NE(hover, filled);
-    h::Variant border;  // lit in blue
-    h::get_property(stage.rt(), stage.get(cell(0), "theme_override_styles/panel").object(),
-                    h::StringName("border_color"), border);
-    EXPECT_EQ(border.as_color(), (h::Color{0.0F, 0.55F, 0.85F, 0.9F}));
+    // Lit in blue, a thin frame with rounded corners.
+    const auto frame = [&](const char* property) {
+        h::Variant v;
+        h::get_property(stage.rt(), stage.get(cell(0), "theme_override_styles/panel").object(), h::StringName(property),
+                        v);
+        return v;
+    };
+    EXPECT_EQ(frame("border_color").as_color(), (h::Color{0.0F, 0.55F, 0.85F, 0.9F}));
+    EXPECT_EQ(frame("border_width_left").inum(), 1);
+    EXPECT_EQ(frame("corner_radius_top_left").inum(), 3);
     stage.call(cell(0), "clear_item");
     EXPECT_EQ(style(0), hover);  // still under the pointer
     stage.host.mouse_move({900, 600});
