@@ -94,6 +94,7 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     EXPECT_NE(filled, empty);
     stage.call(cell(0), "set_item", {"ammo", 1000, h::Variant()});
     EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x1000");
+    EXPECT_EQ(stage.get(cell(0) + "/Qty", "horizontal_alignment").inum(), 2);  // in the right-hand corner
     EXPECT_TRUE(stage.visible(cell(0) + "/Qty"));
     stage.host.mouse_move(TradeStage::kCell0);
     stage.frames();
@@ -109,6 +110,7 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     EXPECT_EQ(frame("border_color").as_color(), (h::Color{0.0F, 0.55F, 0.85F, 0.9F}));
     EXPECT_EQ(frame("border_width_left").inum(), 1);
     EXPECT_EQ(frame("corner_radius_top_left").inum(), 3);
+    EXPECT_EQ(frame("content_margin_left").num(), 2.0);
     stage.call(cell(0), "clear_item");
     EXPECT_EQ(style(0), hover);  // still under the pointer
     stage.host.mouse_move({900, 600});
