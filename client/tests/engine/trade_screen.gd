@@ -47,6 +47,7 @@ func play() -> void:
 	s.expect("the line under the hold's title", (rows.get_child(1) as Control).modulate, Color(0.3, 0.4, 0.5, 0.6))
 	var sixth := root.get_node(CARGO + "/RootVBox/Scroll/GridMargin/Grid/Slot5") as Control
 	var first := root.get_node(CELL) as Control
+	s.expect("a cell's size", first.size, Vector2(56, 56))
 	s.check("five cells to a row: the sixth starts the second", sixth.position.x == first.position.x
 			and sixth.position.y > first.position.y)
 	var hint := rows.find_child("Hint", true, false) as Control
