@@ -61,6 +61,7 @@ TEST(TradeScreen, BuyRightClickAndDragTheRestOntoTheStore) {
     EXPECT_EQ(stage.call(cell(0), "get_item_id").text(), "");
     EXPECT_EQ(stage.call(cell(0), "get_quantity").as_int(), 0);
     EXPECT_FALSE(stage.visible(cell(0) + "/Qty"));
+    EXPECT_FALSE(stage.visible(cell(0) + "/Margin/Icon"));
     EXPECT_EQ(stage.text(kTitle), "SHIP CARGO  0 / 20");
     EXPECT_EQ(stage.finish(), 0);
 }
@@ -94,7 +95,9 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     EXPECT_NE(filled, empty);
     stage.call(cell(0), "set_item", {"ammo", 1000, h::Variant()});
     EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x1000");
-    EXPECT_EQ(stage.get(cell(0) + "/Qty", "horizontal_alignment").inum(), 2);  // in the right-hand corner
+    // In the bottom right-hand corner.
+    EXPECT_EQ(stage.get(cell(0) + "/Qty", "horizontal_alignment").inum(), 2);
+    EXPECT_EQ(stage.get(cell(0) + "/Qty", "vertical_alignment").inum(), 2);
     EXPECT_TRUE(stage.visible(cell(0) + "/Qty"));
     stage.host.mouse_move(TradeStage::kCell0);
     stage.frames();
