@@ -88,11 +88,19 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
     auto style = [&](int n) { return stage.get(cell(n), "theme_override_styles/panel").object_id(); };
+    const auto frame = [&](const char* property) {
+        h::Variant v;
+        h::get_property(stage.rt(), stage.get(cell(0), "theme_override_styles/panel").object(), h::StringName(property),
+                        v);
+        return v;
+    };
     const std::uint64_t empty = style(0);
+    EXPECT_EQ(frame("bg_color").as_color(), (h::Color{0.08F, 0.1F, 0.14F, 0.85F}));  // darker when empty
     stage.call(kCargo, "add_item", {"ammo"});
     EXPECT_FALSE(stage.visible(cell(0) + "/Qty"));
     const std::uint64_t filled = style(0);
     EXPECT_NE(filled, empty);
+    EXPECT_EQ(frame("bg_color").as_color(), (h::Color{0.1F, 0.13F, 0.18F, 0.9F}));
     stage.call(cell(0), "set_item", {"ammo", 1000, h::Variant()});
     EXPECT_EQ(stage.text(cell(0) + "/Qty"), "x1000");
     // In the bottom right-hand corner.
@@ -104,12 +112,6 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     const std::uint64_t hover = style(0);
     EXPECT_NE(hover, filled);
     // Lit in blue, a thin frame with rounded corners.
-    const auto frame = [&](const char* property) {
-        h::Variant v;
-        h::get_property(stage.rt(), stage.get(cell(0), "theme_override_styles/panel").object(), h::StringName(property),
-                        v);
-        return v;
-    };
     EXPECT_EQ(frame("border_color").as_color(), (h::Color{0.0F, 0.55F, 0.85F, 0.9F}));
     EXPECT_EQ(frame("border_width_left").inum(), 1);
     EXPECT_EQ(frame("corner_radius_top_left").inum(), 3);
