@@ -451,10 +451,11 @@ TEST_F(HttpClientTest, LookupsThatHaveEndedHoldNothingHoweverManyRequestsFollow)
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
     const std::size_t warm = address_space();
     ASSERT_NE(warm, 0u);
-    for (int i = 0; i < 64; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
-    EXPECT_EQ(http.accepted(), 128u);
-    // A thread's stack is 8 MiB here: one held for each lookup would add 512 MiB.
-    EXPECT_LT(address_space(), warm + (std::size_t{64} << 20)) << "from " << (warm >> 20) << " MiB";
+    for (int i = 0; i < 128; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
+    EXPECT_EQ(http.accepted(), 192u);
+    // A thread's stack is 8 MiB here: one held for each lookup would add 1 GiB. The bound leaves room for the few
+    // heaps of 64 MiB that the allocator may still reserve for a thread that finds the others busy.
+    EXPECT_LT(address_space(), warm + (std::size_t{256} << 20)) << "from " << (warm >> 20) << " MiB";
 }
 
 // A stream is asked for with a GET, safe to repeat: when the kept connection it went out on is dropped without a
