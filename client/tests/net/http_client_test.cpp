@@ -12,7 +12,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -397,19 +396,24 @@ asio::awaitable<void> hold_stream(HttpClient client, HttpTarget target, std::pro
     closed->set_value();
 }
 
+asio::awaitable<void> serve_stream(HttpPeer& p, bool drop_kept) {
+    if (drop_kept && p.earlier_requests > 0) co_return p.close();
+    if (p.request.target() != "/stream") co_return (void) co_await p.reply(200, "hi", "text/plain");
+    co_await p.start_stream();
+    co_await p.chunk("data: one\n\n");
+    co_await p.until_closed();
+}
+
+// A server that keeps connections: "/stream" opens an event stream, sends one event and holds it until the client
+// closes; any other target is answered "hi". With `drop_kept`, a connection that has carried a request before is
+// closed without a word.
+test::HttpServer stream_server(asio::io_context& io, bool drop_kept) {
+    return test::HttpServer(
+        io, [drop_kept](HttpPeer& p) { return serve_stream(p, drop_kept); }, nullptr, /*keep_connections=*/true);
+}
+
 TEST_F(HttpClientTest, AnOpenStreamHoldsItsConnection) {
-    test::HttpServer http(
-        server.io(),
-        [](HttpPeer& p) -> asio::awaitable<void> {
-            if (p.request.target() != "/stream") {
-                co_await p.reply(200, "hi", "text/plain");
-                co_return;
-            }
-            co_await p.start_stream();
-            co_await p.chunk("data: one\n\n");
-            co_await p.until_closed();
-        },
-        nullptr, /*keep_connections=*/true);
+    test::HttpServer http = stream_server(server.io(), /*drop_kept=*/false);
     HttpClient client;
     ASSERT_TRUE(post(client, http.url() + "/"));
 
@@ -435,42 +439,25 @@ TEST_F(HttpClientTest, AnOpenStreamHoldsItsConnection) {
     closed.get_future().wait();
 }
 
-// The process's address space in bytes, as the system counts it.
-std::size_t address_space() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // Each new connection looks its host up on a thread of its own, let go once it has ended: past the first requests,
 // which warm the system's caches of stacks and heaps, a long run of requests holds no more address space.
 TEST_F(HttpClientTest, LookupsThatHaveEndedHoldNothingHoweverManyRequestsFollow) {
     test::HttpServer http(server.io(), answer_hi);  // closes each connection: every request looks the host up
     HttpClient client;
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
-    const std::size_t warm = address_space();
+    const std::size_t warm = test::address_space();
     ASSERT_NE(warm, 0u);
     for (int i = 0; i < 128; ++i) ASSERT_TRUE(post(client, http.url() + "/"));
     EXPECT_EQ(http.accepted(), 192u);
     // A thread's stack is 8 MiB here: one held for each lookup would add 1 GiB. The bound leaves room for the few
     // heaps of 64 MiB that the allocator may still reserve for a thread that finds the others busy.
-    EXPECT_LT(address_space(), warm + (std::size_t{256} << 20)) << "from " << (warm >> 20) << " MiB";
+    EXPECT_LT(test::address_space(), warm + (std::size_t{256} << 20)) << "from " << (warm >> 20) << " MiB";
 }
 
 // A stream is asked for with a GET, safe to repeat: when the kept connection it went out on is dropped without a
 // word, it is asked for again on a new connection.
 TEST_F(HttpClientTest, AStreamThatAKeptConnectionLostIsAskedForOnANewOne) {
-    test::HttpServer http(
-        server.io(),
-        [](HttpPeer& p) -> asio::awaitable<void> {
-            if (p.earlier_requests > 0) co_return p.close();
-            if (p.request.target() != "/stream") co_return (void) co_await p.reply(200, "hi", "text/plain");
-            co_await p.start_stream();
-            co_await p.chunk("data: one\n\n");
-            co_await p.until_closed();
-        },
-        nullptr, /*keep_connections=*/true);
+    test::HttpServer http = stream_server(server.io(), /*drop_kept=*/true);
     HttpClient client;
     ASSERT_TRUE(post(client, http.url() + "/"));
 

@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -55,14 +54,6 @@ TEST(Runtime, ShutdownFinishesEveryTaskWhetherItHadRunOrNot) {
     net::shutdown_runtime();
 }
 
-// The process's address space in bytes, as the system counts it.
-std::size_t address_space() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // A machine that will not make the runtime's workers: the spawn fails with an error, the workers already made are
 // let go, and the process goes on; once the machine has room again the next spawn makes the runtime.
 TEST(Runtime, AMachineThatRefusesItsWorkersFailsTheSpawnAndNothingElse) {
@@ -75,7 +66,7 @@ TEST(Runtime, AMachineThatRefusesItsWorkersFailsTheSpawnAndNothingElse) {
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
     // Room for about one worker's stack more than the process holds now.
-    const rlimit tight{address_space() + (std::size_t{12} << 20), old.rlim_max};
+    const rlimit tight{test::address_space() + (std::size_t{12} << 20), old.rlim_max};
     std::atomic<int> started{0};
     std::string error;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);

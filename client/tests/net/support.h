@@ -77,4 +77,7 @@ private:
 // A port on 127.0.0.1 that refuses connections (bound once, then released).
 std::uint16_t refused_port();
 
+// The process's address space in bytes, as the system counts it.
+std::size_t address_space();
+
 }  // namespace ov::test

@@ -69,6 +69,14 @@ struct Pilot {
         stage.frames();
         return sent();
     }
+    // The zone's world in, then docked at the starbase and launched from it, its messages looked past.
+    void launch_from_the_starbase() {
+        stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
+        stage.frames();
+        world("dock_at", {packed(3)});
+        world("undock");
+        after_a_frame();
+    }
     // The path of the node that shows the pilot's ship, empty when there is none.
     std::string ship_node() {
         for (const std::string& name : stage.host.children("/root/World/Ships")) {
@@ -364,11 +372,7 @@ TEST(Economy, ADestroyedPilotIsDockedAtTheFirstStationThreeSecondsLater) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "stats cleared during the wait" : "the wait runs out");
         Pilot p;
-        p.stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
-        p.stage.frames();
-        p.world("dock_at", {packed(3)});
-        p.world("undock");
-        p.after_a_frame();
+        p.launch_from_the_starbase();
         p.stage.frame(s::TrackerShipDestroyed{.player_id = kPilot, .killer_id = 0, .bounty = 0});
         p.stage.frames();
         ASSERT_TRUE(p.world("is_respawning").as_bool());
@@ -388,11 +392,7 @@ TEST(Economy, ADestroyedPilotIsDockedAtTheFirstStationThreeSecondsLater) {
 // The respawn can be asked for in flight: the ship goes and the pilot is docked at the first station at once.
 TEST(Economy, ARespawnAskedInFlightTakesTheShipAndDocks) {
     Pilot p;
-    p.stage.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(testlib::one_station_world())});
-    p.stage.frames();
-    p.world("dock_at", {packed(3)});
-    p.world("undock");
-    p.after_a_frame();
+    p.launch_from_the_starbase();
     ASSERT_TRUE(p.world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
     p.world("request_respawn");
     EXPECT_FALSE(p.world("ship_exists", {static_cast<std::int64_t>(kPilot)}).as_bool());
