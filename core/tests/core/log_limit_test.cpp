@@ -104,11 +104,22 @@ TEST(LogRateLimit, TheCoresWarningsWriteAFewLinesAndTheirCount) {
 
 // Where a new run of work begins, what a burst held back is written at once and each kind writes afresh.
 TEST(LogRateLimit, AResetWritesTheCountsHeldBackAndLetsEachKindWriteAgain) {
+    // One call site for the burst and the line after it, so that the line is of the burst's kind.
+    const auto gate = [](const std::string& text) { warn_line(text); };
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 12; ++i) warn_line("no gate " + std::to_string(i));
+    for (int i = 0; i < 12; ++i) {
+        gate("no gate " + std::to_string(i));
+        log_warn("unknown gate id={}", i);
+    }
     reset_warning_limits();
-    warn_line("no gate again");
+    gate("no gate again");
+    log_warn("unknown gate id={}", "again");
+    logger().flush();
     const std::string err = testing::internal::GetCapturedStderr();
+    // A format's count is a line of the levelled log, naming the format.
+    const auto format_count = err.find("warning 7 more like it suppressed (unknown gate id={})\n");
+    ASSERT_NE(format_count, std::string::npos) << err;
+    EXPECT_GT(err.find("unknown gate id=again\n"), format_count) << err;
     const std::string count = "WARN: 7 more like it suppressed (";
     const auto at = err.find(count);
     ASSERT_NE(at, std::string::npos) << err;
