@@ -44,6 +44,18 @@ TEST(Random, DrawsStayInRange) {
     EXPECT_EQ(rng.index(0), 0U);
 }
 
+// Draws at the very edge of their range: a raw draw that rounds to 1.0 is drawn again, and an index draw that
+// equals the bound wraps to 0.
+TEST(Random, DrawsAtTheEdgeOfTheirRangeStayInside) {
+    WyRand rounds_up{.state = 2912851};  // its first raw draw is 0xffffffd9ae490e57
+    WyRand next_one{.state = 2912851};
+    next_one.next();
+    EXPECT_EQ(rounds_up.unit_f32(), next_one.unit_f32());
+
+    WyRand at_bound{.state = 0};  // its first raw draw ends in 0x8d59f0d6
+    EXPECT_EQ(at_bound.index(0x8d59f0d6U), 0U);
+}
+
 TEST(Random, ThreadsDrawTheirOwnSequences) {
     std::uint64_t a = 0, b = 0;
     std::thread t1([&] { a = random_u64(); });
@@ -86,6 +98,10 @@ TEST(Log, WritesEachLineWholeWhateverItsText) {
         {"csi\xc2\x9b"
          "2J",
          R"(csi\u009b2J)"},
+        {"\xc2\x9b"
+         "2J",
+         R"(\u009b2J)"},
+        {"5\xc2\xa2 a \xc2\xa9", "5\xc2\xa2 a \xc2\xa9"},  // U+00A2 and U+00A9 are no control characters
         {"cut \xc2", "cut \xc2"},
     };
     for (const auto& [text, line] : cases) EXPECT_EQ(one_line(text), line) << text;
