@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ov {
 namespace {
@@ -41,6 +42,8 @@ TEST(Utf8, ValidTextPassesAndEachBrokenSequenceBecomesOneReplacement) {
         EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << c.bytes;
         EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.lossy) << c.bytes;
     }
+    // A view ends where it says, whatever byte follows it.
+    EXPECT_EQ(lossy_utf8(std::string_view("ab\xFF", 2)), "ab");
 }
 
 // Each length's first and last code point, so that a wrong boundary or a dropped bit shows.
