@@ -201,6 +201,7 @@ TEST(ResetShip, ClearsCombatStateAndKeepsIdentity) {
     ship.hit_timer = 3;
     ship.death_timer = 5;
     ship.input.fire_guns = true;
+    ship.input.fire_missile = ship.missile_fire_held = true;
     ship.jump_point = std::pair{1.0F, 2.0F};
     ship.fire_seq = 1234;
     ship.decloak_pending = true;
@@ -223,6 +224,7 @@ TEST(ResetShip, ClearsCombatStateAndKeepsIdentity) {
     EXPECT_EQ(ship.hit_timer, 0.0F);
     EXPECT_EQ(ship.death_timer, 0.0F);
     EXPECT_FALSE(ship.input.fire_guns);
+    EXPECT_FALSE(ship.missile_fire_held) << "a press after the reset launches";
     EXPECT_FALSE(ship.jump_point.has_value());
     EXPECT_EQ(ship.ai.counter, 0U);
     EXPECT_FALSE(ship.ai.target.has_value());
