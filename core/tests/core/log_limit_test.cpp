@@ -2,8 +2,10 @@
 // whose cause holds written once while it holds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,28 @@ TEST(LogRateLimit, TheCoresWarningsWriteAFewLinesAndTheirCount) {
     EXPECT_NE(err.find("WARN: no station 0\n"), std::string::npos) << "the first keeps its text";
     // Their counts wait for their second to pass, which this test does not sleep through.
     EXPECT_EQ(err.find("more like it suppressed"), std::string::npos) << err;
+}
+
+// A burst that stops is still accounted for once its second has passed: by the frame's sweep, or first thing by the
+// next warning of any kind. The window is a second of the clock the limit reads, so this waits for that clock.
+TEST(LogRateLimit, ABurstThatStopsIsCountedOnceItsSecondHasPassed) {
+    const auto burst = [](auto&& warn, int lines) {
+        for (int i = 0; i < lines; ++i) warn(i);
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(kWindow + 1));
+    };
+    testing::internal::CaptureStderr();
+    burst([](int i) { warn_line("no dock " + std::to_string(i)); }, 8);
+    write_suppressed_warnings();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("WARN: 3 more like it suppressed ("), std::string::npos) << "the sweep writes it: " << err;
+
+    testing::internal::CaptureStderr();
+    burst([](int i) { warn_line("no lane " + std::to_string(i)); }, 9);
+    warn_line("no beacon");
+    err = testing::internal::GetCapturedStderr();
+    const auto count = err.find("WARN: 4 more like it suppressed (");
+    ASSERT_NE(count, std::string::npos) << "another kind's next line writes it: " << err;
+    EXPECT_GT(err.find("WARN: no beacon\n"), count) << "first: " << err;
 }
 
 // Where a new run of work begins, what a burst held back is written at once and each kind writes afresh.
