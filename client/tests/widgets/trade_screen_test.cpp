@@ -84,6 +84,44 @@ TEST(TradeScreen, DraggingACellOntoAnotherSwapsTheStacks) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A cell takes a drop only from the hold or the store: a drag a script starts with any other payload is let go over
+// it in vain, and nothing is swapped or bought.
+TEST(TradeScreen, ACellTakesOnlyAStackOrAStoreItem) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.call(kCargo, "add_item", {"ore"});
+    const auto payload = [](h::Variant source) {
+        h::Dictionary d;
+        if (!source.is_nil()) d[h::Variant("source")] = source;
+        d[h::Variant("slot_index")] = std::int64_t{0};
+        d[h::Variant("item_id")] = "fuel";
+        return d;
+    };
+    struct Case {
+        const char* name;
+        h::Variant data;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"a stack of the hold", payload("cargo"), true},
+        {"an item of the store", payload("vendor"), true},
+        {"another source", payload("fitting"), false},
+        {"a source in capitals", payload("Cargo"), false},
+        {"a source that is a number", payload(std::int64_t{1}), false},
+        {"no source", payload(h::Variant()), false},
+        {"a plain text", h::Variant("cargo"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage.call(kCargo, "force_drag", {c.data, h::Variant()});
+        stage.host.mouse_button(TradeStage::kCell1, 1, true);
+        stage.host.mouse_button(TradeStage::kCell1, 1, false);
+        stage.frames();
+        EXPECT_EQ(stage.call(cell(1), "is_drag_successful").as_bool(), c.taken);
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
