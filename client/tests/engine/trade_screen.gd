@@ -77,6 +77,27 @@ func play() -> void:
 	s.expect("credits after a right click", s.text_of(CREDITS), "9,750 cr")
 	s.expect("the quantity after a right click", cell.get_quantity(), 2)
 
+	# Held in mid-drag, the stack's picture goes with the pointer: 48 pixels, scaled to fit and a little see-through.
+	var from := s.centre(CELL)
+	await s.move(from)
+	await s.button(from, MOUSE_BUTTON_LEFT, true)
+	await s.move(from + Vector2(20, 20), MOUSE_BUTTON_MASK_LEFT)
+	var previews := root.find_children("*", "TextureRect", true, false).filter(
+			func(n: Node) -> bool: return (n as Control).is_set_as_top_level())
+	s.expect("the pictures that follow the pointer", previews.size(), 1)
+	if previews.size() == 1:
+		var preview := previews[0] as TextureRect
+		var icon := root.get_node(CELL + "/Margin/Icon") as TextureRect
+		s.check("the cell has a picture to drag", icon.texture != null)
+		s.expect("the picture dragged", preview.texture, icon.texture)
+		s.expect("how the picture dragged is drawn",
+				[preview.custom_minimum_size, preview.expand_mode, preview.stretch_mode, preview.modulate],
+				[Vector2(48, 48), TextureRect.EXPAND_IGNORE_SIZE, TextureRect.STRETCH_KEEP_ASPECT_CENTERED,
+				Color(1, 1, 1, 0.75)])
+	await s.button(from, MOUSE_BUTTON_LEFT, false)
+	await s.frames()
+	s.expect("the quantity after a drag let go over its own cell", cell.get_quantity(), 2)
+
 	# Wherever the stack is let go over the store, all of it is sold; a stack of two is bought for each drop after
 	# the first.
 	var vendor := root.get_node(VENDOR)
