@@ -22,6 +22,18 @@ TEST(WorldLookup, FirstMatchWinsAndRemovalSwapsTheLastShipIn) {
     EXPECT_FALSE(w.remove_ship(42).has_value());
 }
 
+TEST(WorldLookup, ARemovedPlayerIsHandedBackAndGone) {
+    World w;
+    w.players[5] = Player{.id = 5, .bounty = 30};
+    w.players[6] = Player{.id = 6};
+    const auto removed = w.remove_player(5);
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_EQ(removed->bounty, 30);
+    EXPECT_EQ(w.player(5), nullptr);
+    EXPECT_NE(w.player(6), nullptr);
+    EXPECT_FALSE(w.remove_player(5).has_value());
+}
+
 TEST(WorldLookup, StationsMatchOnSequenceAlone) {
     World w;
     w.stations.push_back(Station{.id = {.owner = id_owner::Zone{1}, .seq = 3}, .def_id = "a"});
