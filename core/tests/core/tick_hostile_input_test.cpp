@@ -154,6 +154,22 @@ TEST(HostileWorld, TicksToTheEndInBothModesWhateverTheWorldHolds) {
     }
 }
 
+// A zone side that is no size at all bounds the ships as the default zone does.
+TEST(HostileWorld, AZoneSideOfNoUsableSizeBoundsShipsAsTheDefaultZone) {
+    for (float extent : {kNan, -1.0F, kInf}) {
+        World w;
+        w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 6000, -50));
+        w.ships.push_back(make_ship(100002, OwnerKind::Remote, 1, 2000, 7000));
+        TickContext ctx = client_context();
+        ctx.zone_extent = extent;
+        tick(w, registry(), ctx, 0.016F);
+        EXPECT_EQ(w.ships[0].x, 5000.0F) << extent;
+        EXPECT_EQ(w.ships[0].y, 0.0F) << extent;
+        EXPECT_NEAR(w.ships[1].x, 2000.0F, 1.0F) << extent;
+        EXPECT_EQ(w.ships[1].y, 5000.0F) << extent;
+    }
+}
+
 TEST(HostileWorld, ShipsWithUnknownModulesSkipOnlyWhatNeedsThem) {
     World w;
     Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
