@@ -239,12 +239,15 @@ TEST(Flight, TheOnlineListHoldsTheGalaxysHumanPilotsThatHaveAName) {
                        long_name +
                        R"(","team":3,"kind":"Human","zone":300},)"
                        R"({"player_id":6,"name":"Alice","team":2,"kind":"Human","zone":100},)"
-                       R"({"player_id":9,"name":"Al","team":1,"kind":"Human","zone":200}]}})"});
+                       R"({"player_id":9,"name":"Al","team":1,"kind":"Human","zone":200},)"
+                       R"({"player_id":10,"name":"Al","team":3,"kind":"Human","zone":300}]}})"});
     f.stage.frames(31);
-    // By name, byte by byte: a prefix first, capitals before small letters, whatever order the ids came in.
+    // By name, byte by byte: a prefix first, capitals before small letters, whatever order the ids came in; two
+    // pilots of one name in the order they came.
     const std::string list = f.get("Undocked/TopUI/LeftSide/OnlinePlayers", "text").text();
-    EXPECT_EQ(list, "Online Players (Galaxy): 4\n\nAl T: 1\n Zone: 200\n\nAlice T: 2\n Zone: 100\n\n" +
-                        long_name.substr(0, kShownTextLimit) + "\u2026 T: 3\n Zone: 300\n\nbob T: 1\n Zone: 100\n\n\n");
+    EXPECT_EQ(list,
+              "Online Players (Galaxy): 5\n\nAl T: 1\n Zone: 200\n\nAl T: 3\n Zone: 300\n\nAlice T: 2\n Zone: 100\n\n" +
+                  long_name.substr(0, kShownTextLimit) + "\u2026 T: 3\n Zone: 300\n\nbob T: 1\n Zone: 100\n\n\n");
     EXPECT_EQ(f.stage.finish(), 0);
 }
 
