@@ -138,6 +138,25 @@ TEST(UiController, ALoginOfAnyIdLeavesTheConnectingPhaseAndTheMenu) {
     }
 }
 
+// A pilot docked when the login is confirmed goes straight to the docked phase, whatever the station's id: 0 is one
+// too.
+TEST(UiController, ALoginWhileDockedLeavesTheConnectingPhaseForTheDockedOne) {
+    for (const std::int64_t station : {std::int64_t{0}, std::int64_t{5}}) {
+        SCOPED_TRACE(station);
+        Stage stage({.main_scene = "-"});
+        ASSERT_TRUE(stage.host.started());
+        add_test_controller(stage, "pilot", "pw", 300);
+        stage.frames();
+        stage.host.call("/root/World", "dock_at", {station});
+        stage.host.call("/root/World", "set_local_player", {std::int64_t{7}});
+        stage.frames(3);
+        EXPECT_EQ(stage.count_prints("[UI] Leaving connecting phase"), 1);
+        EXPECT_EQ(stage.count_prints("[UI] Entered docked phase"), 1);
+        EXPECT_EQ(stage.count_prints("[UI] Entered undocked phase"), 0) << "not by way of the flight";
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(UiController, TheChatLayerIsShownInGameOnlyAndALostLinkWithoutATextChangesNothing) {
     Stage stage({.main_scene = "-"});
     ASSERT_TRUE(stage.host.started());
