@@ -29,7 +29,7 @@ ov::host::Options options(std::string scene, std::string library = OV_BINDING_LI
 struct Played {
     bool started = false;
     int exit_code = -1;
-    std::vector<std::string> prints, errors;
+    std::vector<std::string> prints, errors, warnings;
     int errors_at_exit = -1;  // leaks included
 
     std::vector<std::string> errors_naming(std::string_view function) const {
@@ -58,6 +58,8 @@ const Played& scenario(const std::string& name) {
     out.errors_at_exit = host.shutdown();
     out.prints = host.prints();
     out.errors = host.errors_text();
+    for (const auto& entry : host.log())
+        if (entry.kind == ov::host::LogEntry::WARNING) out.warnings.push_back(entry.text);
     return played.emplace(name, std::move(out)).first->second;
 }
 
@@ -207,6 +209,10 @@ TEST(Binding, ScenesAreHeldAndAMissingOneIsAskedForNotLoaded) {
                                           "wrong root false"}))
         << run.log();
     EXPECT_EQ(run.errors_at_exit, 0) << run.log();  // asking first: no load of a missing path, no leak at exit
+    // A missing scene is told once, however often it is asked for; a scene that is there is never told of.
+    EXPECT_THAT(run.warnings, Contains(HasSubstr("no scene at res://none.tscn")).Times(1))
+        << testing::PrintToString(run.warnings);
+    EXPECT_THAT(run.warnings, Not(Contains(HasSubstr("not a scene")))) << testing::PrintToString(run.warnings);
 }
 
 TEST(Binding, ShutdownWorkJoinsThreadsAndReleasesValuesBeforeTheClassesGo) {
