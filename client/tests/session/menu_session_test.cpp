@@ -200,6 +200,10 @@ TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
     // Every name lookup of the session has ended, so none holds the library: the engine's unload lets it go.
     EXPECT_EQ(game->host.errors_text(), std::vector<std::string>{});
     EXPECT_EQ(game->host.shutdown(), 0);
+    // The session's worker threads were joined at shutdown: nothing warns that they may outlive the library.
+    for (const h::LogEntry& entry : game->host.log())
+        EXPECT_FALSE(entry.kind == h::LogEntry::WARNING && entry.text.find("worker pool") != std::string::npos)
+            << entry.text;
     game.reset();
     void* still = dlopen(OV_CLIENT_LIB, RTLD_NOW | RTLD_NOLOAD);
     EXPECT_EQ(still, nullptr) << "the library stays loaded after its unload";
