@@ -163,6 +163,26 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The hold's title in the bold face, the face of the cells' badges, and the store's credits in the regular one, each
+// at its own size and colour.
+TEST(TradeScreen, TheTitlesWearTheirFacesSizesAndColours) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    const auto face = [&](const std::string& label) {
+        return stage.get(label, "theme_override_fonts/font").object_id();
+    };
+    const std::uint64_t bold = face(cell(0) + "/Qty");
+    ASSERT_NE(bold, 0U);
+    EXPECT_EQ(face(kTitle), bold);
+    EXPECT_NE(face(kCredits), 0U);
+    EXPECT_NE(face(kCredits), bold);
+    EXPECT_EQ(stage.get(kTitle, "theme_override_font_sizes/font_size").as_int(), 12);
+    EXPECT_EQ(stage.get(kCredits, "theme_override_font_sizes/font_size").as_int(), 11);
+    EXPECT_EQ(stage.get(kTitle, "theme_override_colors/font_color").as_color(), (h::Color{0.0F, 0.667F, 1.0F, 1.0F}));
+    EXPECT_EQ(stage.get(kCredits, "theme_override_colors/font_color").as_color(), (h::Color{0.0F, 1.0F, 0.0F, 1.0F}));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, APurchaseIntoAFullHoldIsRefunded) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
