@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/interface.h"
+#include "engine/random.h"
 #include "engine/raw.h"
 
 namespace ov::testlib {
@@ -70,6 +71,7 @@ void Driver::ready() {
     if (scenario == "failures") failures();
     if (scenario == "handles") handles_begin();
     if (scenario == "scenes") scenes();
+    if (scenario == "random") draws();
     if (scenario == "shutdown") shutdown_work();
 }
 
@@ -229,6 +231,27 @@ void Driver::scenes() {
     engine::print("missing again {}", static_cast<bool>(engine::load_scene("res://none.tscn")));
     auto wrong = engine::instantiate<engine::Control>("res://part.tscn");
     engine::print("wrong root {}", static_cast<bool>(wrong));
+}
+
+// Many draws of each kind: whether every one fell inside its range and whether they differed.
+void Driver::draws() {
+    const auto report = [](const char* name, auto draw, double lo, double hi, bool upper_open) {
+        bool inside = true;
+        const double first = draw();
+        bool spread = false;
+        for (int i = 0; i < 200; ++i) {
+            const double v = draw();
+            inside = inside && v >= lo && (upper_open ? v < hi : v <= hi);
+            spread = spread || v != first;
+        }
+        engine::print("{} inside {} spread {}", name, inside, spread);
+    };
+    report(
+        "randf", [] { return engine::randf(); }, 0.0, 1.0, true);
+    report(
+        "randf_range", [] { return engine::randf_range(0.3, 1.2); }, 0.3, 1.2, false);
+    report(
+        "randi_range", [] { return static_cast<double>(engine::randi_range(10000, 99999)); }, 10000, 99999, false);
 }
 
 void Driver::callbacks(std::int64_t frame) {

@@ -29,6 +29,7 @@ private:
     void handles_begin();
     void handles_end();
     void scenes();
+    void draws();
     void shutdown_work();
     void callbacks(std::int64_t frame);
     std::int64_t frame_ = 0;

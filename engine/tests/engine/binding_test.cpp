@@ -215,6 +215,14 @@ TEST(Binding, ScenesAreHeldAndAMissingOneIsAskedForNotLoaded) {
     EXPECT_THAT(run.warnings, Not(Contains(HasSubstr("not a scene")))) << testing::PrintToString(run.warnings);
 }
 
+TEST(Binding, TheEnginesRandomDrawsFallInsideTheirRangesAndDiffer) {
+    const Played& run = scenario("random");
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, IsSupersetOf({"randf inside true spread true", "randf_range inside true spread true",
+                                          "randi_range inside true spread true"}))
+        << run.log();
+}
+
 TEST(Binding, ShutdownWorkJoinsThreadsAndReleasesValuesBeforeTheClassesGo) {
     const Played& run = scenario("shutdown");
     ASSERT_TRUE(run.started);
