@@ -49,6 +49,14 @@ struct Zone : Stage {
             if (v == id) return true;
         return false;
     }
+    // The scene path of the ship's visual, empty if it has none.
+    std::string visual_path(std::int64_t id) {
+        for (const std::string& name : host.children("/root/World/Ships")) {
+            const std::string path = "/root/World/Ships/" + name;
+            if (host.get(path, "player_id").as_int() == id) return path;
+        }
+        return {};
+    }
     // Every client message sent since the last clear, decoded.
     std::vector<ClientMsg> messages() {
         std::vector<ClientMsg> out;
@@ -363,6 +371,82 @@ TEST(PhysicsFrame, ShipVisualsAreMadeWithin1500AndFreedBeyond2000) {
         EXPECT_EQ(zone.has_visual(kRemote), step.shown) << "at " << step.x;
     }
     EXPECT_TRUE(zone.has_visual(kLocal));  // the local ship's own visual is never culled
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// The server's announcement of a ship makes its visual at once only within 1500 of the local ship, wherever that is;
+// one further off waits until it comes that near.
+TEST(PhysicsFrame, AnAnnouncedShipGetsItsVisualAtOnceOnlyWithin1500OfTheLocalShip) {
+    constexpr std::int64_t kPirate = 7;
+    const struct {
+        double away;
+        bool shown;
+    } cases[] = {{300, true}, {1500, true}, {1501, false}, {1800, false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.away);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 1000, 1000, 1, Local);
+        zone.frames();
+        ASSERT_TRUE(zone.has_visual(kLocal));
+        zone.world("add_ai_ship", {kPirate, "Pirate", 1000.0 + row.away, 1000.0, std::int64_t{2}, "human_scout", 0.0,
+                                   std::int64_t{0}});
+        EXPECT_EQ(zone.has_visual(kPirate), row.shown) << "announced";
+        zone.frames();
+        EXPECT_EQ(zone.has_visual(kPirate), row.away <= 1500) << "a frame later";
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
+// The local ship is drawn above the whole zone, whatever its parent's order; the others keep their place in it.
+TEST(PhysicsFrame, TheLocalShipIsDrawnAboveTheZone) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.frames();
+    const std::string local = zone.visual_path(kLocal), remote = zone.visual_path(kRemote);
+    ASSERT_FALSE(local.empty());
+    ASSERT_FALSE(remote.empty());
+    EXPECT_EQ(zone.host.get(local, "z_index").as_int(), 15);
+    EXPECT_FALSE(zone.host.get(local, "z_as_relative").as_bool());
+    EXPECT_EQ(zone.host.get(remote, "z_index").as_int(), 0);
+    EXPECT_TRUE(zone.host.get(remote, "z_as_relative").as_bool());
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// A remote visual glides towards a report near where it is drawn, takes the report itself once within a hundredth,
+// and jumps to one more than 100 away.
+TEST(PhysicsFrame, ARemoteVisualGlidesToANearReportAndJumpsToAFarOne) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.frames(20);
+    const auto x = [&] { return zone.probe("visual_position", {kRemote}).as_vector2().x; };
+    ASSERT_EQ(x(), 300.0F);
+
+    // Remote ships are drawn where they were 200 ms ago: each path is read from the frame the visual first moves.
+    const auto path_to = [&](double to) {
+        const float from = x();
+        zone.move(kRemote, to, 0);
+        std::vector<float> path;
+        for (int frame = 0; frame < 60; ++frame) {
+            zone.frames();
+            if (!path.empty() || x() != from) path.push_back(x());
+        }
+        return path;
+    };
+    const std::vector<float> glide = path_to(380);
+    ASSERT_FALSE(glide.empty());
+    EXPECT_GT(glide.front(), 300.0F);
+    EXPECT_LT(glide.front(), 380.0F) << "glides";
+    EXPECT_TRUE(std::is_sorted(glide.begin(), glide.end()));
+    EXPECT_EQ(glide.back(), 380.0F) << "takes the report itself";
+
+    const std::vector<float> jump = path_to(900);
+    ASSERT_FALSE(jump.empty());
+    EXPECT_EQ(jump.front(), 900.0F) << "jumps";
     EXPECT_EQ(zone.finish(), 0);
 }
 
@@ -1084,11 +1168,67 @@ TEST(ServerHits, OnlyAConfirmedHitSetsATargetsShieldAndStructure) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// A script's stats update is the ship's shield and structure, and the bar of a visual made for the ship shows that
+// structure from its first frame.
+TEST(ServerHits, AStatsUpdateSetsTheShipsShieldAndStructureAndItsVisualsBar) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 3000, 0, 2, Remote);
+    zone.frames();
+    zone.world("update_ship_stats", {kRemote, 12.5, 100.0, 40.0});
+    const auto hp = zone.probe("hit_points", {std::int64_t{1}, kRemote}).as_array().items();
+    EXPECT_EQ(hp[0].num(), 12.5);
+    EXPECT_EQ(hp[1].num(), 40.0);
+
+    zone.move(kRemote, 300, 0);
+    zone.frames();
+    const std::string visual = zone.visual_path(kRemote);
+    ASSERT_FALSE(visual.empty());
+    EXPECT_EQ(zone.host.get(visual, "structure_hp").num(), 40.0);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ov::world_test
 
 namespace ov::world_test {
 namespace {
+
+// The debug key shows, on every other ship's visual, a marker where the server last placed it, also on visuals made
+// while the markers are on; a second press takes them all away.
+TEST(LocalInput, TheDebugKeyShowsAndHidesTheServerMarkerOfEveryOtherShip) {
+    constexpr std::int64_t kLater = kRemote + 1;
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.ship(kLater, 4000, 0, 1, Remote);
+    zone.frames();
+    const auto marked = [&](std::int64_t id) {
+        const std::string path = zone.visual_path(id);
+        EXPECT_FALSE(path.empty()) << id;
+        const auto draws = zone.host.draws(path);
+        return std::any_of(draws.begin(), draws.end(), [](const h::Draw& d) { return d.method == "draw_circle"; });
+    };
+    const auto press = [&] {
+        zone.host.action("debug_server_pos", true);
+        zone.frames();
+        zone.host.action("debug_server_pos", false);
+        zone.frames();
+    };
+    EXPECT_FALSE(marked(kRemote));
+    press();
+    EXPECT_TRUE(marked(kRemote));
+    EXPECT_FALSE(marked(kLocal)) << "the local ship is where it is";
+    zone.move(kLater, 500, 0);
+    zone.frames(20);  // drawn where it was 200 ms ago
+    EXPECT_TRUE(marked(kLater)) << "made while the markers are on";
+    press();
+    EXPECT_FALSE(marked(kRemote));
+    EXPECT_FALSE(marked(kLater));
+    EXPECT_EQ(zone.finish(), 0);
+}
 
 TEST(LocalInput, AClickPicksTheNearestShipUnderTheMouseAndEmptySpaceClearsTheTarget) {
     Zone zone;
