@@ -43,6 +43,7 @@ TEST(SocketAccount, ALoginResumesItsStoredZoneFallsBackToZone100AndConnectsThere
     EXPECT_EQ(stage.link_token(), "zone-tok");
     EXPECT_TRUE(stage.link_url().ends_with("/ws/game")) << stage.link_url();
     EXPECT_EQ(stage.peek("current_zone_id").as_int(), 100);
+    EXPECT_EQ(stage.peek("auth_token").text(), "zone-tok");  // as get_auth_token gives it to scripts
 
     stage.connected();
     stage.frames();

@@ -690,6 +690,21 @@ TEST(MirrorFrames, ATeamChangeReachesTheShipItsVisualTheRegistryAndTheLocalTeam)
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A script setting the local team before the server has named the local pilot is told so, and nothing is sent.
+TEST(MirrorFrames, ALocalTeamSetBeforeThePilotIsKnownIsRefusedWithAWarning) {
+    Stage stage;
+    stage.connect();
+    stage.clear_sent();
+    stage.host.call("/root/World", "set_local_ship_team", {std::int64_t{2}});
+    stage.frames();
+    EXPECT_TRUE(stage.sent().empty());
+    const auto warnings = stage.warnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+        return w.find("no local player") != std::string::npos;
+    })) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // A new hull: the ship takes the hull's best shield, capacitor and generator and the hit points and energy the server
 // gives, keeps its guns, and its visual is remade for the hull. A hull the registry lacks changes nothing.
 TEST(MirrorFrames, AHullChangeRefitsTheShipAndRemakesItsVisual) {
