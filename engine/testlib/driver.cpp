@@ -305,6 +305,7 @@ void Driver::shutdown_work() {
         engine::print("held value released");
     });
     engine::at_shutdown("failing", [] { throw std::runtime_error("went wrong"); });
+    engine::at_shutdown("failing oddly", [] { throw 7; });
     auto cancelled = engine::at_shutdown("cancelled", [] { engine::print("cancelled work ran"); });
     engine::cancel_shutdown(cancelled);
 }

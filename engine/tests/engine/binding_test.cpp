@@ -233,8 +233,10 @@ TEST(Binding, ShutdownWorkJoinsThreadsAndReleasesValuesBeforeTheClassesGo) {
     auto joined = std::find(run.prints.begin(), run.prints.end(), "worker joined, classes registered true");
     EXPECT_LT(released, joined) << run.log();
     EXPECT_THAT(run.prints, Not(Contains("cancelled work ran"))) << run.log();
-    EXPECT_THAT(run.errors_naming("shutdown: failing"), ElementsAre(HasSubstr("went wrong"))) << run.log();
-    EXPECT_EQ(run.errors_at_exit, 1) << run.log();  // that failure alone: no leaked value
+    EXPECT_THAT(run.errors_naming("shutdown: failing"),
+                ElementsAre(HasSubstr("unknown failure"), HasSubstr("went wrong")))  // whatever was thrown
+        << run.log();
+    EXPECT_EQ(run.errors_at_exit, 2) << run.log();  // those failures alone: no leaked value
 }
 
 // ---- Start-up ----
