@@ -186,7 +186,12 @@ TEST(ShipSelector, StepsRoundTheFourTypesShowingOnePreview) {
     EXPECT_EQ(stage.call(kSelector, "get_ship").as_int(), 3);
     EXPECT_EQ(shown(), "HumanHornet");
     stage.host.clear_log();
-    for (int i = 0; i < 4; ++i) stage.call("/root/ShipSelector/Row/NextShip", "emit_signal", {"pressed"});
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        stage.call("/root/ShipSelector/Row/NextShip", "emit_signal", {"pressed"});
+        seen.push_back(shown());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"AlkariDeathWing", "AlkariChaser", "TuskanAvenger", "HumanHornet"}));
     EXPECT_EQ(stage.host.prints(),
               (std::vector<std::string>{"[ShipSelector] next → ship=15", "[ShipSelector] next → ship=14",
                                         "[ShipSelector] next → ship=7", "[ShipSelector] next → ship=3"}));
