@@ -231,7 +231,9 @@ TEST(TeamSelector, TogglesBetweenAlphaAndBetaAndShowsHealth) {
         EXPECT_EQ(stage.call(kSelector, "get_team").as_int(), step.team);
         EXPECT_EQ(stage.text(alpha), step.alpha_text);
         EXPECT_EQ(stage.text(beta), step.beta_text);
+        EXPECT_EQ(font_color(stage, alpha), step.alpha_colour);
         EXPECT_EQ(font_color(stage, alpha_hp), step.alpha_colour);
+        EXPECT_EQ(font_color(stage, beta), step.beta_colour);
         EXPECT_EQ(font_color(stage, beta_hp), step.beta_colour);
         EXPECT_EQ(stage.text(beta_hp), "2147483647");
     }
