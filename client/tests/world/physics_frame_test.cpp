@@ -1310,6 +1310,9 @@ TEST(MirroredFitting, AnEmptyGunIdFitsLasersAndAnEmptyMissileIdNoBanks) {
     equip("mass_driver", "torp1");
     EXPECT_EQ(zone.world("ship_gun_def_at", {std::int64_t{8}, std::int64_t{1}}).text(), "mass_driver");
     EXPECT_EQ(zone.probe("missile_banks", {std::int64_t{8}}).as_int(), 1);
+    zone.world("equip_ship",
+               {std::int64_t{8}, "human_frigate", shield, capacitor, generator, "laser", "torp1", h::PackedStrings{}});
+    EXPECT_EQ(zone.probe("missile_banks", {std::int64_t{8}}).as_int(), 2) << "a bank for each of the hull's two";
     equip("", "");
     EXPECT_EQ(zone.world("ship_gun_count", {std::int64_t{8}}).as_int(), 2);
     for (std::int64_t slot : {0, 1})
