@@ -70,6 +70,10 @@ TEST(MapPress, ButtonsArmDisarmAndClear) {
     with_point.has_jump_point = true;
     EXPECT_EQ(handle_map_press(with_point, MapMouseButton::Left, {230.0F, 20.0F}), cleared);
     EXPECT_EQ(handle_map_press(with_point, MapMouseButton::Right, {600.0F, 600.0F}), cleared);
+    // Right of the box and below its strip, a click is on the map: it moves the point there.
+    const MapPressResult moved = handle_map_press(with_point, MapMouseButton::Left, {500.0F, 400.0F});
+    ASSERT_TRUE(moved.jump_point && *moved.jump_point);
+    EXPECT_EQ(**moved.jump_point, (Vec2{7000.0F, 7000.0F}));
     // No point to clear: the "Clear" box is a map click above the square, and a right click is not handled.
     EXPECT_EQ(handle_map_press(armed_ship(), MapMouseButton::Left, {230.0F, 20.0F}),
               (MapPressResult{.handled = false, .picking = true}));
