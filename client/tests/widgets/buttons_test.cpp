@@ -227,7 +227,7 @@ TEST(TeamSelector, TogglesBetweenAlphaAndBetaAndShowsHealth) {
     } steps[] = {
         {1, "> Alpha", "Beta", green, red}, {2, "Alpha", "> Beta", red, green}, {1, "> Alpha", "Beta", green, red}};
     for (const auto& step : steps) {
-        stage.call(kSelector, "_change_team");
+        stage.call("/root/TeamSelector/Rows/ChangeTeam", "emit_signal", {"pressed"});
         EXPECT_EQ(stage.call(kSelector, "get_team").as_int(), step.team);
         EXPECT_EQ(stage.text(alpha), step.alpha_text);
         EXPECT_EQ(stage.text(beta), step.beta_text);
