@@ -946,6 +946,11 @@ TEST(TeamScreen, JoiningATeamShowsItAtOnceAndTellsTheServer) {
     const std::string box = screen("TeamPanel/VBox");
     EXPECT_EQ(p.texts(box),
               (std::vector<std::string>{"Team", "Current team: Alpha", "Join Alpha", "Join Bravo", "Join Charlie"}));
+    // The panel stands 160 across and 40 down, at least 400 by 240; each Join button at least 160 by 32.
+    EXPECT_EQ(p.stage.host.get(screen("TeamPanel"), "position").as_vector2(), (h::Vector2{160, 40}));
+    EXPECT_EQ(p.stage.host.get(screen("TeamPanel"), "custom_minimum_size").as_vector2(), (h::Vector2{400, 240}));
+    EXPECT_EQ(p.stage.host.get(p.find_text(box, "Join Charlie"), "custom_minimum_size").as_vector2(),
+              (h::Vector2{160, 32}));
     EXPECT_TRUE(p.disabled(p.find_text(box, "Join Alpha")));
     EXPECT_FALSE(p.disabled(p.find_text(box, "Join Bravo")));
 
