@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace ov {
 namespace {
 
@@ -21,7 +23,21 @@ TEST(InventorySlot, StyleAndBadgeFollowTheContents) {
     EXPECT_FALSE(quantity_badge(-3));
     EXPECT_EQ(quantity_badge(2), "x2");
     EXPECT_EQ(quantity_badge(1000), "x1000");
-    EXPECT_EQ(slot_colors(SlotStyle::Hover).border, (Rgba{0.0F, 0.55F, 0.85F, 0.9F}));
+}
+
+TEST(InventorySlot, EachStyleHasItsBackgroundAndBorder) {
+    const struct {
+        SlotStyle style;
+        Rgba background, border;
+    } cases[] = {
+        {SlotStyle::Empty, {0.08F, 0.1F, 0.14F, 0.85F}, {0.25F, 0.3F, 0.38F, 0.6F}},
+        {SlotStyle::Filled, {0.1F, 0.13F, 0.18F, 0.9F}, {0.35F, 0.45F, 0.55F, 0.8F}},
+        {SlotStyle::Hover, {0.12F, 0.18F, 0.25F, 0.95F}, {0.0F, 0.55F, 0.85F, 0.9F}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(slot_colors(c.style).background, c.background) << static_cast<int>(c.style);
+        EXPECT_EQ(slot_colors(c.style).border, c.border) << static_cast<int>(c.style);
+    }
 }
 
 TEST(InventorySlot, OnlyAFilledCellStartsADragAndItCarriesTheWholeStack) {
@@ -69,6 +85,10 @@ TEST(InventorySlot, DropsOnTheStore) {
     EXPECT_EQ(vendor_drop({PayloadField::string("cargo"), PayloadField::integer(-5000000000), PayloadField::other(),
                            PayloadField::integer(std::int64_t{1} << 40)}),
               (VendorDrop{"", -1, 1}));
+    // Figures at the very ends of the 32-bit range are kept as they are.
+    EXPECT_EQ(vendor_drop({PayloadField::string("cargo"), PayloadField::integer(INT32_MIN), PayloadField::string("ore"),
+                           PayloadField::integer(INT32_MAX)}),
+              (VendorDrop{"ore", INT32_MIN, INT32_MAX}));
     EXPECT_FALSE(vendor_drop({PayloadField::string("vendor"), {}, PayloadField::string("ore"), {}}));
 }
 
