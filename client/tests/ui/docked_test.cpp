@@ -972,6 +972,12 @@ TEST(TeamScreen, JoiningATeamShowsItAtOnceAndTellsTheServer) {
     EXPECT_EQ(p.texts(box)[1], "Current team: Bandits");
     for (const char* team : {"Join Alpha", "Join Bravo", "Join Charlie"})
         EXPECT_FALSE(p.disabled(p.find_text(box, team)));
+
+    // Another tab takes the team screen away.
+    p.click(ui("HangarTabs/ShipsTab"));
+    EXPECT_EQ(p.stage.count_prints("[UI] Leaving team sub-scene"), 1);
+    EXPECT_FALSE(p.stage.host.has_node(screen("TeamPanel")));
+    EXPECT_TRUE(p.stage.host.has_node(screen("HangarPanel")));
     EXPECT_EQ(p.stage.finish(), 0);
 }
 
