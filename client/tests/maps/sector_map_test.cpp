@@ -105,6 +105,10 @@ TEST(SectorMap, ItsKeyOpensAndClosesItOnceAPressAndClosingDisarms) {
     Stage stage;
     ASSERT_TRUE(stage.host.started());
     EXPECT_FALSE(stage.visible(kMapCanvas));  // made hidden
+    // Anchored to the whole viewport.
+    const std::pair<const char*, double> anchors[] = {
+        {"anchor_left", 0.0}, {"anchor_top", 0.0}, {"anchor_right", 1.0}, {"anchor_bottom", 1.0}};
+    for (const auto& [anchor, at] : anchors) EXPECT_EQ(stage.host.get(kMapCanvas, anchor).as_float(), at) << anchor;
     stage.key(kKeyM);
     EXPECT_TRUE(stage.call(kSectorMap, "is_open").as_bool());
     EXPECT_TRUE(stage.visible(kMapCanvas));
