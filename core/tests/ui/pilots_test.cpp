@@ -28,6 +28,9 @@ TEST(TrackerStats, ScoresSaturateAndABountyOfZeroIsNoNews) {
     update_tracker_stats(players, 9, 0, -50, false, false);
     EXPECT_EQ(players.at(9).bounty, -50);
 
+    update_tracker_stats(players, 9, 0, 0, true, false);
+    EXPECT_EQ(players.at(9).kills, 1) << "a kill counts one";
+    EXPECT_EQ(players.at(9).deaths, 0);
     players.at(9).kills = kMax;
     update_tracker_stats(players, 9, 0, 0, true, true);
     EXPECT_EQ(players.at(9).kills, kMax);
