@@ -129,6 +129,8 @@ TEST_F(HttpClientTest, HttpsVerifiesTheChainTheHostAndTheDates) {
     auto reply = post(HttpClient(), https.url() + "/");
     ASSERT_FALSE(reply);
     EXPECT_NE(reply.error().find("unable to get local issuer certificate"), std::string::npos) << reply.error();
+    // An extra root that holds no certificate is refused at once, not left to fail every handshake later.
+    EXPECT_THROW(make_tls_context("-----BEGIN NOTHING-----\n-----END NOTHING-----\n"), std::runtime_error);
 }
 
 TEST_F(HttpClientTest, TheTotalTimeoutCutsASilentServer) {
