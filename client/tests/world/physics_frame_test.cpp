@@ -329,6 +329,29 @@ TEST(PhysicsFrame, ALocalShotIsReportedAndItsHitOnAComputerShipConfirmedOnce) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// Holding the right button fires the local ship's turrets towards the mouse; the middle button fires nothing.
+TEST(PhysicsFrame, HoldingTheRightButtonFiresTheTurretsAtTheMouse) {
+    for (const int button : {2, 3}) {
+        SCOPED_TRACE(button);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local, "human_freighter");
+        zone.frames();
+        zone.host.mouse_move({0, 300});
+        zone.host.mouse_button({0, 300}, button, true);
+        zone.frames(30);
+        const auto shots = zone.sent_of<c::GunFired>();
+        if (button == 3) {
+            EXPECT_TRUE(shots.empty());
+        } else {
+            ASSERT_FALSE(shots.empty());
+            EXPECT_TRUE(shots.front().is_turret);
+            EXPECT_NEAR(shots.front().rotation, std::numbers::pi_v<float> / 2, 1e-3F);
+        }
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
 // The scout's two guns fire along x, 9 units either side of its centre; the asteroid lies ahead, off to one side.
 // A kind the client does not know is 40 units across its radius.
 TEST(PhysicsFrame, ALocalShotStrikesAnAsteroidWithinItsKindsRadiusAndAnUnknownKindsForty) {
