@@ -352,6 +352,31 @@ TEST(PhysicsFrame, HoldingTheRightButtonFiresTheTurretsAtTheMouse) {
     }
 }
 
+// A number key fires the special in its slot: 1 the first, 2 the second.
+TEST(PhysicsFrame, ANumberKeyFiresTheSpecialInItsSlot) {
+    std::vector<std::string> fired;
+    for (const std::int64_t key : {49, 50}) {
+        SCOPED_TRACE(key);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        const auto fitted = [&](const char* what) { return zone.world(what, {kLocal}).text(); };
+        zone.world(
+            "equip_ship",
+            {kLocal, "human_scout", fitted("ship_shield_id"), fitted("ship_capacitor_id"), fitted("ship_generator_id"),
+             "laser", "", h::PackedStrings(std::vector<h::String>{h::String("detector1"), h::String("flare1")})});
+        zone.frames();
+        zone.host.key(key, true);
+        zone.frames(2);
+        const auto sent = zone.sent_of<c::SpecialActivation>();
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_EQ(sent.front().shooter, EntityRef{entity::Player{kLocal}});
+        fired.push_back(sent.front().special_type);
+        EXPECT_EQ(zone.finish(), 0);
+    }
+    EXPECT_EQ(fired, (std::vector<std::string>{"detector1", "flare1"}));
+}
+
 // The scout's two guns fire along x, 9 units either side of its centre; the asteroid lies ahead, off to one side.
 // A kind the client does not know is 40 units across its radius.
 TEST(PhysicsFrame, ALocalShotStrikesAnAsteroidWithinItsKindsRadiusAndAnUnknownKindsForty) {
