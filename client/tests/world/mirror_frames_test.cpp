@@ -375,6 +375,21 @@ TEST(MirrorFrames, AFittedJumpDriveGivesItsMassLockRadius) {
     }
 }
 
+// The local ship's jump, with a drive fitted or without one, warns of nothing; only a drive this client does not know
+// would.
+TEST(MirrorFrames, TheLocalShipsJumpWarnsOfNothingWithOrWithoutADrive) {
+    for (const auto& specials : {std::vector<std::string>{"jump_drive"}, std::vector<std::string>{"cloak1"}}) {
+        SCOPED_TRACE(::testing::PrintToString(specials));
+        Stage stage;
+        stage.connect();
+        fly_local_scout(stage, specials);
+        stage.frame(s::JumpDrive{.shooter = entity::Player{5}, .dest_x = 900, .dest_y = 0});
+        stage.frames();
+        EXPECT_TRUE(stage.warnings().empty()) << ::testing::PrintToString(stage.warnings());
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 // The server's word that a station now shoots these pilots on sight: the station turns hostile for the local pilot
 // while the list names it, in the world and on the station's node, whatever the teams; its neighbour is untouched.
 TEST(MirrorFrames, AStationsKillOnSightListMarksItHostileToThePilotsItNames) {
