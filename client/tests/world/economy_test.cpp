@@ -78,15 +78,7 @@ struct Pilot {
         after_a_frame();
     }
     // The path of the node that shows the pilot's ship, empty when there is none.
-    std::string ship_node() {
-        for (const std::string& name : stage.host.children("/root/World/Ships")) {
-            const std::string path = "/root/World/Ships/" + name;
-            if (stage.host.node(path)->cls->name == "OvShipVisual" &&
-                stage.host.get(path, "player_id").as_int() == static_cast<std::int64_t>(kPilot))
-                return path;
-        }
-        return {};
-    }
+    std::string ship_node() { return stage.visual_of(static_cast<std::int64_t>(kPilot)); }
 };
 
 TEST(Economy, DockingTradingAndFittingSendTheRequestsAndWaitForTheReplies) {

@@ -39,17 +39,6 @@ std::size_t count(Stage& stage, std::string_view container, std::string_view cls
     return n;
 }
 
-// The path of the visual that shows ship `id`, empty when there is none.
-std::string visual_of(Stage& stage, std::int64_t id) {
-    for (const std::string& name : stage.host.children("/root/World/Ships")) {
-        const std::string path = "/root/World/Ships/" + name;
-        h::Object* node = stage.host.node(path);
-        if (node != nullptr && node->cls->name == "OvShipVisual" && stage.host.get(path, "player_id").as_int() == id)
-            return path;
-    }
-    return {};
-}
-
 // The local pilot 5 logged in and flying a scout that carries `specials`, one of each in this order.
 void fly_local_scout(Stage& stage, std::vector<std::string> specials = {}) {
     ShipLoadout scout{.ship_def_id = "human_scout",
@@ -499,7 +488,7 @@ TEST(MirrorFrames, APositionReportsCloakTextCloaksOrHidesTheShip) {
     stage.connect();
     stage.frame(pirate(7));
     stage.frames();
-    const std::string visual = visual_of(stage, 7);
+    const std::string visual = stage.visual_of(7);
     ASSERT_FALSE(visual.empty());
     struct Case {
         const char* cloak;
@@ -531,7 +520,7 @@ TEST(MirrorFrames, AHullsModulateThatAScriptSetIsPutBack) {
     stage.connect();
     stage.frame(pirate(7));
     stage.frames(2);
-    h::Object* visual = stage.host.node(visual_of(stage, 7));
+    h::Object* visual = stage.host.node(stage.visual_of(7));
     ASSERT_NE(visual, nullptr);
     h::Object* hull = nullptr;
     for (h::Object* child : visual->node->children)
@@ -584,7 +573,7 @@ TEST(MirrorFrames, TheServerEndingALocalSpecialDropsItsDeviceAndSaysWhy) {
         Stage stage;
         stage.connect();
         fly_local_scout(stage, specials);
-        const std::string visual = visual_of(stage, 5);
+        const std::string visual = stage.visual_of(5);
         ASSERT_FALSE(visual.empty());
         const auto slot_of = [&](const std::string& id) {
             return static_cast<std::int64_t>(std::find(specials.begin(), specials.end(), id) - specials.begin());
@@ -682,7 +671,7 @@ TEST(MirrorFrames, ATeamChangeReachesTheShipItsVisualTheRegistryAndTheLocalTeam)
     stage.frame(s::LoginOk{.player_id = 5});
     stage.frame(pirate(7));
     stage.frames();
-    const std::string visual = visual_of(stage, 7);
+    const std::string visual = stage.visual_of(7);
     ASSERT_FALSE(visual.empty());
     auto team_of = [&](std::int64_t id) { return stage.host.call("/root/World", "ship_team_id", {id}).as_int(); };
 
@@ -726,7 +715,7 @@ TEST(MirrorFrames, AHullChangeRefitsTheShipAndRemakesItsVisual) {
     Stage stage;
     stage.connect();
     fly_local_scout(stage);
-    const std::string visual = visual_of(stage, 5);
+    const std::string visual = stage.visual_of(5);
     ASSERT_FALSE(visual.empty());
     auto world = [&](std::string_view method) { return stage.host.call("/root/World", method, {std::int64_t{5}}); };
     const std::int64_t guns = world("ship_gun_count").as_int();

@@ -49,14 +49,6 @@ struct Zone : Stage {
             if (v == id) return true;
         return false;
     }
-    // The scene path of the ship's visual, empty if it has none.
-    std::string visual_path(std::int64_t id) {
-        for (const std::string& name : host.children("/root/World/Ships")) {
-            const std::string path = "/root/World/Ships/" + name;
-            if (host.get(path, "player_id").as_int() == id) return path;
-        }
-        return {};
-    }
     // Every client message sent since the last clear, decoded.
     std::vector<ClientMsg> messages() {
         std::vector<ClientMsg> out;
@@ -453,7 +445,7 @@ TEST(PhysicsFrame, TheLocalShipIsDrawnAboveTheZone) {
     zone.ship(kLocal, 0, 0, 1, Local);
     zone.ship(kRemote, 300, 0, 1, Remote);
     zone.frames();
-    const std::string local = zone.visual_path(kLocal), remote = zone.visual_path(kRemote);
+    const std::string local = zone.visual_of(kLocal), remote = zone.visual_of(kRemote);
     ASSERT_FALSE(local.empty());
     ASSERT_FALSE(remote.empty());
     EXPECT_EQ(zone.host.get(local, "z_index").as_int(), 15);
@@ -1231,7 +1223,7 @@ TEST(ServerHits, AStatsUpdateSetsTheShipsShieldAndStructureAndItsVisualsBar) {
 
     zone.move(kRemote, 300, 0);
     zone.frames();
-    const std::string visual = zone.visual_path(kRemote);
+    const std::string visual = zone.visual_of(kRemote);
     ASSERT_FALSE(visual.empty());
     EXPECT_EQ(zone.host.get(visual, "structure_hp").num(), 40.0);
     EXPECT_EQ(zone.finish(), 0);
@@ -1254,7 +1246,7 @@ TEST(LocalInput, TheDebugKeyShowsAndHidesTheServerMarkerOfEveryOtherShip) {
     zone.ship(kLater, 4000, 0, 1, Remote);
     zone.frames();
     const auto marked = [&](std::int64_t id) {
-        const std::string path = zone.visual_path(id);
+        const std::string path = zone.visual_of(id);
         EXPECT_FALSE(path.empty()) << id;
         const auto draws = zone.host.draws(path);
         return std::any_of(draws.begin(), draws.end(), [](const h::Draw& d) { return d.method == "draw_circle"; });

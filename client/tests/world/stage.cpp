@@ -63,6 +63,16 @@ Bytes Stage::encode(const ServerMsg& msg) {
     return std::move(out).take();
 }
 
+std::string Stage::visual_of(std::int64_t id) {
+    for (const std::string& name : host.children("/root/World/Ships")) {
+        const std::string path = "/root/World/Ships/" + name;
+        h::Object* node = host.node(path);
+        if (node != nullptr && node->cls->name == "OvShipVisual" && host.get(path, "player_id").as_int() == id)
+            return path;
+    }
+    return {};
+}
+
 std::vector<std::string> Stage::warnings() const {
     std::vector<std::string> out;
     for (const auto& entry : host.log())

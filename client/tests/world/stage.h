@@ -72,6 +72,8 @@ public:
     static Bytes encode(const ServerMsg& msg);
     std::vector<std::string> warnings() const;
     std::vector<std::string> prints() const { return host.prints(); }
+    // The path of the visual that shows ship `id`, empty when there is none.
+    std::string visual_of(std::int64_t id);
     int finish() { return host.shutdown(); }
 
     h::Host host;
