@@ -212,6 +212,26 @@ TEST(ClientTick, MinesReportEveryTickAndCargoInReachIsReportedEachTick) {
     EXPECT_EQ(w.cargo_drops.size(), 1U);
 }
 
+// A ring reports each hostile ship that it reaches once, and not the ships of its own team.
+TEST(ClientTick, APulseReportsEachHostileShipItsRingReachesOnce) {
+    World w;
+    w.ships.push_back(make_ship(kRemote, OwnerKind::Remote, 2, 1040, 1000));
+    w.ships.push_back(make_ship(kOther, OwnerKind::Remote, 3, 1000, 1000));
+    Projectile pulse = gun_shot(1, entity::Player{kOther}, 3, 1000, 1000);
+    pulse.def_id = "pulsar1";
+    pulse.kind = projectile_kind::Pulse{.radius = 50, .growth_rate = 10, .max_radius = 200};
+    pulse.life_time = 100;
+    w.projectiles.push_back(pulse);
+    for (int t = 0; t < 2; ++t) {
+        const auto out = tick(w, registry(), client_context(kLocal), 0.016F);
+        const auto struck = events_of<event::ShipStatusEffect>(out.events);
+        ASSERT_EQ(struck.size(), t == 0 ? 1U : 0U) << "tick " << t;
+        if (t == 0) {
+            EXPECT_EQ(struck[0].ship, EntityRef{entity::Player{kRemote}});
+        }
+    }
+}
+
 TEST(ClientTick, StationsFireInClientModeButIgnoreTeamZeroShips) {
     World w;
     w.stations.push_back(make_station(1, 1, 2500, 2500));

@@ -1085,5 +1085,56 @@ TEST(Pulses, InClientModeARingTestsRemoteShipsWhereTheyAreSeen) {
     EXPECT_EQ(struck, (std::vector<std::uint64_t>{100001, 100002}));
 }
 
+// A flare of radius 10 at (1000, 1000) and a laser shot of radius 3: they touch while at most 13 apart.
+TEST(Flares, InClientModeAShotThatReachesTheEdgeIsSpentAndReportedWhereItStruck) {
+    struct Case {
+        float dx, dy;
+        bool struck;
+    };
+    const FireId flare_id{.owner = id_owner::Player{5}, .seq = 1};
+    for (const Case c : {Case{8, 0, true}, Case{13, 0, true}, Case{5, -12, true}, Case{13.5F, 0, false}}) {
+        World w;
+        w.flares.push_back(make_flare(flare_id, entity::Player{5}, 1));
+        w.projectiles.push_back(gun_shot(7, entity::Player{6}, 2, 1000 + c.dx, 1000 + c.dy));
+        std::vector<WorldEvent> events;
+        projectile_flare_collision(w, registry(), client_context(5), events);
+        const auto hits = events_of<event::GunHit>(events);
+        ASSERT_EQ(hits.size(), c.struck ? 1U : 0U) << c.dx << ", " << c.dy;
+        EXPECT_EQ(w.projectiles[0].dead(), c.struck) << c.dx << ", " << c.dy;
+        if (!c.struck) continue;
+        EXPECT_EQ(hits[0].target, EntityRef{entity::Flare{flare_id}});
+        EXPECT_EQ(hits[0].impact_offset_x, c.dx);
+        EXPECT_EQ(hits[0].impact_offset_y, c.dy);
+        EXPECT_FALSE(hits[0].hit_shield);
+        EXPECT_EQ(w.flares[0].structure_hp, 5) << "the server's to change";
+    }
+}
+
+// Outside client mode a computer ship's shot spends itself on the flare, which keeps what each shot takes: a laser's
+// 10 takes a shield of 5 down and, the shield down, 10 of the structure; the next shot finds no shield.
+TEST(Flares, OutsideClientModeAFlareKeepsTheDamageOfEachShotThatStrikesIt) {
+    World w;
+    Flare flare = make_flare(FireId{.owner = id_owner::Player{5}, .seq = 1}, entity::Player{5}, 1);
+    flare.shield_hp = 5;
+    flare.structure_hp = 25;
+    w.flares.push_back(flare);
+    for (std::uint32_t seq : {1U, 2U}) w.projectiles.push_back(gun_shot(seq, entity::Ai{9}, 2, 1000, 1000));
+    std::vector<WorldEvent> events;
+    projectile_flare_collision(w, registry(), server_context(), events);
+    const auto hits = events_of<event::GunHit>(events);
+    ASSERT_EQ(hits.size(), 2U);
+    EXPECT_TRUE(hits[0].hit_shield);
+    EXPECT_EQ(hits[0].shield_hp, 0);
+    EXPECT_EQ(hits[0].structure_hp, 15);
+    EXPECT_FALSE(hits[1].hit_shield);
+    EXPECT_EQ(hits[1].shield_hp, 0);
+    EXPECT_EQ(hits[1].structure_hp, 5);
+    ASSERT_EQ(w.flares.size(), 1U);
+    EXPECT_EQ(w.flares[0].shield_hp, 0);
+    EXPECT_EQ(w.flares[0].structure_hp, 5);
+    EXPECT_TRUE(w.projectiles[0].dead());
+    EXPECT_TRUE(w.projectiles[1].dead());
+}
+
 }  // namespace
 }  // namespace ov
