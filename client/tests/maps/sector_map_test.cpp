@@ -132,6 +132,21 @@ TEST(SectorMap, ItsKeyOpensAndClosesItOnceAPressAndClosingDisarms) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The press that opened the map is spent: a second map, which the key would reach next, stays shut.
+TEST(SectorMap, ThePressThatTogglesItReachesNoNodeAfterIt) {
+    Stage stage;
+    ASSERT_TRUE(stage.host.started());
+    h::Object* other = h::instantiate_class(stage.rt(), "OvSectorMap");
+    other->node->name = h::StringName("OtherMap");
+    h::add_child(stage.rt(), stage.host.node("/root"), other);
+    stage.frames();
+    stage.key(kKeyM);
+    // The newest node of the tree hears the key first.
+    EXPECT_TRUE(stage.call("/root/OtherMap", "is_open").as_bool());
+    EXPECT_FALSE(stage.call(kSectorMap, "is_open").as_bool());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(SectorMap, PaintsTheZoneFromTheWorld) {
     ZoneStage stage;
     ASSERT_TRUE(stage.host.started());
