@@ -67,6 +67,7 @@ TEST_F(Addresses, ZoneBaseValues) {
     const Case cases[] = {
         {"http://127.0.0.1", 100, "http://127.0.0.1:2100", "ws://127.0.0.1:2100/ws/game"},
         {"https://zones.test:9000", 500, "https://zones.test:9000", "wss://zones.test:9000/ws/game"},
+        {"https://zones.test", 100, "https://zones.test:2100", "wss://zones.test:2100/ws/game"},
         {"http://127.0.0.1", 42, "http://127.0.0.1", "ws://127.0.0.1/ws/game"},  // not in the zone table
         {"http://[::1]", 100, "http://[::1]", "ws://[::1]/ws/game"},             // the colon of the literal
         {"ws://h", 100, "ws://h", "ws://h/ws/game"},                             // another scheme keeps its colon
