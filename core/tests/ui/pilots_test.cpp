@@ -51,6 +51,22 @@ TEST(PlayerRegistry, NamesMatchUnderFullUpperCasing) {
     EXPECT_EQ(player_id_by_name(PlayerRegistry{}, "kestrel"), std::nullopt);
 }
 
+// A player list entry replaces what the list said before and keeps the tracker's kills and deaths.
+TEST(PlayerRegistry, AnUpsertSetsNameTeamScoreAndBountyOverTheOldEntry) {
+    PlayerRegistry players;
+    update_tracker_stats(players, 4, 70, 500, true, true);
+    upsert_player(players, 4, "Heron", 2, 1200, -30);
+    upsert_player(players, 4, "Heron II", 3, 1500, 250);
+    const Player& p = players.at(4);
+    EXPECT_EQ(p.id, 4U);
+    EXPECT_EQ(p.name, "Heron II");
+    EXPECT_EQ(p.team, 3);
+    EXPECT_EQ(p.score, 1500);
+    EXPECT_EQ(p.bounty, 250);
+    EXPECT_EQ(p.kills, 1);
+    EXPECT_EQ(p.deaths, 1);
+}
+
 TEST(News, ACaptureNamesBothTeamsUnlessTheOldOneIsNone) {
     EXPECT_EQ(station_captured_news("Outpost", 1, 2, 100), "Alpha captured Outpost from Bravo in Zone 100");
     EXPECT_EQ(station_captured_news("Outpost", 9, 0, 7), "Bandits captured Outpost in Zone 7");
