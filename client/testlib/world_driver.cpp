@@ -344,6 +344,7 @@ void WorldDriver::bind(engine::Class<WorldDriver>& c) {
     c.method<&WorldDriver::push_connected>("push_connected", "link");
     c.method<&WorldDriver::push_disconnected>("push_disconnected", "link", "kind", "text");
     c.method<&WorldDriver::push_frame>("push_frame", "link", "frame");
+    c.method<&WorldDriver::push_flushes>("push_flushes", "count");
     c.method<&WorldDriver::sent_count>("sent_count", "link");
     c.method<&WorldDriver::sent_message>("sent_message", "link", "index");
     c.method<&WorldDriver::clear_sent>("clear_sent", "link");
@@ -394,6 +395,11 @@ void WorldDriver::push_disconnected(std::int64_t link, std::int64_t kind, const 
 
 void WorldDriver::push_frame(std::int64_t link, const engine::PackedByteArray& frame) {
     links_->at(link).frames.push_back(frame.to_vector());
+}
+
+void WorldDriver::push_flushes(std::int64_t count) {
+    if (count < 0) throw std::invalid_argument("a count of flushes is not negative");
+    socket_of(*this).flush_counter()->fetch_add(static_cast<std::uint32_t>(count));
 }
 
 std::int64_t WorldDriver::sent_count(std::int64_t link) const {

@@ -16,6 +16,8 @@
 //   push_disconnected(link, kind: int, text: String)   kind: 0 LocalShutdown, 1 ServerClosed, 2 PeerHangup,
 //                                                  3 ReadError, 4 WriteError, 5 ConnectFailed
 //   push_frame(link, frame: PackedByteArray)       one inbound binary frame (an encoded ServerMsg, or junk)
+//   push_flushes(count: int)                       flushes of a link's writer, as its task adds them to the socket's
+//                                                  counter; taken at the socket's next frame
 //   sent_count(link) -> int                        client messages the socket handed to the link
 //   sent_message(link, index: int) -> PackedByteArray   one of them, encoded
 //   clear_sent(link)
@@ -69,6 +71,7 @@ public:
     void push_connected(std::int64_t link);
     void push_disconnected(std::int64_t link, std::int64_t kind, const std::string& text);
     void push_frame(std::int64_t link, const engine::PackedByteArray& frame);
+    void push_flushes(std::int64_t count);
     std::int64_t sent_count(std::int64_t link) const;
     engine::PackedByteArray sent_message(std::int64_t link, std::int64_t index) const;
     void clear_sent(std::int64_t link);

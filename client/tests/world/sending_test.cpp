@@ -201,6 +201,27 @@ TEST(SocketSending, TheStatisticsCloseAWindowAfterASecondDividedByItsLength) {
     EXPECT_EQ(stage.socket("tx_batch_avg").num(), 0.0);
     stage.frames(1, 1.0);
     EXPECT_EQ(stage.socket("tx_pps").num(), 0.0);
+    EXPECT_EQ(stage.socket("tx_kbps").num(), 0.0);
+    EXPECT_EQ(stage.socket("rx_kbps").num(), 0.0);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// The writer's flushes, counted by the link's task, are taken every frame and rated with the window's messages.
+TEST(SocketSending, TheWritersFlushesInAWindowGiveTheFlushRateAndTheMessagesAFlush) {
+    Stage stage;
+    stage.connect();
+    stage.frames(1, 1.0);  // a window of its own for the connect
+    for (int i = 0; i < 30; ++i) stage.socket("send_position_inactive");
+    stage.drive("push_flushes", {std::int64_t{5}});
+    stage.frames(1, 0.5);
+    stage.drive("push_flushes", {std::int64_t{7}});
+    stage.frames(1, 0.75);
+    EXPECT_FLOAT_EQ(stage.socket("tx_fps").num(), 12 / 1.25);
+    EXPECT_FLOAT_EQ(stage.socket("tx_batch_avg").num(), 2.5);
+    stage.drive("push_flushes", {std::int64_t{3}});  // flushes but no message
+    stage.frames(1, 1.0);
+    EXPECT_FLOAT_EQ(stage.socket("tx_fps").num(), 3);
+    EXPECT_EQ(stage.socket("tx_batch_avg").num(), 0.0);
     EXPECT_EQ(stage.finish(), 0);
 }
 
