@@ -363,6 +363,23 @@ TEST(MainMenu, AGuestCreatesAnAccountWithTheProjectsPasswordAndNeverLogsIt) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The guest's number is the engine's random integer from 10000 to 99999, both ends included: the stand-in engine's
+// generator is set where its next draw is the lowest of that range, then the highest.
+TEST(MainMenu, AGuestNumberRunsFromTenThousandTo99999) {
+    const std::pair<std::uint64_t, const char*> ends[] = {{0x94c22578788592c1U, "GUEST10000"},
+                                                          {0x54bf24da72f6c5f9U, "GUEST99999"}};
+    for (const auto& [state, name] : ends) {
+        SCOPED_TRACE(name);
+        Stage stage({.guest_password = "zqxvw"});
+        ASSERT_TRUE(stage.host.started());
+        stage.past_intro();
+        stage.host.runtime().rng_state = state;
+        stage.click(kGuest);
+        EXPECT_EQ(stage.session("auth_username").text(), name);
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(MainMenu, WithoutAGuestPasswordTheGuestButtonSaysSoAndSendsNothing) {
     Stage stage({.guest_password = ""});
     ASSERT_TRUE(stage.host.started());
