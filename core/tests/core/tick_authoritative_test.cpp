@@ -217,18 +217,23 @@ TEST(AuthoritativeTick, JumpRefusalsComeInTheirOrder) {
     }
 }
 
+// With exactly the drive's cost, 95 % of its capacitor, in store.
 TEST(AuthoritativeTick, AComputerShipThatJumpsStandsAtItsJumpPoint) {
     World w;
     Ship s = make_ship(77, OwnerKind::Ai, 1, 500, 500);
     add_special(s, "jump_drive");
     s.jump_point = std::pair{3000.0F, 2000.0F};
     s.input.activate_special = 0;
+    s.generator_id = "no_such_generator";  // with no shield, keeps the energy where the test puts it
+    s.shield_id = "no_such_shield";
+    s.energy = 0.95F * registry().capacitor(s.capacitor_id).max_energy;
     w.ships.push_back(s);
     auto out = tick(w, registry(), server_context(), 0.016F);
     ASSERT_EQ(events_of<event::JumpDrive>(out.events).size(), 1U);
     EXPECT_FLOAT_EQ(w.ships[0].x, 3000);
     EXPECT_FLOAT_EQ(w.ships[0].y, 2000);
     EXPECT_EQ(w.ships[0].velocity, 0);
+    EXPECT_EQ(w.ships[0].energy, 0);
 }
 
 TEST(AuthoritativeTick, AShipOutOfStructureDiesLeavesAWreckAndIsReportedWithItsBounty) {

@@ -111,7 +111,9 @@ TEST(ClientTick, HeldSpecialsAndJumpsAreOnlyRequested) {
     for (std::uint32_t slot : {0U, 1U}) {
         w.ships[0].input.activate_special = slot;
         auto out = tick(w, registry(), client_context(kLocal), 0.016F);
-        EXPECT_EQ(events_of<event::SpecialActivated>(out.events).size(), 1U);
+        const auto asked = events_of<event::SpecialActivated>(out.events);
+        ASSERT_EQ(asked.size(), 1U);
+        EXPECT_EQ(asked[0].velocity, 0) << "slot " << slot;  // what the server is told
         EXPECT_TRUE(events_of<event::JumpDrive>(out.events).empty());
     }
     EXPECT_FALSE(w.ships[0].cloak_active);
