@@ -30,7 +30,10 @@ TEST(Teams, ColoursFallBackToYellow) {
     for (const auto& [id, colour] : TEAM_COLORS.map()) keys.push_back(id);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::uint8_t>{1, 2, 3, 9}));
+    EXPECT_EQ(TEAM_COLORS.find(1), (Rgba{0.2F, 0.6F, 1.0F, 1.0F}));
+    EXPECT_EQ(TEAM_COLORS.find(2), (Rgba{1.0F, 0.3F, 0.2F, 1.0F}));
     EXPECT_EQ(TEAM_COLORS.find(3), (Rgba{0.25F, 0.8F, 0.35F, 1.0F}));
+    EXPECT_EQ(TEAM_COLORS.find(9), (Rgba{0.7F, 0.2F, 0.8F, 1.0F}));
     EXPECT_FALSE(TEAM_COLORS.find(5).has_value());
     for (std::uint8_t team : {0, 5, 255}) EXPECT_EQ(team_color(team), (Rgba{1.0F, 1.0F, 0.0F, 1.0F}));
     EXPECT_EQ(team_color(1), (Rgba{0.2F, 0.6F, 1.0F, 1.0F}));
