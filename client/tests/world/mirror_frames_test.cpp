@@ -613,6 +613,53 @@ TEST(MirrorFrames, TheServerEndingALocalSpecialDropsItsDeviceAndSaysWhy) {
     }
 }
 
+// The pings a ship's specials leave beside it: a computer pilot's shield or structure recharge shows its own, and each
+// period the local pilot's cloak or stealth field holds shows an engage ping and is counted. A field that holds while
+// the local pilot has no ship to show it on leaves nothing, and the count stays.
+TEST(MirrorFrames, ASpecialsPingIsShownBesideItsShipAndALocalFieldsRefireIsCounted) {
+    const auto pings = [](Stage& stage, std::string_view scene) {
+        std::size_t n = 0;
+        for (const std::string& name : stage.host.children("/root/World/Ships"))
+            if (stage.host.node("/root/World/Ships/" + name)->node->scene_file_path == scene) ++n;
+        return n;
+    };
+    constexpr std::string_view kReshield = "res://scenes/projectiles/reshield.tscn";
+    constexpr std::string_view kRestruct = "res://scenes/projectiles/restruct.tscn";
+    constexpr std::string_view kEngage = "res://scenes/projectiles/cloak_engage_ping.tscn";
+    {
+        Stage stage;
+        stage.connect();
+        fly_local_scout(stage, {"cloak1", "stealth1"});
+        stage.frame(pirate(7));
+        stage.frames();
+        ASSERT_FALSE(stage.visual_of(7).empty());
+        std::uint32_t seq = 0;
+        for (const char* special : {"reshield1", "restruct1"}) {
+            stage.frame(s::Special{.shooter = entity::Ai{7},
+                                   .special_type = special,
+                                   .fire_id = FireId{.owner = id_owner::Zone{100}, .seq = ++seq},
+                                   .x = 100});
+        }
+        stage.frames();
+        EXPECT_EQ(pings(stage, kReshield), 1U);
+        EXPECT_EQ(pings(stage, kRestruct), 1U);
+
+        stage.frame(s::SpecialRefired{.special_type = "cloak1"});
+        stage.frame(s::SpecialRefired{.special_type = "stealth1"});
+        stage.frames();
+        EXPECT_EQ(stage.host.call("/root/World", "local_refire_fx_count", {}).as_int(), 2);
+        EXPECT_EQ(pings(stage, kEngage), 2U);
+        EXPECT_EQ(stage.finish(), 0);
+    }
+    Stage shipless;
+    shipless.connect();
+    shipless.frame(s::LoginOk{.player_id = 5});
+    shipless.frame(s::SpecialRefired{.special_type = "cloak1"});
+    shipless.frames();
+    EXPECT_EQ(shipless.host.call("/root/World", "local_refire_fx_count", {}).as_int(), 0);
+    EXPECT_EQ(shipless.finish(), 0);
+}
+
 // The server freezes or disables a pilot's or a computer pilot's ship for so many seconds: the timer is set, not
 // added to, and a reference to anything that is not a ship, or an effect of no known kind, changes nothing.
 TEST(MirrorFrames, AStatusEffectSetsTheShipsTimer) {
