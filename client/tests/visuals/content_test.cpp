@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 
 #include "common/fields.h"
@@ -46,8 +47,10 @@ TEST(Content, EveryHullGunMissileAndSpecialShowsANode) {
     }
     for (const std::string& id : sorted_ids(content.missiles())) {
         h::Object* missile = stage.add("OvMissileProjectile");
-        stage.call(missile, "setup", {std::int64_t{1}, id, std::int64_t{-1}, 0.0, 0.0, 0.0});
+        stage.call(missile, "setup", {std::int64_t{7}, id, std::int64_t{-1}, 0.0, 0.0, 0.75});
         EXPECT_EQ(stage.kids(missile).size(), 1U) << id;
+        EXPECT_FLOAT_EQ(f32(stage.get(missile, "rotation")), 0.75F) << id << " points along its flight";
+        EXPECT_EQ(stage.get(missile, "fire_id").as_int(), 7) << id;
     }
 
     h::Object* carrier = stage.add("OvShipVisual");
@@ -139,6 +142,14 @@ TEST(Content, HullArtFacesTheHeadingAndItsTurretsSitOnTheMounts) {
             h::Vector2 at = stage.call(turrets[i], "get_global_position").as_vector2();
             EXPECT_NEAR(at.x, px + (-m.y) * c + m.x * -s, 1e-3) << id << " turret " << i;
             EXPECT_NEAR(at.y, py + (-m.y) * s + m.x * c, 1e-3) << id << " turret " << i;
+            // Aimed along +y, a turret tells a script its muzzle, 5 ahead of its pivot, and its heading.
+            stage.call(turrets[i], "set_rotation_towards", {h::Vector2{at.x, at.y + 100}});
+            const auto aim = stage.call(turrets[i], "get_orientation");
+            ASSERT_EQ(aim.as_array().size(), 2U) << id;
+            const h::Vector2 muzzle = aim.as_array().items()[0].as_vector2();
+            EXPECT_NEAR(muzzle.x, at.x, 1e-3) << id << " turret " << i;
+            EXPECT_NEAR(muzzle.y, at.y + 5, 1e-3) << id << " turret " << i;
+            EXPECT_NEAR(aim.as_array().items()[1].num(), std::numbers::pi / 2, 1e-5) << id << " turret " << i;
         }
     }
     EXPECT_EQ(stage.finish(), 0);

@@ -120,6 +120,13 @@ TEST(Placeholders, CargoAndMeteorsDrawTheirDotsAndMeteorsGoWhenDestroyed) {
     auto disc = stage.host.draws(stage.host.path_of(meteor));
     ASSERT_EQ(disc.size(), 1U);
     EXPECT_EQ(disc[0].args[1].num(), 5.0);
+    EXPECT_EQ(disc[0].args[2].as_color(), (h::Color{0.55F, 0.27F, 0.07F, 1}));
+    EXPECT_EQ(stage.get(meteor, "meteor_id").text(), "m7");
+    EXPECT_EQ(stage.get(meteor, "heading").num(), 1.0);
+    EXPECT_EQ(stage.get(meteor, "target_name").text(), "Vega");
+    EXPECT_EQ(stage.get(meteor, "meteor_type").as_int(), 2);
+    EXPECT_EQ(stage.get(meteor, "life").num(), 30.0);
+    EXPECT_EQ(stage.get(meteor, "time_elapsed").num(), 1.5);
     EXPECT_EQ(stage.get(meteor, "position").as_vector2(), (h::Vector2{0, 0})) << "meteors stand at the origin";
 
     stage.call(meteor, "on_life_update", {-4.0});
