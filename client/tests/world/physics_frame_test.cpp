@@ -490,6 +490,46 @@ TEST(PhysicsFrame, ARemoteVisualGlidesToANearReportAndJumpsToAFarOne) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// A remote ship is drawn where its reports put it 200 ms ago, from the whole history it reported, even when the
+// newest report is elsewhere and the zone's ship list is not in id order.
+TEST(PhysicsFrame, ARemoteShipIsDrawnWhereItsReportsPutItTheDelayAgo) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote + 1, -300, 0, 1, Remote);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.frames(20);
+    const auto now = static_cast<std::uint64_t>(zone.peek("world_clock_ms").as_int());
+    // Still at 300 until 150 ms from now, then on its way to 360.
+    for (const auto& [t, x] : {std::pair{now - 1000, 300.0F}, {now + 150, 300.0F}, {now + 200, 360.0F}})
+        zone.frame(server_msg::PlayerPosition{.pilot_id = kRemote, .x = x, .timestamp = t});
+    for (int frame = 0; frame < 10; ++frame) {
+        zone.frames();
+        const h::Vector2 at = zone.probe("visual_position", {kRemote}).as_vector2();
+        EXPECT_EQ(at.x, 300.0F) << "frame " << frame;
+        EXPECT_EQ(at.y, 0.0F) << "frame " << frame;
+    }
+    EXPECT_EQ(zone.finish(), 0);
+}
+
+// A remote visual a little off its report closes 1 - exp(-15 dt) of the way, in place and in heading, each frame.
+TEST(PhysicsFrame, ARemoteVisualClosesOnItsReportByAShareOfTheWayEachFrame) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 1, Remote);
+    zone.frames(20);
+    const std::string visual = zone.visual_of(kRemote);
+    ASSERT_FALSE(visual.empty());
+    zone.host.set(visual, "position", h::Vector2{250, 0});
+    zone.host.set(visual, "rotation", 0.5);
+    zone.frames();
+    const double share = 1 - std::exp(-15.0 / 60);
+    EXPECT_NEAR(zone.probe("visual_position", {kRemote}).as_vector2().x, 250 + 50 * share, 1e-3);
+    EXPECT_NEAR(zone.probe("visual_rotation", {kRemote}).num(), 0.5 - 0.5 * share, 1e-5);
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 // A slow machine hands the frame its whole delta at once: each step runs once over it, and none is skipped.
 TEST(PhysicsFrame, ALongFrameRunsEveryStepOnceOverItsWholeDelta) {
     Zone zone;
