@@ -37,6 +37,10 @@ func play() -> void:
 	s.expect("the store's credits", s.text_of(CREDITS), "10,000 cr")
 	s.expect("the hold's title", s.text_of(TITLE), "SHIP CARGO  0 / 20")
 	s.expect("the first row", s.text_of(VENDOR + "/RootVBox/Scroll/ItemList/Row0/HBox/Info/Name"), "Fuel Canister")
+	# A Buy button keeps its own height, in the middle of its row's height.
+	var buy := root.get_node(BUY) as Control
+	s.expect("a Buy button's height", buy.size.y, 28.0)
+	s.expect("the room above and below a Buy button", buy.position.y * 2, (buy.get_parent() as Control).size.y - 28)
 	# The hold's frame, a grey-tinted picture 6 pixels deep on every side, with its rows inside it.
 	var hold := root.get_node(CARGO) as Control
 	var rows := root.get_node(CARGO + "/RootVBox") as Control

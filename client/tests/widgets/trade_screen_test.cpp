@@ -122,6 +122,81 @@ TEST(TradeScreen, ACellTakesOnlyAStackOrAStoreItem) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+TEST(TradeScreen, TheStoreTakesOnlyAStackOfTheHold) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    const auto payload = [](h::Variant source) {
+        h::Dictionary d;
+        if (!source.is_nil()) d[h::Variant("source")] = source;
+        d[h::Variant("slot_index")] = std::int64_t{0};
+        d[h::Variant("item_id")] = "fuel";
+        return d;
+    };
+    struct Case {
+        const char* name;
+        h::Variant data;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"a stack of the hold", payload("cargo"), true},
+        {"an item of the store", payload("vendor"), false},
+        {"a source in capitals", payload("Cargo"), false},
+        {"a source that is a number", payload(std::int64_t{1}), false},
+        {"no source", payload(h::Variant()), false},
+        {"a plain text", h::Variant("cargo"), false},
+        {"a number", h::Variant(std::int64_t{7}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage.call(kVendor, "force_drag", {c.data, h::Variant()});
+        stage.host.mouse_button(TradeStage::kStore, 1, true);
+        stage.host.mouse_button(TradeStage::kStore, 1, false);
+        stage.frames();
+        EXPECT_EQ(stage.call(kVendor, "is_drag_successful").as_bool(), c.taken);
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
+// Each row of goods and its Buy button in every state: a thin frame with rounded corners round a small margin.
+TEST(TradeScreen, TheStoresRowsAndBuyButtonsWearTheirFrames) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    const std::string row = std::string(kVendor) + "/RootVBox/Scroll/ItemList/Row3";
+    struct Case {
+        std::string path, style;
+        h::Color background, border;
+        std::int64_t radius;
+        double margin;
+    };
+    const std::vector<Case> cases = {
+        {row, "panel", {0.06F, 0.08F, 0.12F, 0.7F}, {0.2F, 0.25F, 0.35F, 0.4F}, 2, 4.0},
+        {row + "/HBox/Buy", "normal", {0.0F, 0.35F, 0.12F, 0.9F}, {0.0F, 0.6F, 0.2F, 0.8F}, 3, 2.0},
+        {row + "/HBox/Buy", "hover", {0.0F, 0.45F, 0.15F, 1.0F}, {0.0F, 0.8F, 0.3F, 1.0F}, 3, 2.0},
+        {row + "/HBox/Buy", "pressed", {0.0F, 0.55F, 0.2F, 1.0F}, {0.2F, 1.0F, 0.4F, 1.0F}, 3, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.style);
+        h::Object* box = stage.get(c.path, "theme_override_styles/" + c.style).object();
+        ASSERT_NE(box, nullptr);
+        const auto frame = [&](const char* property) {
+            h::Variant v;
+            h::get_property(stage.rt(), box, h::StringName(property), v);
+            return v;
+        };
+        EXPECT_EQ(frame("bg_color").as_color(), c.background);
+        EXPECT_EQ(frame("border_color").as_color(), c.border);
+        for (const char* side : {"border_width_left", "border_width_top", "border_width_right", "border_width_bottom"})
+            EXPECT_EQ(frame(side).inum(), 1) << side;
+        for (const char* corner : {"corner_radius_top_left", "corner_radius_top_right", "corner_radius_bottom_right",
+                                   "corner_radius_bottom_left"})
+            EXPECT_EQ(frame(corner).inum(), c.radius) << corner;
+        for (const char* side :
+             {"content_margin_left", "content_margin_top", "content_margin_right", "content_margin_bottom"})
+            EXPECT_EQ(frame(side).num(), c.margin) << side;
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
@@ -163,8 +238,8 @@ TEST(TradeScreen, ACellShowsItsBadgeFromTwoUnitsAndLightsUnderThePointer) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-// The hold's title in the bold face, the face of the cells' badges, and the store's credits in the regular one, each
-// at its own size and colour.
+// The hold's title and the store's in the bold face, the face of the cells' badges, and the store's credits in the
+// regular one, each at its own size and colour; the store's title stands on the left, its credits on the right.
 TEST(TradeScreen, TheTitlesWearTheirFacesSizesAndColours) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
@@ -180,6 +255,14 @@ TEST(TradeScreen, TheTitlesWearTheirFacesSizesAndColours) {
     EXPECT_EQ(stage.get(kCredits, "theme_override_font_sizes/font_size").as_int(), 11);
     EXPECT_EQ(stage.get(kTitle, "theme_override_colors/font_color").as_color(), (h::Color{0.0F, 0.667F, 1.0F, 1.0F}));
     EXPECT_EQ(stage.get(kCredits, "theme_override_colors/font_color").as_color(), (h::Color{0.0F, 1.0F, 0.0F, 1.0F}));
+    const std::string store_title = std::string(kVendor) + "/RootVBox/TitleMargin/TitleHBox/Title";
+    EXPECT_EQ(stage.text(store_title), "STATION STORE");
+    EXPECT_EQ(face(store_title), bold);
+    EXPECT_EQ(stage.get(store_title, "theme_override_font_sizes/font_size").as_int(), 12);
+    EXPECT_EQ(stage.get(store_title, "theme_override_colors/font_color").as_color(),
+              (h::Color{0.0F, 0.667F, 1.0F, 1.0F}));
+    EXPECT_EQ(stage.get(store_title, "horizontal_alignment").inum(), 0);
+    EXPECT_EQ(stage.get(kCredits, "horizontal_alignment").inum(), 2);
     EXPECT_EQ(stage.finish(), 0);
 }
 
