@@ -266,6 +266,36 @@ TEST(TradeScreen, TheTitlesWearTheirFacesSizesAndColours) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A row of goods names them in the bold face over their price in the regular one; its Buy button's text is pale green.
+TEST(TradeScreen, TheStoresGoodsWearTheirFacesSizesAndColours) {
+    TradeStage stage;
+    ASSERT_TRUE(stage.host.started());
+    const std::string row = std::string(kVendor) + "/RootVBox/Scroll/ItemList/Row3/HBox";
+    const std::uint64_t bold = stage.get(kTitle, "theme_override_fonts/font").object_id();
+    const std::uint64_t regular = stage.get(kCredits, "theme_override_fonts/font").object_id();
+    ASSERT_NE(bold, regular);
+    struct Case {
+        std::string label;
+        std::uint64_t face;
+        std::int64_t size;
+        h::Color colour;
+    };
+    const std::vector<Case> cases = {
+        {row + "/Info/Name", bold, 10, {0.85F, 0.82F, 0.72F, 1.0F}},
+        {row + "/Info/Price", regular, 9, {0.0F, 0.8F, 0.0F, 0.9F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(stage.get(c.label, "theme_override_fonts/font").object_id(), c.face);
+        EXPECT_EQ(stage.get(c.label, "theme_override_font_sizes/font_size").as_int(), c.size);
+        EXPECT_EQ(stage.get(c.label, "theme_override_colors/font_color").as_color(), c.colour);
+    }
+    EXPECT_EQ(stage.get(row + "/Buy", "theme_override_font_sizes/font_size").as_int(), 9);
+    EXPECT_EQ(stage.get(row + "/Buy", "theme_override_colors/font_color").as_color(),
+              (h::Color{0.7F, 1.0F, 0.7F, 1.0F}));
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TradeScreen, APurchaseIntoAFullHoldIsRefunded) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
