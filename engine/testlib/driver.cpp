@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/log.h"
 #include "engine/interface.h"
 #include "engine/random.h"
 #include "engine/raw.h"
@@ -73,6 +74,7 @@ void Driver::ready() {
     if (scenario == "scenes") scenes();
     if (scenario == "random") draws();
     if (scenario == "shutdown") shutdown_work();
+    if (scenario == "warnings") warnings();
 }
 
 void Driver::process(double) {
@@ -308,6 +310,19 @@ void Driver::shutdown_work() {
     engine::at_shutdown("failing oddly", [] { throw 7; });
     auto cancelled = engine::at_shutdown("cancelled", [] { engine::print("cancelled work ran"); });
     engine::cancel_shutdown(cancelled);
+}
+
+// A burst of eight warnings from one place on this thread, in the core and on another thread; then a warning, an
+// error and a failure from that other thread, where only standard error can take them.
+void Driver::warnings() {
+    for (int i = 0; i < 8; ++i) engine::warn(fmt::format("main burst {}", i));
+    for (int i = 0; i < 8; ++i) ov::warn_line(fmt::format("core burst {}", i));
+    std::thread([] {
+        for (int i = 0; i < 8; ++i) engine::warn(fmt::format("worker burst {}", i));
+        engine::error("worker error");
+        engine::report_failure("Driver.worker", "worker failure");
+    }).join();
+    print("warnings done");
 }
 
 }  // namespace ov::testlib

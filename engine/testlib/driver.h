@@ -31,6 +31,7 @@ private:
     void scenes();
     void draws();
     void shutdown_work();
+    void warnings();
     void callbacks(std::int64_t frame);
     std::int64_t frame_ = 0;
     engine::Handle<engine::Node> doomed_;

@@ -1,6 +1,7 @@
 // The binding as the engine sees it: a test extension, loaded into the stand-in engine, whose classes are driven by
 // the engine (calls by name, as untyped scripts make them) and by a driver node inside the extension (pointer calls,
 // handles, scenes, callables), which prints what it observes.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,10 +47,8 @@ struct Played {
     }
 };
 
-// Plays one driver scenario to its end; each is played once and shared by the tests that read it.
-const Played& scenario(const std::string& name) {
-    static std::map<std::string, Played> played;
-    if (auto found = played.find(name); found != played.end()) return found->second;
+// Plays one driver scenario to its end.
+Played play(const std::string& name) {
     ov::host::Host host(options("res://" + name + ".tscn"));
     Played out;
     out.started = host.started();
@@ -60,7 +59,25 @@ const Played& scenario(const std::string& name) {
     out.errors = host.errors_text();
     for (const auto& entry : host.log())
         if (entry.kind == ov::host::LogEntry::WARNING) out.warnings.push_back(entry.text);
-    return played.emplace(name, std::move(out)).first->second;
+    return out;
+}
+
+// Each scenario is played once and shared by the tests that read it.
+const Played& scenario(const std::string& name) {
+    static std::map<std::string, Played> played;
+    if (auto found = played.find(name); found != played.end()) return found->second;
+    return played.emplace(name, play(name)).first->second;
+}
+
+// The lines of `text` that begin with `start`.
+std::size_t lines_starting(const std::string& text, std::string_view start) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (std::string_view(text).substr(at, end - at).starts_with(start)) ++n;
+        at = end + 1;
+    }
+    return n;
 }
 
 TEST(Binding, MethodsTakeAndReturnEachKindOfValueByName) {
@@ -237,6 +254,42 @@ TEST(Binding, ShutdownWorkJoinsThreadsAndReleasesValuesBeforeTheClassesGo) {
                 ElementsAre(HasSubstr("unknown failure"), HasSubstr("went wrong")))  // whatever was thrown
         << run.log();
     EXPECT_EQ(run.errors_at_exit, 2) << run.log();  // those failures alone: no leaked value
+}
+
+// The engine may be called from its main thread alone: what another thread warns of, or fails at, goes to standard
+// error.
+TEST(Binding, WarningsErrorsAndFailuresOfOtherThreadsGoToStandardError) {
+    ::testing::internal::CaptureStderr();
+    const Played run = play("warnings");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.started);
+    EXPECT_THAT(run.prints, Contains("warnings done")) << run.log();
+    EXPECT_THAT(err, HasSubstr("WARNING: worker burst 0 (in "));
+    EXPECT_THAT(err, HasSubstr("ERROR: worker error (in "));
+    EXPECT_THAT(err, HasSubstr("ERROR: Driver.worker: worker failure\n"));
+    EXPECT_THAT(run.warnings, Not(Contains(HasSubstr("worker")))) << run.log();
+}
+
+// A library that the engine could not unload (a thread of it still running, here a hold of the test's own) is entered
+// again by the next session, which starts with no warning held back by the one before: a burst from one place writes
+// its first five lines each time, on the engine's thread, on another and in the core.
+TEST(Binding, ASessionOfALibraryStillLoadedStartsWithNoWarningHeldBack) {
+    void* kept = dlopen(OV_BINDING_LIB, RTLD_NOW);
+    ASSERT_NE(kept, nullptr) << dlerror();
+    for (int session = 0; session < 2; ++session) {
+        ::testing::internal::CaptureStderr();
+        const Played run = play("warnings");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(run.started) << session;
+        EXPECT_EQ(std::count_if(run.warnings.begin(), run.warnings.end(),
+                                [](const std::string& w) { return w.starts_with("main burst"); }),
+                  5)
+            << "session " << session << "\n"
+            << run.log();
+        EXPECT_EQ(lines_starting(err, "WARNING: worker burst"), 5U) << "session " << session << "\n" << err;
+        EXPECT_EQ(lines_starting(err, "WARN: core burst"), 5U) << "session " << session << "\n" << err;
+    }
+    dlclose(kept);
 }
 
 // ---- Start-up ----
