@@ -64,6 +64,43 @@ TEST(NewsPanel, KeepsTheLatestFourAndStandsCentredNearTheTop) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A thin dark frame with rounded corners, and nothing in it takes the pointer: a click on the box reaches what lies
+// under it in flight.
+TEST(NewsPanel, IsAThinRoundedFrameThatThePointerPassesThrough) {
+    NewsStage stage;
+    ASSERT_TRUE(stage.host.started());
+    stage.push("Station captured", true);
+    h::Object* box = stage.get(stage.panel, "theme_override_styles/panel").object();
+    ASSERT_NE(box, nullptr);
+    const auto frame = [&](const char* property) {
+        h::Variant v;
+        h::get_property(stage.rt(), box, h::StringName(property), v);
+        return v;
+    };
+    EXPECT_EQ(frame("bg_color").as_color(), (h::Color{0.05F, 0.06F, 0.09F, 0.88F}));
+    EXPECT_EQ(frame("border_color").as_color(), (h::Color{0.35F, 0.4F, 0.5F, 0.9F}));
+    for (const char* side : {"left", "top", "right", "bottom"}) {
+        EXPECT_EQ(frame(("border_width_" + std::string(side)).c_str()).inum(), 1) << side;
+        EXPECT_EQ(frame(("content_margin_" + std::string(side)).c_str()).num(), 10.0) << side;
+    }
+    for (const char* corner : {"top_left", "top_right", "bottom_right", "bottom_left"})
+        EXPECT_EQ(frame(("corner_radius_" + std::string(corner)).c_str()).inum(), 3) << corner;
+
+    const std::int64_t ignore = 2;
+    h::Object* row = stage.rows().at(0);
+    ASSERT_EQ(row->node->children.size(), 2U);
+    const std::pair<const char*, h::Object*> nodes[] = {{"the box", stage.panel},
+                                                        {"its column", stage.panel->node->children.at(0)},
+                                                        {"a row", row},
+                                                        {"the row's icon", row->node->children[0]},
+                                                        {"the row's text", row->node->children[1]}};
+    for (const auto& [name, node] : nodes) EXPECT_EQ(stage.get(node, "mouse_filter").inum(), ignore) << name;
+    // The icon and the text keep their own height, centred in the row's.
+    const std::int64_t shrink_centre = 4;
+    for (h::Object* node : row->node->children) EXPECT_EQ(stage.get(node, "size_flags_vertical").inum(), shrink_centre);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // A row shows the server's text as the chat's echo of it does.
 TEST(NewsPanel, ARowShowsTheLinesTextAsTheChatShowsIt) {
     const struct {
