@@ -227,6 +227,26 @@ TEST_F(MenuSession, ALoginWhoseNameLookupHangsKeepsTheLibraryLoadedPastItsUnload
     if (still != nullptr) dlclose(still);
 }
 
+// A script changes the logged-in member's password through the socket: the account service takes the new one.
+TEST_F(MenuSession, AMembersPasswordChangedThroughTheSocketIsTheOneTheServiceTakes) {
+    const lb::Pilot pilot = lb::sign_up(service.account_port(), "Changer", "first-secret");
+    game->click(kMenu + "Column/MembersButton");
+    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "changer");
+    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "first-secret");
+    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    ASSERT_TRUE(docks_in_home_zone(static_cast<std::int64_t>(pilot.login.player_id), 15));
+
+    game->host.call("/root/NetworkSocket", "change_password",
+                    {"changer", "first-secret", "second-secret", "changer@example.org"});
+    const auto logs_in_with = [&](const std::string& password) {
+        return lb::post(service.account_port(), "/v1/auth/login",
+                        R"({"password":")" + password + R"(","username":"Changer"})")
+                   .status == 200U;
+    };
+    EXPECT_TRUE(game->frames_until([&] { return logs_in_with("second-secret"); }, 10));
+    EXPECT_FALSE(logs_in_with("first-secret"));
+}
+
 TEST_F(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "menu_pilot", "menu-secret");
     game->click(kMenu + "Column/MembersButton");
