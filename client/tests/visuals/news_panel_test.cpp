@@ -95,6 +95,9 @@ TEST(NewsPanel, IsAThinRoundedFrameThatThePointerPassesThrough) {
                                                         {"the row's icon", row->node->children[0]},
                                                         {"the row's text", row->node->children[1]}};
     for (const auto& [name, node] : nodes) EXPECT_EQ(stage.get(node, "mouse_filter").inum(), ignore) << name;
+    // Rows 8 apart, and the text 10 right of the icon.
+    EXPECT_EQ(stage.get(stage.panel->node->children.at(0), "theme_override_constants/separation").inum(), 8);
+    EXPECT_EQ(stage.get(row, "theme_override_constants/separation").inum(), 10);
     // The icon and the text keep their own height, centred in the row's.
     const std::int64_t shrink_centre = 4;
     for (h::Object* node : row->node->children) EXPECT_EQ(stage.get(node, "size_flags_vertical").inum(), shrink_centre);
