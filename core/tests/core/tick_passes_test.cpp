@@ -1001,12 +1001,34 @@ TEST(Asteroids, FieldsSpawnOneAtATimeUpToTheirLimitInsideTheirDisc) {
     const auto spawned = events_of<event::AsteroidSpawned>(events);
     ASSERT_EQ(spawned.size(), 3U);
     EXPECT_EQ(spawned[0].id, std::numeric_limits<std::uint32_t>::max());
-    EXPECT_EQ(spawned[1].id, 1U);                                       // 0 is never handed out
+    EXPECT_EQ(spawned[1].id, 1U);  // 0 is never handed out
+    EXPECT_EQ(spawned[2].id, 2U);
     EXPECT_EQ(w.asteroid_fields.begin()->second.last_spawn_tick, 30U);  // ticks 10, 20 and 30
     for (const auto& [id, a] : w.asteroids) {
         EXPECT_LE(std::hypot(a.x - 1000, a.y - 1000), 300.0F + 1e-3F);
         EXPECT_EQ(a.structure_hp, registry().find_asteroid("asteroid_small")->max_hp);
+        EXPECT_EQ(a.shield_hp, 0);
     }
+}
+
+// The angle of a spawn is drawn over the whole turn: 64 asteroids leave no quarter of the disc empty (a chance of
+// four in a hundred million).
+TEST(Asteroids, SpawnsSpreadAllAroundTheirFieldsCentre) {
+    World w;
+    w.asteroid_fields[{100, 7}] = AsteroidFieldState{.field_seq = 7,
+                                                     .center_x = 1000,
+                                                     .center_y = 1000,
+                                                     .radius = 300,
+                                                     .max_asteroids = 64,
+                                                     .respawn_ticks = 0,
+                                                     .pool = {"asteroid_small"}};
+    std::vector<WorldEvent> events;
+    for (int t = 0; t < 64; ++t) spawn_asteroids(w, registry(), events);
+    ASSERT_EQ(w.asteroids.size(), 64U);
+    int quarters[2][2] = {};
+    for (const auto& [id, a] : w.asteroids) ++quarters[a.x < 1000 ? 0 : 1][a.y < 1000 ? 0 : 1];
+    for (const auto& row : quarters)
+        for (int in_quarter : row) EXPECT_GT(in_quarter, 0);
 }
 
 TEST(Asteroids, AShotStrikesOneAsteroidAndInClientModeOnlyReportsIt) {
