@@ -95,6 +95,11 @@ TEST(NewsPanel, IsAThinRoundedFrameThatThePointerPassesThrough) {
                                                         {"the row's icon", row->node->children[0]},
                                                         {"the row's text", row->node->children[1]}};
     for (const auto& [name, node] : nodes) EXPECT_EQ(stage.get(node, "mouse_filter").inum(), ignore) << name;
+    // The base art drawn whole at 48 by 48, whatever its own size.
+    h::Object* icon = row->node->children[0];
+    EXPECT_EQ(stage.get(icon, "custom_minimum_size").as_vector2(), (h::Vector2{48, 48}));
+    EXPECT_EQ(stage.get(icon, "expand_mode").inum(), 1);   // ignore its size
+    EXPECT_EQ(stage.get(icon, "stretch_mode").inum(), 5);  // keep its aspect, centred
     // Rows 8 apart, and the text 10 right of the icon.
     EXPECT_EQ(stage.get(stage.panel->node->children.at(0), "theme_override_constants/separation").inum(), 8);
     EXPECT_EQ(stage.get(row, "theme_override_constants/separation").inum(), 10);
