@@ -1049,6 +1049,39 @@ TEST(Asteroids, AShotStrikesOneAsteroidAndInClientModeOnlyReportsIt) {
     EXPECT_EQ(w.asteroids.at(2).structure_hp, 10);
 }
 
+// An asteroid of radius 30 at (1000, 1000) and a laser shot of radius 3: they touch while at most 33 apart. In client
+// mode the shot is spent and reported; outside it a computer ship's shot spends itself on the asteroid's hit points,
+// and one that is not used up on a hit flies on.
+TEST(Asteroids, AShotThatReachesTheEdgeStrikesAndIsSpentWhereTheRulesSay) {
+    struct Case {
+        float dx, dy;
+        bool client, consumed, struck;
+    };
+    for (const Case c :
+         {Case{30, 0, true, true, true}, Case{33, 0, true, true, true}, Case{0, -33, true, true, true},
+          Case{33.5F, 0, true, true, false}, Case{30, 0, false, true, true}, Case{30, 0, false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy << (c.client ? " client" : " server")
+                                          << (c.consumed ? "" : ", not used up"));
+        World w;
+        w.asteroids[1] = Asteroid{
+            .id = 1, .def_id = "asteroid_small", .x = 1000, .y = 1000, .structure_hp = 100, .collider_radius = 30};
+        Projectile shot = gun_shot(7, entity::Ai{9}, 2, 1000 + c.dx, 1000 + c.dy);
+        shot.consumed_on_hit = c.consumed;
+        w.projectiles.push_back(shot);
+        std::vector<WorldEvent> events;
+        projectile_asteroid_collision(w, registry(), c.client, events);
+        const auto hits = events_of<event::GunHit>(events);
+        ASSERT_EQ(hits.size(), c.struck ? 1U : 0U);
+        EXPECT_EQ(w.projectiles[0].dead(), c.struck && c.consumed);
+        if (!c.struck) continue;
+        EXPECT_EQ(hits[0].target, EntityRef{entity::Asteroid{1}});
+        EXPECT_EQ(hits[0].impact_offset_x, c.dx);
+        EXPECT_EQ(hits[0].impact_offset_y, c.dy);
+        EXPECT_FALSE(hits[0].hit_shield);
+        EXPECT_EQ(w.asteroids.at(1).structure_hp, c.client ? 100 : 90);
+    }
+}
+
 TEST(Pulses, InClientModeADisruptingPulseReportsEachHostileShipOnce) {
     World w;
     w.ships.push_back(make_ship(100001, OwnerKind::Remote, 2, 1000, 1000));
