@@ -321,6 +321,28 @@ TEST(PhysicsFrame, ALocalShotIsReportedAndItsHitOnAComputerShipConfirmedOnce) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// The local pilot's shots count on a computer pilot's ship of another team, or when either team is 0 (free for
+// all); never on its own team, nor when either is 255 (no team).
+TEST(PhysicsFrame, ALocalShotHitsAComputerShipOnlyAcrossTeams) {
+    const struct {
+        std::int64_t local, ai;
+        bool hit;
+    } cases[] = {{1, 2, true}, {1, 1, false},   {0, 0, true},    {0, 2, true},
+                 {1, 0, true}, {255, 2, false}, {1, 255, false}, {255, 255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "local team " << c.local << ", computer team " << c.ai);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, c.local, Local);
+        zone.ship(7, 80, 0, c.ai, Ai);
+        zone.host.action("fire_gun", true);
+        zone.frames(60);
+        ASSERT_FALSE(zone.sent_of<c::GunFired>().empty());
+        EXPECT_EQ(zone.sent_of<c::ConfirmHit>().size(), c.hit ? 2U : 0U);
+        EXPECT_EQ(zone.finish(), 0);
+    }
+}
+
 // Holding the right button fires the local ship's turrets towards the mouse; the middle button fires nothing.
 TEST(PhysicsFrame, HoldingTheRightButtonFiresTheTurretsAtTheMouse) {
     for (const int button : {2, 3}) {
