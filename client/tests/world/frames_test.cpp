@@ -1,6 +1,7 @@
 // The socket's frame: status events before frames, frames only after their link's Connected, a link's last frames
 // before its close, and one bad frame costing only itself.
 #include <algorithm>
+#include <optional>
 
 #include "protocol/client_msg.h"
 #include "stage.h"
@@ -178,6 +179,53 @@ TEST(SocketFrames, TheWorldClockRunsOnTheSynchronisersOffset) {
     stage.frames(2);  // the echo is taken after the frame's physics step, so the next one runs on it
     EXPECT_GT(stage.peek("world_clock_ms").as_int(), 900'000'000);
     EXPECT_EQ(stage.finish(), 0);
+}
+
+// One echo whose round trip took 100 ms puts the world's clock the estimated offset, either way, from the engine's
+// counter, and another pilot's shot then shows half a round trip along its flight; without the synchroniser the
+// clock is the engine's own and the shot shows where the server saw it.
+TEST(SocketFrames, TheWorldClockAndAShotsHeadStartFollowTheSynchronisersEstimate) {
+    const struct {
+        bool clock;
+        std::int64_t offset;
+        float shot_x;
+    } cases[] = {{false, 0, 100}, {true, -1000, 130}, {true, 1000, 130}};
+    std::int64_t engine_clock = 0;  // the world's clock, the same frames in, without the synchroniser
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.clock ? "offset " : "no clock, offset ") << c.offset);
+        std::optional<Stage> stage;
+        if (c.clock)
+            stage.emplace(WithClockSync{});
+        else
+            stage.emplace();
+        stage->connect();
+        stage->frames();
+        stage->rt().clock = 10.0;  // the engine's counter on a whole millisecond
+        const std::int64_t t = 10'000;
+        // Sent at t + 400 and back with the next frame, at t + 500: its midpoint is t + 450.
+        if (c.clock)
+            stage->frame(s::Ping{.timestamp = static_cast<std::uint64_t>(t + 400),
+                                 .server_time = static_cast<std::uint64_t>(t + 450 + c.offset)});
+        stage->frames(2, 0.5);
+        const std::int64_t world_clock = stage->peek("world_clock_ms").as_int();
+        if (!c.clock) engine_clock = world_clock;
+        EXPECT_EQ(world_clock - engine_clock, c.offset);
+
+        stage->frame(s::GunFired{.shooter = entity::Player{200'000},
+                                 .x = 100,
+                                 .y = 100,
+                                 .velocity = 600,
+                                 .rotation = 0,
+                                 .gun_type = "laser",
+                                 .fire_id = FireId{.owner = id_owner::Player{200'000}, .seq = 1}});
+        stage->frames(1, 0.5);
+        const auto shots = stage->host.children("/root/World/Projectiles");
+        ASSERT_EQ(shots.size(), 1U);
+        const h::Vector2 at = stage->host.get("/root/World/Projectiles/" + shots[0], "position").as_vector2();
+        EXPECT_NEAR(at.x, c.shot_x, 1e-3);
+        EXPECT_NEAR(at.y, 100, 1e-3);
+        EXPECT_EQ(stage->finish(), 0);
+    }
 }
 
 }  // namespace
