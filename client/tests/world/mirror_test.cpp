@@ -147,7 +147,8 @@ TEST(Mirror, ARemoteDeathLeavesAnExplosionAndAWreckAndTheShipComesBack) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
-// Debris of any owner fades in; an owner of -1, as a snapshot's restored wreck has, shows it at once.
+// Debris of any owner fades in; an owner of -1, as a snapshot's restored wreck has, shows it at once. Either way it
+// lies under the ships and shots, at z -30 in the world node itself.
 TEST(Mirror, DebrisFadesInUnlessItsOwnerIsNone) {
     const struct {
         std::int64_t owner;
@@ -161,6 +162,9 @@ TEST(Mirror, DebrisFadesInUnlessItsOwnerIsNone) {
         m.host.step();
         const auto wrecks = m.of_class(m.world, "OvDebris");
         ASSERT_EQ(wrecks.size(), 1U);
+        h::Variant z;
+        h::get_property(m.host.runtime(), wrecks[0], h::StringName("z_index"), z);
+        EXPECT_EQ(z.as_int(), -30);
         h::Object* sprite = nullptr;
         for (h::Object* hull : wrecks[0]->node->children)
             if (h::Object* found = h::get_node(m.host.runtime(), hull, h::NodePath("Sprite"))) sprite = found;
