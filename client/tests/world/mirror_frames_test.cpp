@@ -660,6 +660,46 @@ TEST(MirrorFrames, ASpecialsPingIsShownBesideItsShipAndALocalFieldsRefireIsCount
     EXPECT_EQ(shipless.finish(), 0);
 }
 
+// A mine is laid for its layer's team, a pilot's or a computer pilot's, and for team 0 when the layer is not in the
+// zone; its node is told that team and the local pilot's, so that it knows whether to show itself faint.
+TEST(MirrorFrames, AMinesNodeIsToldItsLayersTeamAndTheLocalPilots) {
+    Stage stage;
+    stage.connect();
+    fly_local_scout(stage);
+    ShipLoadout scout{.ship_def_id = "human_scout",
+                      .shield_id = "shield1",
+                      .capacitor_id = "capacitor1",
+                      .generator_id = "generator1"};
+    stage.frame(s::PlayerJoined{.player_id = 8, .name = "Wing", .x = 50, .team = 2, .loadout = scout});
+    stage.frame(s::HostCreatedAi{.ai_id = 7, .name = "Pirate", .ship_def_id = "human_scout", .team = 3, .x = 100});
+    stage.frames();
+    const struct {
+        const char* layer;
+        EntityRef shooter;
+        std::int64_t team;
+    } cases[] = {{"a pilot", entity::Player{8}, 2},
+                 {"a computer pilot", entity::Ai{7}, 3},
+                 {"a pilot not in the zone", entity::Player{9}, 0}};
+    std::uint32_t seq = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const FireId id{.owner = id_owner::Zone{100}, .seq = ++seq};
+        stage.frame(s::Special{.shooter = c.shooter, .special_type = "mine1", .fire_id = id, .x = 30});
+        stage.frames();
+        std::string mine;
+        for (const std::string& name : stage.host.children("/root/World/Projectiles")) {
+            const std::string path = "/root/World/Projectiles/" + name;
+            if (stage.host.node(path)->cls->name == "OvMineEffect" &&
+                stage.host.get(path, "fire_id").as_int() == static_cast<std::int64_t>(pack_id(id)))
+                mine = path;
+        }
+        ASSERT_FALSE(mine.empty());
+        EXPECT_EQ(stage.host.get(mine, "team").as_int(), c.team);
+        EXPECT_EQ(stage.host.get(mine, "local_team").as_int(), 1);
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // The server freezes or disables a pilot's or a computer pilot's ship for so many seconds: the timer is set, not
 // added to, and a reference to anything that is not a ship, or an effect of no known kind, changes nothing.
 TEST(MirrorFrames, AStatusEffectSetsTheShipsTimer) {
