@@ -100,6 +100,8 @@ TEST(NewsPanel, IsAThinRoundedFrameThatThePointerPassesThrough) {
     EXPECT_EQ(stage.get(icon, "custom_minimum_size").as_vector2(), (h::Vector2{48, 48}));
     EXPECT_EQ(stage.get(icon, "expand_mode").inum(), 1);   // ignore its size
     EXPECT_EQ(stage.get(icon, "stretch_mode").inum(), 5);  // keep its aspect, centred
+    // The text at 16 points.
+    EXPECT_EQ(stage.get(row->node->children[1], "theme_override_font_sizes/font_size").inum(), 16);
     // Rows 8 apart, and the text 10 right of the icon.
     EXPECT_EQ(stage.get(stage.panel->node->children.at(0), "theme_override_constants/separation").inum(), 8);
     EXPECT_EQ(stage.get(row, "theme_override_constants/separation").inum(), 10);
