@@ -25,6 +25,7 @@ TEST(SseParser, EventsSurviveEveryPieceBoundary) {
         {"LF lines", "event: A\ndata: one\n\n", {{"A", "one"}}},
         {"CRLF lines", "event: A\r\ndata: one\r\n\r\nevent: B\r\ndata: two\r\n\r\n", {{"A", "one"}, {"B", "two"}}},
         {"CR lines", "event: A\rdata: one\r\r", {{"A", "one"}}},
+        {"a CRLF then an LF", "event: A\r\ndata: one\r\n\n", {{"A", "one"}}},
         {"comments and unknown fields", ": keep-alive\nid: 7\nretry: 10\nevent: A\n:x\ndata: one\n\n", {{"A", "one"}}},
         {"multi-line data", "event: A\ndata: {\"a\":\ndata:1}\n\n", {{"A", "{\"a\":\n1}"}}},
         {"no name", "data: x\n\n", {{"message", "x"}}},
