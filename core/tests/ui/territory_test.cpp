@@ -53,7 +53,7 @@ TEST(Territory, NoTeamLeavesItsAreaClearAndAnUncolouredTeamIsYellow) {
     EXPECT_EQ(p.at(0, 0), (Pixel{255, 255, 0, 20}));
     EXPECT_EQ(paint(14000.0F, {}).at(5, 5), kClear);
     // A row's last pixel, tinted, leaves the first of the next row, nearest a station of no team, clear.
-    const Picture edges = paint(14000.0F, {{1, {1000.0F, 7000.0F}, 0}, {2, {13000.0F, 7000.0F}, 1}});
+    const Picture edges = paint(14000.0F, {{2, {13000.0F, 7000.0F}, 1}, {1, {1000.0F, 7000.0F}, 0}});
     for (int r : {0, 35, 69}) {
         EXPECT_EQ(edges.at(69, r), kRed) << r;
         EXPECT_EQ(edges.at(0, r), kClear) << r;
