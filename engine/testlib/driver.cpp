@@ -81,6 +81,7 @@ void Driver::process(double) {
     ++frame_;
     if (scenario == "callbacks") callbacks(frame_);
     if (scenario == "handles" && frame_ == 2) handles_end();
+    if (scenario == "warnings" && frame_ == 9) engine::warn("after the burst");
     if (frame_ == 10) get_tree().quit(0);
 }
 
@@ -313,7 +314,8 @@ void Driver::shutdown_work() {
 }
 
 // A burst of eight warnings from one place on this thread, in the core and on another thread; then a warning, an
-// error and a failure from that other thread, where only standard error can take them.
+// error and a failure from that other thread, where only standard error can take them. At the ninth frame, one
+// warning from another place.
 void Driver::warnings() {
     for (int i = 0; i < 8; ++i) engine::warn(fmt::format("main burst {}", i));
     for (int i = 0; i < 8; ++i) ov::warn_line(fmt::format("core burst {}", i));

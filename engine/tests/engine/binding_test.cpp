@@ -47,12 +47,12 @@ struct Played {
     }
 };
 
-// Plays one driver scenario to its end.
-Played play(const std::string& name) {
+// Plays one driver scenario to its end, its frames `delta` seconds apart.
+Played play(const std::string& name, double delta = 1.0 / 60) {
     ov::host::Host host(options("res://" + name + ".tscn"));
     Played out;
     out.started = host.started();
-    if (out.started) host.run_until_quit(1.0 / 60, 30);
+    if (out.started) host.run_until_quit(delta, 30);
     out.exit_code = host.exit_code();
     out.errors_at_exit = host.shutdown();
     out.prints = host.prints();
@@ -268,6 +268,17 @@ TEST(Binding, WarningsErrorsAndFailuresOfOtherThreadsGoToStandardError) {
     EXPECT_THAT(err, HasSubstr("ERROR: worker error (in "));
     EXPECT_THAT(err, HasSubstr("ERROR: Driver.worker: worker failure\n"));
     EXPECT_THAT(run.warnings, Not(Contains(HasSubstr("worker")))) << run.log();
+}
+
+// The count of a burst that has stopped is written, once its second has passed, before the next warning from any
+// place: no frame's work of the game's need come in between.
+TEST(Binding, TheNextWarningWritesTheCountOfABurstWhoseSecondHasPassed) {
+    const Played run = play("warnings", 0.25);  // the ninth frame at 2.25 s
+    ASSERT_TRUE(run.started);
+    const auto after = std::find(run.warnings.begin(), run.warnings.end(), "after the burst");
+    ASSERT_NE(after, run.warnings.end()) << run.log();
+    ASSERT_NE(after, run.warnings.begin()) << run.log();
+    EXPECT_THAT(*(after - 1), testing::StartsWith("3 more like it suppressed (")) << run.log();
 }
 
 // A library that the engine could not unload (a thread of it still running, here a hold of the test's own) is entered
