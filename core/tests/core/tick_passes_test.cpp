@@ -833,6 +833,24 @@ TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
     EXPECT_EQ(w.cargo_drops.back().fire_id.seq, 1U);
 }
 
+// A ship whose pilot is unknown, or whose selected hangar slot holds no ship, has no hold to take a drop into.
+TEST(Cargo, OnTheServerAShipWithoutAHoldTakesNothing) {
+    for (const bool known : {false, true}) {
+        World w;
+        w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 1000, 1000));
+        if (known) {
+            w.players[100001] = Player{.id = 100001, .selected_slot = 1};
+            w.players[100001].hangar.push_back(ShipLoadout{.ship_def_id = "human_scout"});
+        }
+        w.cargo_drops.push_back(
+            CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "iron", .quantity = 1, .x = 1000, .y = 1000});
+        std::vector<WorldEvent> events;
+        pickup_cargo_drops(w, registry(), false, 0.016F, events);
+        EXPECT_TRUE(events.empty()) << known;
+        EXPECT_EQ(w.cargo_drops.size(), 1U) << known;
+    }
+}
+
 // A hold whose counts add up past the largest count is full, not nearly empty.
 TEST(Cargo, AHoldWhoseCountsOverflowTakesNothingMore) {
     World w;
