@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -109,6 +110,68 @@ TEST(ContentTables, EffectsMatchTheirKinds) {
     const auto& capacitor5 = registry().capacitor("capacitor5");
     EXPECT_EQ(registry().special("jump_drive").energy_cost.with_capacity(capacitor5.max_energy), 665.0F);
     EXPECT_EQ(registry().special("cloak1").energy_cost.with_capacity(capacitor5.max_energy), 150.0F);
+}
+
+// Every hull's price, motion, size, hold, tiers and slots, as the content lists them.
+TEST(ContentTables, EveryHullCarriesItsListedFigures) {
+    struct Row {
+        const char *id, *name;
+        std::uint64_t cost;
+        float acceleration, afterburner_speed, turn_speed_falloff, max_velocity, turn_rate, max_structure,
+            collider_radius;
+        std::uint16_t cargo_capacity;
+        // special slots; capacitor, generator, shield and gun tiers; missile capacity; guns, banks and turrets
+        std::array<int, 9> slots;
+    };
+    const Row rows[] = {
+        // clang-format off
+        {"human_scout", "Human Scout", 75000, 40.0F, 115.0F, 0.4F, 95.0F, 1.5707964F, 1000.0F, 11.6F, 40, {3, 2, 3, 2, 2, 6, 2, 1, 0}},
+        {"human_frigate", "Human Frigate", 250000, 40.0F, 110.0F, 0.4F, 90.0F, 1.5707964F, 1500.0F, 11.6F, 70, {3, 3, 4, 3, 5, 6, 3, 2, 0}},
+        {"human_freighter", "Human Freighter", 450000, 35.0F, 95.0F, 0.4F, 80.0F, 1.3089969F, 5000.0F, 10.4F, 250, {3, 5, 6, 4, 5, 12, 2, 1, 1}},
+        {"human_hornet", "Human Hornet", 1250000, 38.0F, 98.0F, 0.4F, 83.0F, 1.8325957F, 7500.0F, 12.4F, 50, {3, 5, 6, 5, 6, 6, 4, 2, 0}},
+        {"tuskan_scout", "Tuskan Scout", 70000, 50.0F, 105.0F, 0.4F, 95.0F, 1.4835298F, 1500.0F, 11.2F, 30, {3, 4, 4, 2, 2, 5, 2, 1, 0}},
+        {"tuskan_freighter", "Tuskan Freighter", 950000, 25.0F, 93.0F, 0.4F, 78.0F, 1.2217305F, 5000.0F, 13.6F, 400, {3, 5, 6, 4, 5, 10, 1, 1, 2}},
+        {"tuskan_interceptor", "Tuskan Interceptor", 600000, 38.0F, 103.0F, 0.3F, 85.0F, 1.4835298F, 3500.0F, 11.6F, 5, {3, 5, 5, 4, 6, 8, 4, 2, 0}},
+        {"tuskan_avenger", "Tuskan Avenger", 1955000, 33.0F, 88.0F, 0.4F, 75.0F, 1.2217305F, 21000.0F, 17.6F, 150, {3, 7, 6, 5, 7, 10, 2, 2, 2}},
+        {"feral_raider", "Feral Raider", 140000, 60.0F, 102.0F, 0.2F, 90.0F, 1.5707964F, 2500.0F, 10.4F, 30, {3, 4, 4, 2, 2, 3, 2, 2, 0}},
+        {"feral_freighter", "Feral Freighter", 2250000, 30.0F, 87.0F, 0.5F, 73.0F, 1.134464F, 6000.0F, 13.6F, 1000, {3, 5, 5, 4, 5, 10, 2, 1, 2}},
+        {"feral_marauder", "Feral Marauder", 1650000, 50.0F, 97.0F, 0.2F, 85.0F, 1.2217305F, 5500.0F, 12.4F, 70, {3, 5, 5, 4, 6, 6, 2, 2, 2}},
+        {"feral_assaulter", "Feral Assaulter", 2750000, 40.0F, 103.0F, 0.3F, 86.0F, 1.0471976F, 5500.0F, 15.2F, 200, {3, 5, 6, 4, 6, 10, 4, 2, 0}},
+        {"alkari_runner", "Alkari Runner", 795000, 60.0F, 130.0F, 0.4F, 115.0F, 1.3962634F, 2000.0F, 9.6F, 30, {3, 4, 3, 2, 5, 4, 1, 2, 1}},
+        {"alkari_hauler", "Alkari Hauler", 3595000, 30.0F, 87.0F, 0.6F, 65.0F, 0.7853982F, 12000.0F, 13.2F, 1500, {3, 6, 7, 5, 7, 4, 1, 2, 3}},
+        {"alkari_chaser", "Alkari Chaser", 2795000, 80.0F, 110.0F, 0.3F, 100.0F, 1.3089969F, 7000.0F, 11.6F, 70, {3, 6, 6, 5, 6, 8, 3, 2, 1}},
+        {"alkari_death_wing", "Alkari Death Wing", 4595000, 30.0F, 87.0F, 0.4F, 75.0F, 1.0471976F, 10500.0F, 13.2F, 200, {3, 6, 7, 4, 7, 6, 3, 4, 0}},
+        {"large_freighter", "Large Freighter", 8000000, 20.0F, 88.0F, 0.5F, 85.0F, 0.87266463F, 30000.0F, 19.2F, 5000, {3, 7, 8, 5, 9, 30, 0, 1, 3}},
+        {"super_freighter", "Super Freighter", 52000000, 15.0F, 82.0F, 0.7F, 75.0F, 0.6981317F, 68000.0F, 32.0F, 14000, {3, 8, 9, 8, 9, 30, 0, 2, 4}},
+        {"armed_freighter", "Armed Freighter", 26000000, 25.0F, 88.0F, 0.5F, 80.0F, 0.87266463F, 43000.0F, 24.0F, 7000, {3, 7, 9, 5, 9, 30, 2, 2, 2}},
+        {"light_destroyer", "Light Destroyer", 19000000, 25.0F, 88.0F, 0.4F, 75.0F, 1.0471976F, 41000.0F, 20.8F, 2000, {3, 8, 9, 5, 10, 15, 2, 2, 2}},
+        {"missile_destroyer", "Missile Destroyer", 26000000, 25.0F, 85.0F, 0.3F, 73.0F, 1.2217305F, 38000.0F, 20.8F, 1500, {3, 8, 9, 7, 9, 50, 0, 4, 2}},
+        {"bird_of_prey", "Bird of Prey", 63000000, 15.0F, 110.0F, 0.5F, 70.0F, 1.134464F, 45000.0F, 22.0F, 100, {3, 8, 9, 7, 9, 15, 4, 4, 0}},
+        {"desolator", "Desolator", 145000000, 10.0F, 73.0F, 0.6F, 62.0F, 0.7853982F, 165000.0F, 25.2F, 5000, {3, 9, 10, 8, 10, 40, 2, 4, 4}},
+        {"carrier", "Carrier", 320000000, 8.0F, 65.0F, 0.7F, 58.0F, 0.61086524F, 250000.0F, 25.2F, 7500, {3, 9, 10, 8, 10, 40, 2, 4, 4}},
+        {"drone", "Drone", 0, 110.0F, 200.0F, 0.1F, 150.0F, 2.443462F, 100.0F, 8.0F, 1, {3, 0, 0, 0, 6, 0, 2, 1, 0}},
+        {"dev_ship", "Dev Ship", 100, 38.0F, 500.0F, 0.4F, 350.0F, 1.8325957F, 999999.0F, 12.4F, 100, {4, 9, 10, 8, 11, 50, 4, 2, 0}},
+        // clang-format on
+    };
+    ASSERT_EQ(ship_table().size(), std::size(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const ShipDef& h = registry().ship(row.id);
+        EXPECT_EQ(h.name, row.name);
+        EXPECT_EQ(h.cost, row.cost);
+        EXPECT_EQ(h.acceleration, row.acceleration);
+        EXPECT_EQ(h.afterburner_speed, row.afterburner_speed);
+        EXPECT_EQ(h.turn_speed_falloff, row.turn_speed_falloff);
+        EXPECT_EQ(h.max_velocity, row.max_velocity);
+        EXPECT_EQ(h.turn_rate, row.turn_rate);
+        EXPECT_EQ(h.max_structure, row.max_structure);
+        EXPECT_EQ(h.collider_radius, row.collider_radius);
+        EXPECT_EQ(h.cargo_capacity, row.cargo_capacity);
+        EXPECT_EQ(
+            (std::array<int, 9>{h.special_slots, h.max_capacitor_tier, h.max_generator_tier, h.max_shield_tier,
+                                h.max_gun_tier, h.missile_capacity, h.gun_slots, h.missile_banks, h.turret_slots}),
+            row.slots);
+    }
 }
 
 }  // namespace
