@@ -37,6 +37,10 @@ TEST(SseParser, EventsSurviveEveryPieceBoundary) {
          "\xEF\xBB\xBF"
          "event: A\ndata: one\n\n",
          {{"A", "one"}}},
+        {"a byte order mark on a later line is part of its field",
+         "data: one\n\n\xEF\xBB\xBF"
+         "data: two\n\n",
+         {{"message", "one"}}},
         {"unfinished event held back", "event: A\ndata: one\n\nevent: B\ndata: two\n", {{"A", "one"}}},
     };
     for (const auto& c : cases) {
