@@ -833,6 +833,39 @@ TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
     EXPECT_EQ(w.cargo_drops.back().fire_id.seq, 1U);
 }
 
+// A drop of a good already in the hold joins its stack.
+TEST(Cargo, OnTheServerADropOfAGoodHeldJoinsItsStack) {
+    World w;
+    w.ships.push_back(make_ship(100001, OwnerKind::Remote, 1, 1000, 1000));
+    w.players[100001] = Player{.id = 100001};
+    w.players[100001].hangar.push_back(
+        ShipLoadout{.ship_def_id = "human_scout", .cargo = {SlotData{.def_id = "iron", .quantity = 3}}});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "iron", .quantity = 2, .x = 1000, .y = 1000});
+    std::vector<WorldEvent> events;
+    pickup_cargo_drops(w, registry(), false, 0.016F, events);
+    EXPECT_EQ(events.size(), 1U);
+    const auto& cargo = w.players[100001].hangar[0]->cargo;
+    ASSERT_EQ(cargo.size(), 1U);
+    EXPECT_EQ(cargo[0].quantity, 5U);
+}
+
+// A drop lasts a minute on the server; the client's copy stays until the server says it has gone.
+TEST(Cargo, DropsRunOutAfterAMinuteOnTheServerAlone) {
+    for (const bool client : {false, true}) {
+        World w;
+        w.cargo_drops.push_back(
+            CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "iron", .quantity = 1, .age = 59.5F});
+        w.cargo_drops.push_back(
+            CargoDropRecord{.fire_id = FireId{.seq = 2}, .def_id = "iron", .quantity = 1, .age = 58});
+        std::vector<WorldEvent> events;
+        pickup_cargo_drops(w, registry(), client, 0.5F, events);
+        ASSERT_EQ(w.cargo_drops.size(), client ? 2U : 1U) << client;
+        EXPECT_EQ(w.cargo_drops.back().fire_id.seq, 2U) << client;
+        EXPECT_EQ(w.cargo_drops.back().age, client ? 58 : 58.5F) << client;
+    }
+}
+
 // A ship whose pilot is unknown, or whose selected hangar slot holds no ship, has no hold to take a drop into.
 TEST(Cargo, OnTheServerAShipWithoutAHoldTakesNothing) {
     for (const bool known : {false, true}) {
