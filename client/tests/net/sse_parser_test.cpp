@@ -30,6 +30,7 @@ TEST(SseParser, EventsSurviveEveryPieceBoundary) {
         {"multi-line data", "event: A\ndata: {\"a\":\ndata:1}\n\n", {{"A", "{\"a\":\n1}"}}},
         {"no name", "data: x\n\n", {{"message", "x"}}},
         {"no data dispatches nothing", "event: A\n\nevent: B\ndata: b\n\n", {{"B", "b"}}},
+        {"a name without data is forgotten", "event: A\n\ndata: b\n\n", {{"message", "b"}}},
         {"empty data line", "event: A\ndata\n\n", {{"A", ""}}},
         {"value without its space", "event:A\ndata:one\n\n", {{"A", "one"}}},
         {"only one space stripped", "event: A\ndata:  two\n\n", {{"A", " two"}}},
