@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace ov {
 namespace {
@@ -171,6 +172,52 @@ TEST(ContentTables, EveryHullCarriesItsListedFigures) {
             (std::array<int, 9>{h.special_slots, h.max_capacitor_tier, h.max_generator_tier, h.max_shield_tier,
                                 h.max_gun_tier, h.missile_capacity, h.gun_slots, h.missile_banks, h.turret_slots}),
             row.slots);
+    }
+}
+
+// Where every hull's guns, turrets and missile launchers sit, in the order the slots use them.
+TEST(ContentTables, EveryHullHasItsListedMounts) {
+    struct Row {
+        const char* id;
+        std::vector<Mount> guns, turrets, missiles;
+    };
+    const Row rows[] = {
+        // clang-format off
+        {"human_scout", {{-9, -11}, {9, -11}}, {}, {{0, -19}}},
+        {"human_frigate", {{-7, -15}, {0, -18}, {7, -15}}, {}, {{-4, -16}, {4, -16}}},
+        {"human_freighter", {{-8, -14}, {8, -14}}, {{-2, 0}}, {{-4, -16}, {3, -16}}},
+        {"human_hornet", {{-10, -16}, {-6, -18}, {6, -18}, {10, -16}}, {}, {{-3, -18}, {3, -18}}},
+        {"tuskan_scout", {{-4, -14}, {4, -14}}, {}, {{0, -15}}},
+        {"tuskan_freighter", {{0, -16}}, {{0, -6}, {0, 7}}, {{0, -16}}},
+        {"tuskan_interceptor", {{-8, -15}, {-5, -17}, {8, -15}, {5, -17}}, {}, {{-4, -17}, {4, -17}}},
+        {"tuskan_avenger", {{-5, -22}, {5, -22}}, {{2, -10}, {2, 10}}, {{-9, -21}, {8, -21}}},
+        {"feral_raider", {{-8, -12}, {8, -12}}, {}, {{-2, -16}, {2, -16}}},
+        {"feral_freighter", {{-6, -15}, {6, -16}}, {{-5, -9}, {-5, 9}}, {{0, -17}}},
+        {"feral_marauder", {{-9, -15}, {9, -15}}, {{-3, -6}, {-3, 6}}, {{-2, -20}, {2, -20}}},
+        {"feral_assaulter", {{-11, -14}, {-7, -22}, {7, -22}, {11, -14}}, {}, {{-2, -22}, {2, -22}}},
+        {"alkari_runner", {{0, -16}}, {{2, 0}}, {{-6, -16}, {6, -16}}},
+        {"alkari_hauler", {{0, -20}}, {{5, -11}, {14, 0}, {5, 11}}, {{-5, -20}, {5, -20}}},
+        {"alkari_chaser", {{-6, -18}, {-0.0, -18}, {6, -18}}, {{-7, 0}}, {{-3, -18}, {3, -18}}},
+        {"alkari_death_wing", {{-8, -20}, {0, -23}, {8, -21}}, {}, {{-11, -21}, {-5, -19}, {6, -19}, {12, -22}}},
+        {"large_freighter", {}, {{-13, -3}, {-13, 3}, {12, 0}}, {{0, -29}}},
+        {"super_freighter", {}, {{-18, -7}, {26, -6}, {26, 6}, {-18, 7}}, {{-7, -37}, {6, -38}}},
+        {"armed_freighter", {{-12, -32}, {12, -32}}, {{-11, 0}, {4, 0}}, {{-6, -32}, {6, -32}}},
+        {"light_destroyer", {{-12, -27}, {12, -27}}, {{3, 0}, {-8, 0}}, {{-6, -30}, {6, -30}}},
+        {"missile_destroyer", {}, {{-9, 0}, {3, 0}}, {{-17, -20}, {-12, -20}, {12, -20}, {17, -20}}},
+        {"bird_of_prey", {{-14, -17}, {-9, -25}, {9, -25}, {14, -17}}, {}, {{-14, -14}, {-9, -22}, {9, -22}, {14, -14}}},
+        {"desolator", {{-10, -30}, {10, -30}}, {{-13, -18}, {9, -17}, {-13, 18}, {9, 17}}, {{-7, -32}, {-3, -32}, {2, -32}, {6, -32}}},
+        {"carrier", {{-20, -30}, {20, -30}}, {{-11, -18}, {11, -18}, {-11, 18}, {11, 18}}, {{-11, -33}, {-4, -33}, {4, -33}, {11, -33}}},
+        {"drone", {{-1, -9}, {1, -9}}, {}, {{0, 0}}},
+        {"dev_ship", {{-10, -16}, {-6, -18}, {6, -18}, {10, -16}}, {}, {{-3, -18}, {3, -18}}},
+        // clang-format on
+    };
+    ASSERT_EQ(ship_table().size(), std::size(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const ShipDef& h = registry().ship(row.id);
+        EXPECT_EQ(h.gun_mounts, row.guns);
+        EXPECT_EQ(h.turret_mounts, row.turrets);
+        EXPECT_EQ(h.missile_mounts, row.missiles);
     }
 }
 
