@@ -82,6 +82,7 @@ void Driver::process(double) {
     if (scenario == "callbacks") callbacks(frame_);
     if (scenario == "handles" && frame_ == 2) handles_end();
     if (scenario == "warnings" && frame_ == 9) engine::warn("after the burst");
+    if (scenario == "core counts") return core_counts(frame_);
     if (frame_ == 10) get_tree().quit(0);
 }
 
@@ -325,6 +326,20 @@ void Driver::warnings() {
         engine::report_failure("Driver.worker", "worker failure");
     }).join();
     print("warnings done");
+}
+
+// A burst of eight of the core's warnings, then frames a tenth of a second apart in real time, each ending as the
+// game's frames do, until more than a second has passed: then a line from another thread, and the end.
+void Driver::core_counts(std::int64_t frame) {
+    if (frame == 1) {
+        began_ = std::chrono::steady_clock::now();
+        for (int i = 0; i < 8; ++i) ov::warn_line(fmt::format("core count burst {}", i));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine::write_suppressed_warnings();
+    if (std::chrono::steady_clock::now() - began_ < std::chrono::milliseconds(1200)) return;
+    std::thread([] { engine::warn("a second later"); }).join();
+    get_tree().quit(0);
 }
 
 }  // namespace ov::testlib

@@ -2,6 +2,7 @@
 // Drives one scenario against the Subject beside it, through the engine as a script would: calls by name (checked
 // variants) and pointer calls (plain values, as typed scripts make them). It prints what it sees, one line each,
 // for the tests to compare.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,10 @@ private:
     void draws();
     void shutdown_work();
     void warnings();
+    void core_counts(std::int64_t frame);
     void callbacks(std::int64_t frame);
     std::int64_t frame_ = 0;
+    std::chrono::steady_clock::time_point began_;
     engine::Handle<engine::Node> doomed_;
     engine::Handle<Subject> doomed_subject_;
 };

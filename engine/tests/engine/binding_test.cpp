@@ -281,6 +281,19 @@ TEST(Binding, TheNextWarningWritesTheCountOfABurstWhoseSecondHasPassed) {
     EXPECT_THAT(*(after - 1), testing::StartsWith("3 more like it suppressed (")) << run.log();
 }
 
+// The core's counts too: the frame's end writes the count of a burst of the core's once its second has passed, long
+// before the session's end would.
+TEST(Binding, TheFramesEndWritesTheCountOfABurstOfTheCoresOnceItsSecondHasPassed) {
+    ::testing::internal::CaptureStderr();
+    const Played run = play("core_counts");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.started);
+    const std::size_t count = err.find("WARN: 3 more like it suppressed (");
+    const std::size_t later = err.find("WARNING: a second later");
+    ASSERT_NE(later, std::string::npos) << err;
+    EXPECT_LT(count, later) << err;
+}
+
 // A library that the engine could not unload (a thread of it still running, here a hold of the test's own) is entered
 // again by the next session, which starts with no warning held back by the one before: a burst from one place writes
 // its first five lines each time, on the engine's thread, on another and in the core.
