@@ -810,6 +810,12 @@ TEST(Cargo, ComputerShipsReachFartherAndTiesGoToTheEarlierShip) {
     pickup_cargo_drops(w, registry(), true, 0.016F, events);
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(std::get<event::CargoPickedUp>(events[0]).picker_id, 100001U);
+
+    w.ships[0].x = 3000;  // out of reach: the later ship alone collects
+    events.clear();
+    pickup_cargo_drops(w, registry(), true, 0.016F, events);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(std::get<event::CargoPickedUp>(events[0]).picker_id, 100002U);
 }
 
 TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
