@@ -95,6 +95,24 @@ TEST(MirrorFrames, AShotAndTheServersHitOnAComputerPilotsShip) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// Another pilot's missile, locked on the computer pilot's ship, flies as a missile.
+TEST(MirrorFrames, AnotherPilotsMissileFliesAsAMissile) {
+    Stage stage;
+    stage.connect();
+    stage.frame(pirate(7));
+    stage.frame(s::MissileFired{.shooter = entity::Player{200'000},
+                                .x = 100,
+                                .y = 100,
+                                .velocity = 300,
+                                .missile_type = "torp1",
+                                .fire_id = shot_id(200'000, 2),
+                                .target_id = entity::Ai{7}});
+    stage.frames();
+    EXPECT_EQ(count(stage, "Projectiles", "OvMissileProjectile"), 1U);
+    EXPECT_TRUE(stage.warnings().empty()) << ::testing::PrintToString(stage.warnings());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     Stage stage;
     stage.connect();
