@@ -253,6 +253,11 @@ TEST(Mirror, AMissileNodeTurnsWithItsMissileFrameByFrame) {
         m.host.step();
         EXPECT_NEAR(rotation(), heading, 1e-6);
     }
+    EXPECT_FALSE(m.call("last_missile_has_target", {}).as_bool()) << "fired at nothing";
+    EXPECT_EQ(m.call("last_missile_target_encoding", {}).as_int(), -1);
+    m.call("set_local_player", {std::int64_t{200'000}});
+    EXPECT_EQ(m.call("local_player_missile_count", {}).as_int(), 1);
+    EXPECT_FALSE(m.call("last_local_player_missile_has_target", {}).as_bool());
     EXPECT_EQ(m.host.errors(), 0);
 }
 
@@ -276,10 +281,13 @@ TEST(Mirror, AWreckAnnouncedTwiceHasOneRecordAndOneNode) {
     Mirror m;
     ASSERT_TRUE(m.host.started());
     for (double x : {10.0, 30.0})
-        m.call("spawn_debris", {std::int64_t{40}, std::int64_t{7}, std::int64_t{1}, "human_scout", x, 0.0, 0.0});
+        m.call("spawn_debris", {std::int64_t{40}, std::int64_t{7}, std::int64_t{1}, "human_scout", x, -8.0, 0.0});
     m.host.step();
     EXPECT_EQ(m.call("debris_count", {}).as_int(), 1);
     EXPECT_EQ(m.call("debris_x_at", {std::int64_t{0}}).num(), 30.0);
+    EXPECT_EQ(m.call("debris_y_at", {std::int64_t{0}}).num(), -8.0);
+    EXPECT_EQ(m.call("debris_x_at", {std::int64_t{1}}).num(), 0.0) << "past the last wreck";
+    EXPECT_EQ(m.call("debris_y_at", {std::int64_t{1}}).num(), 0.0);
     EXPECT_EQ(m.count("", "OvDebris"), 1U) << "the earlier node is freed, not left in the tree";
     EXPECT_EQ(m.host.errors(), 0);
 }
