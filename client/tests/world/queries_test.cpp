@@ -373,6 +373,73 @@ TEST(Stations, MessagesFindStationsBySequenceAndTellTheirNodes) {
     EXPECT_EQ(zone.finish(), 0);
 }
 
+// A station's node takes the zone's team and the local pilot, shows the shield and structure a confirmed hit leaves,
+// blows up with its shield down when the station falls, and a capture brings back its own scene, recoloured for the
+// new team at the next step.
+TEST(Stations, AStationsNodeFollowsItsHitsItsFallAndItsCapture) {
+    const StationId id{.owner = id_owner::Zone{100}, .seq = 3};
+    Zone zone;
+    zone.frame(s::LoginOk{.player_id = 5});
+    zone.frame(s::ZoneData{.zone_id = 100,
+                           .objects = {{.id = id,
+                                        .name = "Home",
+                                        .object_type = zone_object_type::Starbase{},
+                                        .x = 10,
+                                        .y = 10,
+                                        .level = 1,
+                                        .team = 1}}});
+    zone.frames();
+    ASSERT_EQ(zone.objects("OvStationVisual").size(), 1U);
+    h::Object* node = zone.objects("OvStationVisual")[0];
+    const std::string path = zone.host.path_of(node);
+    EXPECT_EQ(zone.prop(node, "team").as_int(), 1) << "before any snapshot";
+    EXPECT_EQ(zone.prop(node, "local_player_id").as_int(), 5);
+    World world;
+    world.stations.push_back(
+        Station{.id = id, .def_id = "starbase", .team = 1, .x = 10, .y = 10, .structure_hp = 5000.0F});
+    zone.frame(s::WorldSnapshot{.world_data = encode_world_snapshot(world)});
+    zone.frames();
+    // The scenes the node holds, by file.
+    const auto scenes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& child : zone.host.children(path)) {
+            const std::string file = zone.host.node(path + "/" + child)->node->scene_file_path;
+            if (!file.empty()) out.push_back(file);
+        }
+        return out;
+    };
+    const std::string own = "res://scenes/stations/generic_base1.tscn";
+    const std::string blast = "res://scenes/vfx/station_explosion.tscn";
+    EXPECT_EQ(scenes(), std::vector<std::string>{own});
+
+    zone.frame(s::GunHit{
+        .shooter = entity::Player{200'000},
+        .fire_id = {.owner = id_owner::Player{200'000}, .seq = 1},
+        .target = {.target = entity::Station{id}, .hit_shield = true, .shield_hp = 123, .structure_hp = 4000}});
+    zone.frames();
+    EXPECT_EQ(zone.prop(node, "shield_hp").num(), 123.0);
+    EXPECT_EQ(zone.prop(node, "structure_hp").num(), 4000.0);
+
+    zone.frame(s::StationDestroyed{.station_id = id, .name = "Home", .destroyer_team = 2, .old_team = 1});
+    zone.frames();
+    const auto fallen = scenes();
+    EXPECT_TRUE(std::find(fallen.begin(), fallen.end(), blast) != fallen.end()) << ::testing::PrintToString(fallen);
+    EXPECT_EQ(zone.prop(node, "shield_hp").num(), 0.0);
+
+    zone.frame(
+        s::StationCaptured{.station_id = id, .name = "Home", .new_team = 2, .shield_hp = 7, .structure_hp = 5000});
+    zone.frames();
+    EXPECT_FALSE(zone.prop(node, "is_destroyed").as_bool());
+    const auto taken = scenes();
+    EXPECT_TRUE(std::find(taken.begin(), taken.end(), own) != taken.end()) << ::testing::PrintToString(taken);
+    const std::string top = path + "/" + zone.host.children(path).back() + "/TopLabel";
+    ASSERT_TRUE(zone.host.has_node(top)) << zone.host.tree_text(path);
+    h::Object* settings = zone.host.get(top, "label_settings").object();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(zone.prop(settings, "font_color").as_color(), (h::Color{1.0F, 0.3F, 0.2F, 1.0F})) << "team 2's red";
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 // However the server says a station is down, its node turns to ruins and shows the wreck: the destruction itself,
 // a sync of the stations, or a snapshot of a zone whose station lies in ruins.
 TEST(Stations, EachWordOfTheServerThatAStationIsDownTurnsItsNodeToRuins) {
