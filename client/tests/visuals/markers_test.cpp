@@ -89,6 +89,8 @@ TEST(SquadBase, ShowsTheArtOfItsLevelClampedAndReloadsOnlyOnAChange) {
     report(1);
     EXPECT_EQ(stage.kids(base)[0], first) << "the same level reloads nothing";
     EXPECT_EQ(stage.get(base, "missile_ammo").as_int(), 8);
+    EXPECT_EQ(stage.get(base, "structure_hp").num(), 900.0);
+    EXPECT_EQ(stage.get(base, "shield_level").as_int(), 2);
     report(7);
     EXPECT_EQ(stage.get(base, "base_level").as_int(), 7);
     EXPECT_EQ(art(), "res://scenes/stations/squad_base3.tscn");
