@@ -425,6 +425,7 @@ TEST(Stations, AStationsNodeFollowsItsHitsItsFallAndItsCapture) {
     const auto fallen = scenes();
     EXPECT_TRUE(std::find(fallen.begin(), fallen.end(), blast) != fallen.end()) << ::testing::PrintToString(fallen);
     EXPECT_EQ(zone.prop(node, "shield_hp").num(), 0.0);
+    EXPECT_EQ(zone.world("station_shield_hp_at", {std::int64_t{0}}).num(), 0.0) << "the record's shield is down too";
 
     zone.frame(
         s::StationCaptured{.station_id = id, .name = "Home", .new_team = 2, .shield_hp = 7, .structure_hp = 5000});
@@ -437,6 +438,25 @@ TEST(Stations, AStationsNodeFollowsItsHitsItsFallAndItsCapture) {
     h::Object* settings = zone.host.get(top, "label_settings").object();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(zone.prop(settings, "font_color").as_color(), (h::Color{1.0F, 0.3F, 0.2F, 1.0F})) << "team 2's red";
+
+    // The periodic sync finds it down, then up again in a third team's hands: the node follows it, scene and colour.
+    zone.frame(s::StationSync{.stations = {{.station_id = id, .team = 2, .destroyed = true}}});
+    zone.frames();
+    ASSERT_TRUE(zone.prop(node, "is_destroyed").as_bool());
+    zone.frame(s::StationSync{
+        .stations = {{.station_id = id, .team = 3, .shield_hp = 50, .structure_hp = 2500, .destroyed = false}}});
+    zone.frames();
+    EXPECT_FALSE(zone.prop(node, "is_destroyed").as_bool());
+    EXPECT_EQ(zone.prop(node, "team").as_int(), 3);
+    EXPECT_EQ(zone.prop(node, "shield_hp").num(), 50.0);
+    EXPECT_EQ(zone.prop(node, "structure_hp").num(), 2500.0);
+    const auto back = scenes();
+    EXPECT_TRUE(std::find(back.begin(), back.end(), own) != back.end()) << ::testing::PrintToString(back);
+    const std::string label = path + "/" + zone.host.children(path).back() + "/TopLabel";
+    ASSERT_TRUE(zone.host.has_node(label)) << zone.host.tree_text(path);
+    EXPECT_EQ(zone.prop(zone.host.get(label, "label_settings").object(), "font_color").as_color(),
+              (h::Color{0.25F, 0.8F, 0.35F, 1.0F}))
+        << "team 3's green";
     EXPECT_EQ(zone.finish(), 0);
 }
 
