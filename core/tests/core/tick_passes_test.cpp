@@ -816,6 +816,13 @@ TEST(Cargo, ComputerShipsReachFartherAndTiesGoToTheEarlierShip) {
     pickup_cargo_drops(w, registry(), true, 0.016F, events);
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(std::get<event::CargoPickedUp>(events[0]).picker_id, 100002U);
+
+    w.ships[0].x = 960;  // both in reach: the nearer, later ship collects
+    w.ships[1].x = 1020;
+    events.clear();
+    pickup_cargo_drops(w, registry(), true, 0.016F, events);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(std::get<event::CargoPickedUp>(events[0]).picker_id, 100002U);
 }
 
 TEST(Cargo, OnTheServerADropThatDoesNotFitGoesBackToTheEnd) {
