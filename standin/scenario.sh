@@ -21,6 +21,7 @@
 # engine. A run passes on its "TEST_PASS:" line, exit code 0 and no engine error; otherwise its logs are shown.
 #   OV_BUILD_DIR  where ov-host and ov-loopback were built (build/release)
 #   OV_SCENARIO_TIMEOUT  seconds before a hung engine is stopped (240)
+#   OV_SCENARIO_LATENCY  seconds each zone frame takes to reach a scenario's client (0.05; "hostile" has none)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${OV_BUILD_DIR:-$here/build/release}
@@ -136,7 +137,9 @@ import_project() {
 play() {
   local id=$1 dir
   dir=$(mktemp -d "${TMPDIR:-/tmp}/ov-scenario-$id.XXXXXX")
-  local extra=() about=""
+  # A scenario's zone is a few frames away, as over a network, so that no wait of a scenario passes only because
+  # every answer came within the frame that asked for it.
+  local extra=(--latency "${OV_SCENARIO_LATENCY:-0.05}") about=""
   if [ "$id" = hostile ]; then
     extra=(--hostile "${OV_HOSTILE_SEED:-1}" --hostile-seconds "${OV_HOSTILE_SECONDS:-5}")
     about=" (seed ${OV_HOSTILE_SEED:-1}, ${OV_HOSTILE_SECONDS:-5} s of hostile messages)"

@@ -5,6 +5,7 @@
 //     ov-loopback --port 7000           account service on 7000, zone server on 7001
 //     ov-loopback --port 7000 --zone-port 7100
 //     ov-loopback --port 0 --spinup 0.05   warp gates spin up in 50 ms instead of 3 s
+//     ov-loopback --port 0 --latency 0.05  each zone frame reaches the client 50 ms after it is sent
 //     ov-loopback --port 0 --hostile 7 --hostile-seconds 60
 //                                       a hostile zone server, seed 7, for 60 s after the first valid login
 //     ov-loopback --port 0 --accounts FILE [--reset-accounts]
@@ -42,7 +43,8 @@ bool parse_long_seconds(std::string_view text, float& out) {
 
 int usage() {
     std::fputs(
-        "usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS] [--hostile SEED [--hostile-seconds S]]"
+        "usage: ov-loopback --port N [--zone-port M] [--spinup SECONDS] [--latency SECONDS] [--hostile SEED "
+        "[--hostile-seconds S]]"
         " [--accounts FILE [--reset-accounts]]   (N = 0 picks free ports)\n",
         stderr);
     return 2;
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--spinup" && i + 1 < argc) {
             if (!parse_seconds(argv[++i], options.spinup_seconds)) return usage();
+        } else if (arg == "--latency" && i + 1 < argc) {
+            if (!parse_seconds(argv[++i], options.latency_seconds)) return usage();
         } else if (arg == "--hostile" && i + 1 < argc) {
             if (!options.hostile) options.hostile.emplace();
             if (!parse_seed(argv[++i], options.hostile->seed)) return usage();

@@ -94,17 +94,19 @@ public:
     std::deque<std::string> pending;
 };
 
-// One zone link: frames queue up here and a writer sends them in order; closing flushes them first.
+// One zone link: frames queue up here and a writer sends them in order, each once the link's latency has passed
+// since it was queued; closing flushes them first.
 class WsLink final : public Link, public std::enable_shared_from_this<WsLink> {
 public:
-    explicit WsLink(websocket::stream<beast::tcp_stream> ws) : ws(std::move(ws)), wake(this->ws.get_executor()) {
+    WsLink(websocket::stream<beast::tcp_stream> ws, std::chrono::steady_clock::duration latency)
+        : ws(std::move(ws)), wake(this->ws.get_executor()), latency(latency) {
         wake.expires_at(std::chrono::steady_clock::time_point::max());
     }
     void send(const ServerMsg& msg) override {
         if (closing) return;
         WireWriter w;
         encode_server_msg(msg, w);
-        pending.push_back(std::move(w).take());
+        pending.push_back({std::move(w).take(), std::chrono::steady_clock::now() + latency});
         wake.cancel();
     }
     void close() override {
@@ -116,7 +118,13 @@ public:
         auto self = shared_from_this();
         while (!ended) {
             while (!pending.empty()) {
-                std::vector<std::uint8_t> frame = std::move(pending.front());
+                if (pending.front().due > std::chrono::steady_clock::now()) {
+                    wake.expires_at(pending.front().due);
+                    boost::system::error_code ec;
+                    co_await wake.async_wait(asio::redirect_error(use_awaitable, ec));
+                    continue;
+                }
+                std::vector<std::uint8_t> frame = std::move(pending.front().bytes);
                 pending.pop_front();
                 boost::system::error_code ec;
                 co_await ws.async_write(asio::buffer(frame), asio::redirect_error(use_awaitable, ec));
@@ -132,13 +140,19 @@ public:
                 co_return;
             }
             boost::system::error_code ec;
+            wake.expires_at(std::chrono::steady_clock::time_point::max());
             co_await wake.async_wait(asio::redirect_error(use_awaitable, ec));
         }
     }
 
+    struct Frame {
+        std::vector<std::uint8_t> bytes;
+        std::chrono::steady_clock::time_point due;
+    };
     websocket::stream<beast::tcp_stream> ws;
     asio::steady_timer wake;
-    std::deque<std::vector<std::uint8_t>> pending;
+    std::chrono::steady_clock::duration latency;
+    std::deque<Frame> pending;
     bool closing = false;
     bool ended = false;
 };
@@ -429,7 +443,9 @@ void Service::accept_zones() {
                     co_await http::async_write(stream, res, use_awaitable);
                     co_return;
                 }
-                auto link = std::make_shared<WsLink>(websocket::stream<beast::tcp_stream>(std::move(stream)));
+                auto link = std::make_shared<WsLink>(websocket::stream<beast::tcp_stream>(std::move(stream)),
+                                                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<float>(options_.latency_seconds)));
                 auto& ws = link->ws;
                 ws.binary(true);
                 // A zone server writes each message as one frame, however long; left on, the stream would split

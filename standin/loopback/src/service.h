@@ -27,6 +27,8 @@ struct ServiceOptions {
     std::uint16_t account_port = 0;  // 0 picks a free port
     std::uint16_t zone_port = 0;
     float spinup_seconds = kSpinupSeconds;  // how long a warp gate spins up; tests of many warps shorten it
+    // How long each zone frame takes to reach the client, as over a network: frames keep their order.
+    float latency_seconds = 0.0F;
     // A hostile zone server for a while after each valid login, then a normal one; none: always normal.
     std::optional<HostileOptions> hostile;
     // The file that keeps the accounts from one run to the next; none: they live in memory and end with the service.

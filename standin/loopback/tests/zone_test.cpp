@@ -73,6 +73,21 @@ TEST(ZoneEntry, SendsTheEntrySequenceInOrder) {
     EXPECT_EQ(std::get<TrackerDocked>(seen.back()).player_id, id);
 }
 
+// A zone some way off over the network: each frame reaches the client no sooner than the latency after it was sent,
+// and the frames keep their order.
+TEST(ZoneEntry, AZoneWithALatencyHoldsEachFrameThatLongInOrder) {
+    Running service(ServiceOptions{.latency_seconds = 0.25F});
+    const Pilot p = sign_up(service.account_port(), "ann");
+    const std::string token = zone_token(service.account_port(), p, 200);
+    const auto asked = std::chrono::steady_clock::now();
+    ZoneClient link(service.zone_port(), token);
+    const auto seen = link.until<TrackerDocked>();
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(250));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::holds_alternative<LoginOk>(seen.front()));
+    EXPECT_TRUE(std::holds_alternative<ZoneData>(seen.at(1)));
+}
+
 // The account reply gives a client its hulls and modules but neither the cargo nor the specials, which it otherwise
 // learns only as they change: a client that starts afresh must be told them on entry, or it shows an empty hold.
 TEST(ZoneEntry, TellsAPilotTheCargoAndSpecialsItsHangarHolds) {
