@@ -320,6 +320,15 @@ const std::map<std::string, Peek>& peeks() {
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.players.size()); }},
         {"flares",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.world.flares.size()); }},
+        // The world's record of its first projectile: where the tick tests it.
+        {"first_projectile_x",
+         [](const OvWorld& w) -> engine::Variant {
+             return w.world.projectiles.empty() ? 0.0 : static_cast<double>(w.world.projectiles[0].x);
+         }},
+        {"first_projectile_y",
+         [](const OvWorld& w) -> engine::Variant {
+             return w.world.projectiles.empty() ? 0.0 : static_cast<double>(w.world.projectiles[0].y);
+         }},
         {"trade_prices",
          [](const OvWorld& w) -> engine::Variant { return static_cast<std::int64_t>(w.zone.trade_prices.size()); }},
         {"module_types",

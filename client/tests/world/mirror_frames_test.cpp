@@ -95,7 +95,8 @@ TEST(MirrorFrames, AShotAndTheServersHitOnAComputerPilotsShip) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
-// Another pilot's missile, locked on the computer pilot's ship, flies as a missile.
+// Another pilot's missile, locked on the computer pilot's ship, flies as a missile, and stands where the server
+// later says it is.
 TEST(MirrorFrames, AnotherPilotsMissileFliesAsAMissile) {
     Stage stage;
     stage.connect();
@@ -108,7 +109,16 @@ TEST(MirrorFrames, AnotherPilotsMissileFliesAsAMissile) {
                                 .fire_id = shot_id(200'000, 2),
                                 .target_id = entity::Ai{7}});
     stage.frames();
-    EXPECT_EQ(count(stage, "Projectiles", "OvMissileProjectile"), 1U);
+    ASSERT_EQ(count(stage, "Projectiles", "OvMissileProjectile"), 1U);
+    // The world tests it where the server says it is now, at rest.
+    stage.frame(s::MissilePosition{.shooter = entity::Player{200'000},
+                                   .x = 400,
+                                   .y = 300,
+                                   .missile_type = "torp1",
+                                   .global_id = shot_id(200'000, 2)});
+    stage.frames();
+    EXPECT_EQ(stage.peek("first_projectile_x").num(), 400.0);
+    EXPECT_EQ(stage.peek("first_projectile_y").num(), 300.0);
     EXPECT_TRUE(stage.warnings().empty()) << ::testing::PrintToString(stage.warnings());
     EXPECT_EQ(stage.finish(), 0);
 }
