@@ -152,6 +152,22 @@ TEST(ShipWeapons, TurretsLeadTheSelectedTargetAlongItsHeading) {
     }
 }
 
+// A homing missile goes for the selected target. Targets are chosen by the low 32 bits of a ship's id, which two ships
+// may share: each one's choice of those bits names the other, never itself.
+TEST(ShipWeapons, AHomingMissileGoesForTheSelectedShipNeverItsShooter) {
+    constexpr std::uint64_t kTwin = (std::uint64_t{1} << 32) + 7;
+    World w;
+    w.ships.push_back(make_ship(7, OwnerKind::Remote, 2, 1500, 1000));
+    Ship s = make_ship(kTwin, OwnerKind::Remote, 1, 1000, 1000);
+    s.missiles = {MissileBank{.def_id = "seek1", .count = 2, .since_launch = 1e6F}};
+    s.target = 7;  // the low 32 bits of both ids
+    s.input.fire_missile = true;
+    w.ships.push_back(s);
+    const auto fired = events_of<event::MissileFired>(tick(w, registry(), client_context(), 0.016F).events);
+    ASSERT_EQ(fired.size(), 1U);
+    EXPECT_EQ(fired[0].target_id, std::optional<EntityRef>(entity::Player{7}));
+}
+
 TEST(ShipWeapons, BanksTakeTurnsAndEmptyOnesArePassedOver) {
     World w;
     Ship s = make_ship(100001, OwnerKind::Remote, 1, 1000, 1000);
@@ -855,9 +871,13 @@ TEST(Cargo, OnTheServerADropOfAGoodHeldJoinsItsStack) {
         ShipLoadout{.ship_def_id = "human_scout", .cargo = {SlotData{.def_id = "iron", .quantity = 3}}});
     w.cargo_drops.push_back(
         CargoDropRecord{.fire_id = FireId{.seq = 1}, .def_id = "iron", .quantity = 2, .x = 1000, .y = 1000});
+    w.cargo_drops.push_back(
+        CargoDropRecord{.fire_id = FireId{.seq = 2}, .def_id = "gold", .quantity = 1, .x = 4000, .y = 4000});
     std::vector<WorldEvent> events;
     pickup_cargo_drops(w, registry(), false, 0.016F, events);
     EXPECT_EQ(events.size(), 1U);
+    ASSERT_EQ(w.cargo_drops.size(), 1U);
+    EXPECT_EQ(w.cargo_drops[0].def_id, "gold") << "the drop out of reach stays";
     const auto& cargo = w.players[100001].hangar[0]->cargo;
     ASSERT_EQ(cargo.size(), 1U);
     EXPECT_EQ(cargo[0].quantity, 5U);
