@@ -90,6 +90,24 @@ TEST(StatusBar, ColourAndCaptionSetters) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// Each value written through the engine's property, as a scene or a script sets it, is kept and shown at once.
+TEST(StatusBar, EachPropertyWrittenIsShownAtOnce) {
+    Stage stage("res://scenes/ui/controls/status_bar.tscn");
+    ASSERT_TRUE(stage.host.started());
+    const auto fill = [&] { return stage.get(at(kFills[0]), "value").num(); };
+    stage.host.set(kBar, "current_value", h::Variant(25.0));
+    EXPECT_EQ(stage.text(at("Rows/Caption/Value")), "25");
+    EXPECT_EQ(fill(), 25.0);
+    stage.host.set(kBar, "max_value", h::Variant(50.0));
+    EXPECT_EQ(fill(), 50.0);
+    stage.host.set(kBar, "bar_style", h::Variant(std::int64_t{2}));
+    EXPECT_EQ(shown_panel(stage), 2);
+    stage.host.set(kBar, "is_na", h::Variant(true));
+    EXPECT_EQ(stage.text(at("Rows/Caption/Value")), "N/A");
+    EXPECT_EQ(fill(), 0.0);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(StatusBar, AStyleOutsideThirtyTwoBitsIsRefused) {
     Stage stage("res://scenes/ui/controls/status_bar.tscn");
     ASSERT_TRUE(stage.host.started());
