@@ -33,6 +33,9 @@ TEST(StatusBar, DefaultsShowAFullBarOfStyleZero) {
     EXPECT_EQ(stage.text(at("Rows/Caption/Value")), "100");
     EXPECT_EQ(shown_panel(stage), 0);
     for (const char* fill : kFills) EXPECT_EQ(stage.get(at(fill), "value").num(), 100.0);
+    // The captions in the bar's own colour, white, from the start.
+    for (const char* label : {"Rows/Caption/Field", "Rows/Caption/Value"})
+        EXPECT_EQ(stage.get(at(label), "theme_override_colors/font_color").as_color(), (h::Color{1, 1, 1, 1}));
     EXPECT_EQ(stage.finish(), 0);
 }
 
