@@ -123,6 +123,36 @@ TEST(MirrorFrames, AnotherPilotsMissileFliesAsAMissile) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A missile's hit flashes as a missile's impact; a shot's and a mine's as a gun's.
+TEST(MirrorFrames, EachKindOfHitFlashesItsOwnImpact) {
+    const HitTarget on_the_pirate{.target = entity::Ai{7}, .shield_hp = 10, .structure_hp = 55};
+    const FireId id = shot_id(200'000, 3);
+    const std::pair<ServerMsg, const char*> cases[] = {
+        {s::GunHit{.shooter = entity::Player{200'000}, .fire_id = id, .target = on_the_pirate},
+         "res://scenes/vfx/gun_impact.tscn"},
+        {s::MissileHit{.shooter = entity::Player{200'000}, .fire_id = id, .target = on_the_pirate},
+         "res://scenes/vfx/missile_impact.tscn"},
+        {s::MineHit{.shooter = entity::Player{200'000}, .fire_id = id, .target = on_the_pirate},
+         "res://scenes/vfx/gun_impact.tscn"},
+    };
+    for (const auto& [hit, scene] : cases) {
+        SCOPED_TRACE(scene);
+        Stage stage;
+        stage.connect();
+        stage.frame(pirate(7));
+        stage.frame(hit);
+        stage.frames();
+        std::vector<std::string> played;
+        for (const std::string& name : stage.host.children("/root/World/Projectiles")) {
+            h::Object* impact = stage.host.node("/root/World/Projectiles/" + name);
+            if (impact->cls->name != "OvImpactVfx") continue;
+            for (h::Object* child : impact->node->children) played.push_back(child->node->scene_file_path);
+        }
+        EXPECT_EQ(played, std::vector<std::string>{scene});
+        EXPECT_EQ(stage.finish(), 0);
+    }
+}
+
 TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     Stage stage;
     stage.connect();
@@ -349,6 +379,10 @@ TEST(MirrorFrames, ArmsWithStepsOfTheirOwn) {
     stage.frame(s::TrackerDocked{.player_id = 5});
     stage.frames();
     EXPECT_EQ(stage.peek("docked_station_id").as_int(), 77);
+    stage.host.call("/root/World", "dock_at", {std::int64_t{0}});  // the station whose packed id is 0
+    stage.frame(s::TrackerDocked{.player_id = 5});
+    stage.frames();
+    EXPECT_EQ(stage.peek("docked_station_id").as_int(), 0);
 
     stage.frame(s::TradePrices{
         .station_id = zone.stations[1].id,
