@@ -48,6 +48,18 @@ TEST(TargetInfo, StartsWithNoTargetAndShowsTheTargetTable) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// The icon turns with the target's heading, and shows a picture a script gives the panel.
+TEST(TargetInfo, TheIconTurnsWithTheHeadingAndShowsThePictureGiven) {
+    Stage stage("res://scenes/ui/controls/target_info.tscn");
+    ASSERT_TRUE(stage.host.started());
+    show_target(stage, "Raider", {3, 4}, {0, 0}, true, 99.9, 3, 1.0);
+    EXPECT_EQ(f32(stage.get(kIcon, "rotation")), (1.0F + 1.5707964F) + 0.7853982F);
+    h::Object* picture = h::instantiate_class(stage.rt(), "ImageTexture");
+    stage.host.set(kTarget, "target_icon", h::Variant(picture));
+    EXPECT_EQ(stage.get(kIcon, "texture").object(), picture);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(TargetInfo, TeamAndNumbersAsTheTableWritesThem) {
     Stage stage("res://scenes/ui/controls/target_info.tscn");
     ASSERT_TRUE(stage.host.started());
