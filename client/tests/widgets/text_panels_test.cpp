@@ -54,6 +54,12 @@ TEST(TargetInfo, TheIconTurnsWithTheHeadingAndShowsThePictureGiven) {
     ASSERT_TRUE(stage.host.started());
     show_target(stage, "Raider", {3, 4}, {0, 0}, true, 99.9, 3, 1.0);
     EXPECT_EQ(f32(stage.get(kIcon, "rotation")), (1.0F + 1.5707964F) + 0.7853982F);
+    // The icon the flight display names by its path, and the range from the own ship wherever that stands.
+    stage.call(kTarget, "set_info",
+               {std::string("Raider"), h::Vector2{3, 4}, h::Vector2{6, 8}, std::int64_t{250}, true, 99.9, 80.5,
+                std::int64_t{3}, std::string("res://resources/art/icons/human_scout.png"), 1.0});
+    EXPECT_NE(stage.get(kIcon, "texture").object(), nullptr);
+    EXPECT_NE(stage.text(kInfo).find("[color=yellow]5[/color]"), std::string::npos) << stage.text(kInfo);
     h::Object* picture = h::instantiate_class(stage.rt(), "ImageTexture");
     stage.host.set(kTarget, "target_icon", h::Variant(picture));
     EXPECT_EQ(stage.get(kIcon, "texture").object(), picture);
