@@ -221,5 +221,110 @@ TEST(ContentTables, EveryHullHasItsListedMounts) {
     }
 }
 
+// Every capacitor, generator and shield carries its listed name, price, figures and tier, in table order.
+TEST(ContentTables, EveryPowerModuleCarriesItsListedFigures) {
+    struct Capacitor {
+        const char *id, *name;
+        std::uint64_t cost;
+        float max_energy;
+        int tier;
+    };
+    const Capacitor capacitors[] = {
+        // clang-format off
+        {"capacitor1", "Capacitor I", 1500, 200.0F, 0},
+        {"capacitor2", "Capacitor II", 6000, 300.0F, 1},
+        {"capacitor3", "Capacitor III", 13000, 400.0F, 2},
+        {"capacitor4", "Capacitor IV", 21000, 500.0F, 3},
+        {"capacitor5", "Capacitor V", 83000, 700.0F, 4},
+        {"capacitor6", "Capacitor VI", 235000, 900.0F, 5},
+        {"capacitor7", "Capacitor VII", 385000, 1150.0F, 6},
+        {"capacitor8", "Capacitor VIII", 535000, 1425.0F, 7},
+        {"capacitor9", "Capacitor IX", 755000, 1750.0F, 8},
+        {"capacitor10", "Capacitor X", 1435000, 2150.0F, 9},
+        // clang-format on
+    };
+    const auto capacitor_defs = capacitor_table();
+    ASSERT_EQ(capacitor_defs.size(), std::size(capacitors));
+    for (std::size_t i = 0; i < std::size(capacitors); ++i) {
+        const CapacitorDef& d = capacitor_defs[i];
+        const Capacitor& row = capacitors[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(d.id, row.id);
+        EXPECT_EQ(d.name, row.name);
+        EXPECT_EQ(d.cost, row.cost);
+        EXPECT_EQ(d.max_energy, row.max_energy);
+        EXPECT_EQ(d.tier, row.tier);
+    }
+
+    struct Generator {
+        const char *id, *name;
+        std::uint64_t cost;
+        float recharge_rate;
+        int tier;
+    };
+    const Generator generators[] = {
+        // clang-format off
+        {"generator1", "Generator I", 1000, 100.0F, 0},
+        {"generator2", "Generator II", 11000, 150.0F, 1},
+        {"generator3", "Generator III", 22000, 200.0F, 2},
+        {"generator4", "Generator IV", 35000, 250.0F, 3},
+        {"generator5", "Generator V", 51000, 300.0F, 4},
+        {"generator6", "Generator VI", 159000, 425.0F, 5},
+        {"generator7", "Generator VII", 335500, 540.0F, 6},
+        {"generator8", "Generator VIII", 535500, 690.0F, 7},
+        {"generator9", "Generator IX", 735500, 810.0F, 8},
+        {"generator10", "Generator X", 935500, 970.0F, 9},
+        {"generator11", "Generator XI", 1250000, 1155.0F, 10},
+        // clang-format on
+    };
+    const auto generator_defs = generator_table();
+    ASSERT_EQ(generator_defs.size(), std::size(generators));
+    for (std::size_t i = 0; i < std::size(generators); ++i) {
+        const GeneratorDef& d = generator_defs[i];
+        const Generator& row = generators[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(d.id, row.id);
+        EXPECT_EQ(d.name, row.name);
+        EXPECT_EQ(d.cost, row.cost);
+        EXPECT_EQ(d.recharge_rate, row.recharge_rate);
+        EXPECT_EQ(d.tier, row.tier);
+    }
+
+    struct Shield {
+        const char *id, *name;
+        std::uint64_t cost;
+        float max_hp, regen_rate, regen_energy, upkeep_energy;
+        int tier;
+    };
+    const Shield shields[] = {
+        // clang-format off
+        {"shield1", "Shield I", 750, 1000.0F, 50.0F, 10.0F, 10.0F, 0},
+        {"shield2", "Shield II", 8000, 1500.0F, 75.0F, 20.0F, 50.0F, 1},
+        {"shield3", "Shield III", 25500, 2000.0F, 100.0F, 30.0F, 100.0F, 2},
+        {"shield4", "Shield IV", 68500, 2600.0F, 125.0F, 35.0F, 125.0F, 3},
+        {"shield5", "Shield V", 140995, 6700.0F, 195.0F, 50.0F, 200.0F, 4},
+        {"shield6", "Shield VI", 310000, 11000.0F, 275.0F, 75.0F, 300.0F, 5},
+        {"shield7", "Shield VII", 620465, 17000.0F, 345.0F, 150.0F, 400.0F, 6},
+        {"shield8", "Shield VIII", 1511548, 28000.0F, 425.0F, 230.0F, 500.0F, 7},
+        {"shield9", "Shield IX", 2811548, 41000.0F, 520.0F, 305.0F, 600.0F, 8},
+        // clang-format on
+    };
+    const auto shield_defs = shield_table();
+    ASSERT_EQ(shield_defs.size(), std::size(shields));
+    for (std::size_t i = 0; i < std::size(shields); ++i) {
+        const ShieldDef& d = shield_defs[i];
+        const Shield& row = shields[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(d.id, row.id);
+        EXPECT_EQ(d.name, row.name);
+        EXPECT_EQ(d.cost, row.cost);
+        EXPECT_EQ(d.max_hp, row.max_hp);
+        EXPECT_EQ(d.regen_rate, row.regen_rate);
+        EXPECT_EQ(d.regen_energy, row.regen_energy);
+        EXPECT_EQ(d.upkeep_energy, row.upkeep_energy);
+        EXPECT_EQ(d.tier, row.tier);
+    }
+}
+
 }  // namespace
 }  // namespace ov
