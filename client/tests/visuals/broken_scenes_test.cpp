@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "../game_copy.h"
 #include "stage.h"
@@ -198,6 +199,36 @@ TEST(BrokenScenes, AOneShotEffectWarnsAsItsOwnSetup) {
     ASSERT_TRUE(stage.alive(blast_id)) << "an explosion with no scene to play stays, empty";
     EXPECT_TRUE(stage.kids(blast).empty());
     stage.finish();
+}
+
+// A gate whose scene is missing, or makes nothing, warns as its setup and shows its ring alone.
+TEST(BrokenScenes, AGateWithoutItsSceneWarnsAsItsSetupAndShowsItsRingAlone) {
+    const struct {
+        const char* what;
+        const char* warning;
+    } cases[] = {{"missing", "OvZoneObject: jump_gate.tscn not loadable; falling back to ring-only visual"},
+                 {"empty", "OvZoneObject: failed to instantiate jump_gate.tscn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenProject project;
+        if (std::string_view(c.what) == "missing")
+            project.remove("scenes/stations/jump_gate.tscn");
+        else
+            project.write("scenes/stations/jump_gate.tscn", "[gd_scene format=3]\n");
+        Stage stage(project.dir());
+        ASSERT_TRUE(stage.host.started());
+        h::Object* gate = stage.add("OvZoneObject");
+        stage.call(gate, "setup", {"1234", "Sol Gate", "WarpGate", 10.0, 20.0, std::int64_t{2}, "Zone 200", 0.0});
+        std::map<std::string, std::string> raised_by;
+        for (const h::LogEntry& entry : stage.host.log())
+            if (entry.kind == h::LogEntry::WARNING)
+                raised_by[entry.text] = entry.where.substr(0, entry.where.find(' '));
+        EXPECT_EQ(raised_by[c.warning], "ov::OvZoneObject::setup") << ::testing::PrintToString(raised_by);
+        EXPECT_TRUE(stage.kids(gate).empty());
+        stage.frames(1);
+        EXPECT_EQ(stage.host.draws(stage.host.path_of(gate)).size(), 1U) << "the ring";
+        stage.finish();
+    }
 }
 
 // The call fails at the engine boundary, as an error and a failed call, after the fields and the position are set.

@@ -1,5 +1,6 @@
 // Zone objects, squad bases, cargo drops, meteors and the reticle's pulse in the host.
 #include <cmath>
+#include <numbers>
 
 #include "stage.h"
 #include "ui/bbcode.h"
@@ -42,6 +43,10 @@ TEST(ZoneObject, WarpGatesCarryTheGateSceneOnceAndEachKindDrawsItsMarker) {
         ASSERT_EQ(draws.size(), 1U) << c.type;
         EXPECT_EQ(draws[0].method, c.method) << c.type;
         EXPECT_EQ(draws[0].args[1].num(), c.radius) << c.type;
+        if (draws[0].method == "draw_arc") {
+            EXPECT_EQ(draws[0].args[2].num(), 0.0) << c.type;
+            EXPECT_NEAR(draws[0].args[3].num(), 2 * std::numbers::pi, 1e-6) << c.type << " closes its ring";
+        }
         h::Color drawn = draws[0].args[draws[0].method == "draw_arc" ? 5 : 2].as_color();
         EXPECT_EQ(drawn, c.colour) << c.type;
         if (std::string_view(c.type) != "WarpGate") {
