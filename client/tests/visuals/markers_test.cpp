@@ -21,6 +21,8 @@ TEST(ZoneObject, WarpGatesCarryTheGateSceneOnceAndEachKindDrawsItsMarker) {
     EXPECT_EQ(stage.kids(gate).size(), 1U);
     EXPECT_EQ(stage.get(stage.find(art, "TopLabel"), "text").text(), "Sol Gate");
     EXPECT_EQ(stage.get(gate, "object_name").text(), "Renamed");
+    EXPECT_EQ(stage.get(gate, "object_id").text(), "1234");
+    EXPECT_EQ(stage.get(gate, "level").as_int(), 2);
 
     struct Case {
         const char* type;
@@ -47,6 +49,10 @@ TEST(ZoneObject, WarpGatesCarryTheGateSceneOnceAndEachKindDrawsItsMarker) {
             EXPECT_EQ(draws[0].args[2].num(), 0.0) << c.type;
             EXPECT_NEAR(draws[0].args[3].num(), 2 * std::numbers::pi, 1e-6) << c.type << " closes its ring";
         }
+        if (draws[0].method == "draw_circle") {
+            EXPECT_TRUE(draws[0].args[3].as_bool()) << c.type << " is a filled dot";
+        }
+        EXPECT_FALSE(draws[0].args.back().as_bool()) << c.type << " is drawn without antialiasing";
         h::Color drawn = draws[0].args[draws[0].method == "draw_arc" ? 5 : 2].as_color();
         EXPECT_EQ(drawn, c.colour) << c.type;
         if (std::string_view(c.type) != "WarpGate") {
