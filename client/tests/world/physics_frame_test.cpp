@@ -1351,18 +1351,34 @@ TEST(LocalInput, AClickPicksTheNearestShipUnderTheMouseAndEmptySpaceClearsTheTar
 // A camera that has moved and zoomed out maps the screen through the canvas transform: the click is taken where
 // the player sees it, not at the world point of the same numbers, where another ship lies in wait.
 TEST(LocalInput, AClickUnderAMovedCameraPicksTheShipUnderThePointer) {
-    Zone zone;
-    zone.world("set_local_player", {kLocal});
-    zone.ship(kLocal, 0, 0, 1, Local);
-    zone.ship(250'001, 400, 300, 2, Remote);  // seen at the centre of the screen
-    zone.ship(250'002, 576, 324, 2, Remote);  // in the world at the centre's numbers
-    zone.host.call("/root", "set_canvas_transform",
-                   {h::Variant(h::Transform2D{.x = {0.5F, 0}, .y = {0, 0.5F}, .origin = {376, 174}})});
-    zone.frames();
-    zone.host.click({576, 324});
-    zone.frames();
-    EXPECT_EQ(zone.probe("ship_target", {kLocal}).as_int(), 250'001);
-    EXPECT_EQ(zone.finish(), 0);
+    const struct {
+        const char* camera;
+        h::Transform2D canvas;
+        h::Vector2 seen, decoy, click;  // the ship under the pointer, and another nearby
+    } cases[] = {
+        // The decoy stands in the world at the pointer's screen numbers.
+        {"moved and zoomed",
+         {.x = {0.5F, 0}, .y = {0, 0.5F}, .origin = {376, 174}},
+         {400, 300},
+         {576, 324},
+         {576, 324}},
+        // World (x, y) shows at (576 - y, 324 + x).
+        {"turned a quarter", {.x = {0, 1}, .y = {-1, 0}, .origin = {576, 324}}, {100, 50}, {-100, 50}, {526, 424}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera);
+        Zone zone;
+        zone.world("set_local_player", {kLocal});
+        zone.ship(kLocal, 0, 0, 1, Local);
+        zone.ship(250'001, c.seen.x, c.seen.y, 2, Remote);
+        zone.ship(250'002, c.decoy.x, c.decoy.y, 2, Remote);
+        zone.host.call("/root", "set_canvas_transform", {h::Variant(c.canvas)});
+        zone.frames();
+        zone.host.click(c.click);
+        zone.frames();
+        EXPECT_EQ(zone.probe("ship_target", {kLocal}).as_int(), 250'001);
+        EXPECT_EQ(zone.finish(), 0);
+    }
 }
 
 TEST(LocalInput, TheDockKeyCancelsASpinUpBeforeAnythingElse) {
