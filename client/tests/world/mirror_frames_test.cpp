@@ -153,6 +153,21 @@ TEST(MirrorFrames, EachKindOfHitFlashesItsOwnImpact) {
     }
 }
 
+// The local pilot's death, and only the local pilot's, starts the respawn.
+TEST(MirrorFrames, TheLocalPilotsDeathStartsTheRespawn) {
+    Stage stage;
+    stage.connect();
+    fly_local_scout(stage);
+    stage.frame(pirate(7));
+    stage.frame(s::TrackerShipDestroyed{.player_id = 7, .killer_id = 5, .bounty = 0});
+    stage.frames();
+    EXPECT_FALSE(stage.host.call("/root/World", "is_respawning", {}).as_bool()) << "a computer pilot died";
+    stage.frame(s::TrackerShipDestroyed{.player_id = 5, .killer_id = 0, .bounty = 0});
+    stage.frames();
+    EXPECT_TRUE(stage.host.call("/root/World", "is_respawning", {}).as_bool());
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 TEST(MirrorFrames, ADeathIsAnnouncedAndTheShipAndItsWreckComeAndGo) {
     Stage stage;
     stage.connect();
