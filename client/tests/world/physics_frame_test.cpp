@@ -1116,6 +1116,14 @@ TEST(WorldReset, ADroneFliesForThePilotTheServerNames) {
         zone.frames();
         EXPECT_EQ(static_cast<std::uint64_t>(zone.probe("drone_owner", {std::int64_t{40}}).as_int()), flies_for);
     }
+    // A script's add_ai_ship names its pilot by an id above 0; 0 and below name none, and the drone flies for itself.
+    for (const auto& [named, flies_for] : {std::pair{5, 5}, {0, 41}, {-3, 41}}) {
+        SCOPED_TRACE(named);
+        zone.world("add_ai_ship",
+                   {std::int64_t{41}, "Drone", 10.0, 10.0, std::int64_t{1}, "drone", 0.0, std::int64_t{named}});
+        zone.frames();
+        EXPECT_EQ(zone.probe("drone_owner", {std::int64_t{41}}).as_int(), flies_for);
+    }
     EXPECT_EQ(zone.finish(), 0);
 }
 
