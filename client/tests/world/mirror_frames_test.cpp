@@ -153,6 +153,24 @@ TEST(MirrorFrames, EachKindOfHitFlashesItsOwnImpact) {
     }
 }
 
+// Every ship's visual, the local one's included, knows the local ship's visual, whatever order the ships came in.
+TEST(MirrorFrames, EveryShipsVisualKnowsTheLocalShipsVisual) {
+    Stage stage;
+    stage.connect();
+    fly_local_scout(stage);
+    stage.frame(s::HostCreatedAi{.ai_id = 3, .name = "Pirate", .ship_def_id = "human_scout", .team = 2, .x = 100});
+    stage.frame(pirate(9, 200));
+    stage.frames();
+    const std::string local = stage.visual_of(5);
+    ASSERT_FALSE(local.empty());
+    for (std::int64_t id : {3, 5, 9}) {
+        const std::string visual = stage.visual_of(id);
+        ASSERT_FALSE(visual.empty()) << id;
+        EXPECT_EQ(stage.host.get(visual, "_local_ship_ref").object(), stage.host.node(local)) << id;
+    }
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // The local pilot's death, and only the local pilot's, starts the respawn.
 TEST(MirrorFrames, TheLocalPilotsDeathStartsTheRespawn) {
     Stage stage;
