@@ -819,6 +819,23 @@ TEST(PhysicsFrame, AShipNodeFreedElsewhereIsMadeAgainNearAndForgottenFar) {
     EXPECT_EQ(zone.finish(), 0) << ::testing::PrintToString(zone.host.errors_text());
 }
 
+// A ship whose structure is gone keeps its visual, marked docked, however far it is then carried, until its removal.
+TEST(PhysicsFrame, AWreckedShipsVisualIsKeptOutOfTheCulling) {
+    Zone zone;
+    zone.world("set_local_player", {kLocal});
+    zone.ship(kLocal, 0, 0, 1, Local);
+    zone.ship(kRemote, 300, 0, 2, Remote);
+    zone.frames();
+    ASSERT_TRUE(zone.has_visual(kRemote));
+    zone.world("update_ship_stats", {kRemote, 0.0, 100.0, 0.0});
+    zone.frames();
+    EXPECT_TRUE(zone.probe("visual_state", {kRemote}).as_array().items()[1].as_bool()) << "docked";
+    zone.move(kRemote, 5000, 0);
+    zone.frames();
+    EXPECT_TRUE(zone.has_visual(kRemote));
+    EXPECT_EQ(zone.finish(), 0);
+}
+
 // A ship the tick puts back into space: its visual is shown where it came back, out of dock and every status, in
 // the hull it came back in.
 TEST(PhysicsFrame, ARespawnedShipsVisualComesBackToLifeWhereItReappears) {
