@@ -171,6 +171,31 @@ TEST(MirrorFrames, EveryShipsVisualKnowsTheLocalShipsVisual) {
     EXPECT_EQ(stage.finish(), 0);
 }
 
+// A computer pilot's ship that comes out shielded keeps its shield when the server announces it again without one.
+TEST(MirrorFrames, AnUndockShieldOutlivesANewAnnouncementWithoutOne) {
+    Stage stage;
+    stage.connect();
+    fly_local_scout(stage);
+    const auto shields = [&] {
+        std::size_t n = 0;
+        const std::string visual = stage.visual_of(7);
+        for (const std::string& name : stage.host.children(visual)) {
+            h::Object* child = stage.host.node(visual + "/" + name);
+            if (child->cls->name == "OvHardshieldFx" && !child->queued) ++n;
+        }
+        return n;
+    };
+    ServerMsg shielded = s::HostCreatedAi{
+        .ai_id = 7, .name = "Pirate", .ship_def_id = "human_scout", .team = 2, .x = 100, .invuln_timer = 3};
+    stage.frame(shielded);
+    stage.frames();
+    ASSERT_EQ(shields(), 1U);
+    stage.frame(pirate(7));
+    stage.frames();
+    EXPECT_EQ(shields(), 1U);
+    EXPECT_EQ(stage.finish(), 0);
+}
+
 // The local pilot's death, and only the local pilot's, starts the respawn.
 TEST(MirrorFrames, TheLocalPilotsDeathStartsTheRespawn) {
     Stage stage;
