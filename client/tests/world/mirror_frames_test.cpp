@@ -947,6 +947,8 @@ TEST(MirrorFrames, AHullChangeRefitsTheShipAndRemakesItsVisual) {
     EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "max_structure").num()), frigate.max_structure);
     EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "max_velocity").num()), frigate.max_velocity);
     EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "collider_radius").num()), frigate.collider_radius);
+    EXPECT_FLOAT_EQ(static_cast<float>(stage.host.get(visual, "structure_hp").num()), frigate.max_structure)
+        << "the remade visual starts whole, until the next frame shows the ship's own";
 
     stage.frame(s::TrackerShipChange{.player_id = 5, .ship_def_id = "no_such_hull", .shield_hp = 1, .structure_hp = 1});
     stage.frames();
