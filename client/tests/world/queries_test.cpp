@@ -264,6 +264,10 @@ TEST(Presence, ABountyChangeStoresItsTotalAsSent) {
     zone.ship(7, 0, 0, 2);
     zone.ship(kLocal, 0, 0, 1);
     EXPECT_EQ(zone.query("target_info", {std::int64_t{7}}).as_array().items()[3].as_int(), 0);
+    zone.frame(s::TrackerScore{.player_id = 7, .score_change = 5});
+    zone.frames();
+    EXPECT_EQ(zone.query("target_info", {std::int64_t{7}}).as_array().items()[3].as_int(), 0)
+        << "a score change leaves the bounty alone";
     // The engine method keeps its rule: 0 is no news of the bounty.
     zone.world("update_tracker_stats", {std::int64_t{7}, std::int64_t{0}, std::int64_t{40}, false, false});
     zone.world("update_tracker_stats", {std::int64_t{7}, std::int64_t{0}, std::int64_t{0}, false, false});
