@@ -579,6 +579,13 @@ TEST(SquadBases, OnlyTheConnectedZonesNewsSpawnsABase) {
     zone.frame(s::SquadBaseDestroyed{.base_id = here});
     zone.frames(2);
     EXPECT_EQ(zone.objects("OvSquadBase").size(), 0U);
+    // The news of a base's end takes it away as well.
+    zone.frame(s::NewsSquadBaseCreated{.base_id = here, .base_level = 1, .x = 40, .y = 50, .zone_id = 100});
+    zone.frames();
+    ASSERT_EQ(zone.objects("OvSquadBase").size(), 1U);
+    zone.frame(s::NewsSquadBaseDestroyed{.base_id = here});
+    zone.frames(2);
+    EXPECT_EQ(zone.objects("OvSquadBase").size(), 0U);
     EXPECT_EQ(zone.finish(), 0);
 }
 
