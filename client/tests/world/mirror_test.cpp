@@ -336,6 +336,50 @@ TEST(Mirror, ASnapshotReplacesTheWorldAndItsNodesAndFreesTheOldWrecks) {
     EXPECT_EQ(m.host.errors(), 0);
 }
 
+// A snapshot's mine is shown for its layer's team, to a viewer of no team when no local ship is flying, and its
+// pulsar ring grows from the special's start size to its final one over the special's life, on 136-unit art.
+TEST(Mirror, ASnapshotsMineIsToldItsTeamAndItsPulsarRingGrowsOverItsLife) {
+    Mirror m;
+    ASSERT_TRUE(m.host.started());
+    World next;
+    next.projectiles.push_back(Projectile{.fire_id = FireId{.owner = id_owner::Player{200'000}, .seq = 4},
+                                          .def_id = "mine1",
+                                          .team = 2,
+                                          .life_time = 5,
+                                          .collider_radius = 12,
+                                          .kind = projectile_kind::Mine{.arming = false}});
+    next.projectiles.push_back(
+        Projectile{.fire_id = FireId{.owner = id_owner::Player{200'000}, .seq = 5},
+                   .def_id = "pulsar1",
+                   .team = 2,
+                   .life_time = 1,
+                   .collider_radius = 20,
+                   .kind = projectile_kind::Pulse{.radius = 20, .growth_rate = 130, .max_radius = 150, .struck = {}}});
+    m.call("apply_snapshot", {h::PackedBytes(encode_world_snapshot(next))});
+    const auto rings = m.of_class(m.container("Projectiles"), "OvSpecialEffect");
+    ASSERT_EQ(rings.size(), 1U);
+    h::Object* bullet = nullptr;
+    for (h::Object* art : rings[0]->node->children)
+        if (h::Object* found = h::get_node(m.host.runtime(), art, h::NodePath("Bullet"))) bullet = found;
+    ASSERT_NE(bullet, nullptr);
+    const auto scale = [&] {
+        h::Variant out;
+        h::get_property(m.host.runtime(), bullet, h::StringName("scale"), out);
+        return out.as_vector2().x;
+    };
+    EXPECT_NEAR(scale(), 20.0 / 136, 1e-4);
+    m.host.step(1.0 / 60, 30);
+    EXPECT_NEAR(scale(), (20.0 + 130 * 0.5) / 136, 0.02) << "half way through its second";
+    const auto mines = m.of_class(m.container("Projectiles"), "OvMineEffect");
+    ASSERT_EQ(mines.size(), 1U);
+    h::Variant team, viewer;
+    h::get_property(m.host.runtime(), mines[0], h::StringName("team"), team);
+    h::get_property(m.host.runtime(), mines[0], h::StringName("local_team"), viewer);
+    EXPECT_EQ(team.as_int(), 2);
+    EXPECT_EQ(viewer.as_int(), 255);
+    EXPECT_EQ(m.host.errors(), 0);
+}
+
 // A snapshot ship of a known hull that names modules this client lacks: the queries that read those modules answer
 // as for no ship, and no call fails.
 TEST(Mirror, QueriesOfAShipWithUnknownModulesGiveTheirNeutralValues) {
