@@ -27,6 +27,30 @@ struct TradeStage : Stage {
         place(cell(1), {70, 40}, {56, 56});
     }
     static constexpr h::Vector2 kBuy{240, 50}, kCell0{340, 68}, kCell1{400, 68}, kStore{100, 300};
+
+    // A script starts a drag of `data` from the panel `from` and lets it go at `at`: did `target` take it?
+    bool drop(const char* from, h::Vector2 at, const std::string& target, const h::Variant& data) {
+        call(from, "force_drag", {data, h::Variant()});
+        host.mouse_button(at, 1, true);
+        host.mouse_button(at, 1, false);
+        frames();
+        return call(target, "is_drag_successful").as_bool();
+    }
+};
+
+// A drag's data as a panel makes it, naming its source (none when nil), the slot and the goods.
+h::Dictionary drag_payload(const h::Variant& source) {
+    h::Dictionary d;
+    if (!source.is_nil()) d[h::Variant("source")] = source;
+    d[h::Variant("slot_index")] = std::int64_t{0};
+    d[h::Variant("item_id")] = "fuel";
+    return d;
+}
+
+struct DropCase {
+    const char* name;
+    h::Variant data;
+    bool taken;
 };
 
 TEST(TradeScreen, BuyRightClickAndDragTheRestOntoTheStore) {
@@ -90,34 +114,18 @@ TEST(TradeScreen, ACellTakesOnlyAStackOrAStoreItem) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
     stage.call(kCargo, "add_item", {"ore"});
-    const auto payload = [](h::Variant source) {
-        h::Dictionary d;
-        if (!source.is_nil()) d[h::Variant("source")] = source;
-        d[h::Variant("slot_index")] = std::int64_t{0};
-        d[h::Variant("item_id")] = "fuel";
-        return d;
-    };
-    struct Case {
-        const char* name;
-        h::Variant data;
-        bool taken;
-    };
-    const std::vector<Case> cases = {
-        {"a stack of the hold", payload("cargo"), true},
-        {"an item of the store", payload("vendor"), true},
-        {"another source", payload("fitting"), false},
-        {"a source in capitals", payload("Cargo"), false},
-        {"a source that is a number", payload(std::int64_t{1}), false},
-        {"no source", payload(h::Variant()), false},
+    const std::vector<DropCase> cases = {
+        {"a stack of the hold", drag_payload("cargo"), true},
+        {"an item of the store", drag_payload("vendor"), true},
+        {"another source", drag_payload("fitting"), false},
+        {"a source in capitals", drag_payload("Cargo"), false},
+        {"a source that is a number", drag_payload(std::int64_t{1}), false},
+        {"no source", drag_payload(h::Variant()), false},
         {"a plain text", h::Variant("cargo"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stage.call(kCargo, "force_drag", {c.data, h::Variant()});
-        stage.host.mouse_button(TradeStage::kCell1, 1, true);
-        stage.host.mouse_button(TradeStage::kCell1, 1, false);
-        stage.frames();
-        EXPECT_EQ(stage.call(cell(1), "is_drag_successful").as_bool(), c.taken);
+        EXPECT_EQ(stage.drop(kCargo, TradeStage::kCell1, cell(1), c.data), c.taken);
     }
     EXPECT_EQ(stage.finish(), 0);
 }
@@ -125,34 +133,18 @@ TEST(TradeScreen, ACellTakesOnlyAStackOrAStoreItem) {
 TEST(TradeScreen, TheStoreTakesOnlyAStackOfTheHold) {
     TradeStage stage;
     ASSERT_TRUE(stage.host.started());
-    const auto payload = [](h::Variant source) {
-        h::Dictionary d;
-        if (!source.is_nil()) d[h::Variant("source")] = source;
-        d[h::Variant("slot_index")] = std::int64_t{0};
-        d[h::Variant("item_id")] = "fuel";
-        return d;
-    };
-    struct Case {
-        const char* name;
-        h::Variant data;
-        bool taken;
-    };
-    const std::vector<Case> cases = {
-        {"a stack of the hold", payload("cargo"), true},
-        {"an item of the store", payload("vendor"), false},
-        {"a source in capitals", payload("Cargo"), false},
-        {"a source that is a number", payload(std::int64_t{1}), false},
-        {"no source", payload(h::Variant()), false},
+    const std::vector<DropCase> cases = {
+        {"a stack of the hold", drag_payload("cargo"), true},
+        {"an item of the store", drag_payload("vendor"), false},
+        {"a source in capitals", drag_payload("Cargo"), false},
+        {"a source that is a number", drag_payload(std::int64_t{1}), false},
+        {"no source", drag_payload(h::Variant()), false},
         {"a plain text", h::Variant("cargo"), false},
         {"a number", h::Variant(std::int64_t{7}), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stage.call(kVendor, "force_drag", {c.data, h::Variant()});
-        stage.host.mouse_button(TradeStage::kStore, 1, true);
-        stage.host.mouse_button(TradeStage::kStore, 1, false);
-        stage.frames();
-        EXPECT_EQ(stage.call(kVendor, "is_drag_successful").as_bool(), c.taken);
+        EXPECT_EQ(stage.drop(kVendor, TradeStage::kStore, kVendor, c.data), c.taken);
     }
     EXPECT_EQ(stage.finish(), 0);
 }
