@@ -152,6 +152,14 @@ protected:
         EXPECT_EQ(game->host.shutdown(), 0);
     }
 
+    // A member's login through the menu's form: the name and password typed, then OK.
+    void log_in_from_the_menu(std::string_view name, std::string_view password) {
+        game->click(kMenu + "Column/MembersButton");
+        game->type_into(kMenu + "LoginBody/Rows/LoginUser", name);
+        game->type_into(kMenu + "LoginBody/Rows/LoginPassword", password);
+        game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    }
+
     // Frames until the pilot `id` (whoever is logged in, when none) is docked in the home zone, zone 200.
     ::testing::AssertionResult docks_in_home_zone(std::optional<std::int64_t> id, double seconds) {
         const bool docked = game->frames_until(
@@ -191,10 +199,7 @@ TEST_F(MenuSession, AGuestEntersTheHomeZoneDockedUnderANewAccount) {
 // A member types the name in lower case, whatever case it was registered in.
 TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "Old_Hand", "hand-secret");
-    game->click(kMenu + "Column/MembersButton");
-    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
-    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
-    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    log_in_from_the_menu("old_hand", "hand-secret");
     EXPECT_TRUE(docks_in_home_zone(static_cast<std::int64_t>(pilot.login.player_id), 15));
 
     // Every name lookup of the session has ended, so none holds the library: the engine's unload lets it go.
@@ -215,10 +220,7 @@ TEST_F(MenuSession, AMemberLogsInWithTheNameInLowerCase) {
 TEST_F(MenuSession, ALoginWhoseNameLookupHangsKeepsTheLibraryLoadedPastItsUnload) {
     test::HangingName name;
     ::setenv("OV_AUTHD_BASE_URL", (std::string("http://") + test::HangingName::kName + ":1").c_str(), 1);
-    game->click(kMenu + "Column/MembersButton");
-    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "old_hand");
-    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "hand-secret");
-    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    log_in_from_the_menu("old_hand", "hand-secret");
     ASSERT_TRUE(name.reached());
     EXPECT_EQ(game->host.shutdown(), 0);
     game.reset();
@@ -230,10 +232,7 @@ TEST_F(MenuSession, ALoginWhoseNameLookupHangsKeepsTheLibraryLoadedPastItsUnload
 // A script changes the logged-in member's password through the socket: the account service takes the new one.
 TEST_F(MenuSession, AMembersPasswordChangedThroughTheSocketIsTheOneTheServiceTakes) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "Changer", "first-secret");
-    game->click(kMenu + "Column/MembersButton");
-    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "changer");
-    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "first-secret");
-    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    log_in_from_the_menu("changer", "first-secret");
     ASSERT_TRUE(docks_in_home_zone(static_cast<std::int64_t>(pilot.login.player_id), 15));
 
     game->host.call("/root/NetworkSocket", "change_password",
@@ -249,10 +248,7 @@ TEST_F(MenuSession, AMembersPasswordChangedThroughTheSocketIsTheOneTheServiceTak
 
 TEST_F(MenuSession, APilotLogsInFromTheMenuUndocksAndHearsAPilotOfAnotherZone) {
     const lb::Pilot pilot = lb::sign_up(service.account_port(), "menu_pilot", "menu-secret");
-    game->click(kMenu + "Column/MembersButton");
-    game->type_into(kMenu + "LoginBody/Rows/LoginUser", "menu_pilot");
-    game->type_into(kMenu + "LoginBody/Rows/LoginPassword", "menu-secret");
-    game->click(kMenu + "LoginBody/Rows/Buttons/LoginOk");
+    log_in_from_the_menu("menu_pilot", "menu-secret");
 
     const auto id = static_cast<std::int64_t>(pilot.login.player_id);
     ASSERT_TRUE(docks_in_home_zone(id, 15));
